@@ -1,6 +1,6 @@
 #include "actions/actions_state.h"
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "model/model_services.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_alloc.h"

@@ -9,11 +9,11 @@
 
 #include "bench/bench_engine.h"
 #include "document/engine_startup.h"
-#include "draw/shapes/axis_drawing.h"
-#include "draw/port/device_context.h"
-#include "draw/port/drawing_state.h"
+#include "draw/shapes/axes/axis_drawing.h"
+#include "draw/port/immediate_mode/device_context.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/text/font_list.h"
-#include "draw/shapes/grid_drawing.h"
+#include "draw/shapes/axes/grid_drawing.h"
 #include "draw/text/installed_font_source.h"
 #include "model/object_model_state.h"
 

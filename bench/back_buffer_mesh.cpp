@@ -25,12 +25,12 @@
 
 #include "bench/gui_application.h"
 #include "draw/backbuffer/back_buffer_renderers.h"
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/draw_port.h"
 #include "draw/fixture_meshes.h"
 #include "draw/backbuffer/gl_back_buffer.h"
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 #include "draw/backbuffer/software_back_buffer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "commands/commands_startup.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/object_model_state.h"

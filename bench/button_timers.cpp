@@ -6,7 +6,7 @@
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_timers.h"
 #include "bench/bench_engine.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

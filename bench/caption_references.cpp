@@ -11,7 +11,7 @@
 
 #include "bench/bench_engine.h"
 #include "bench/gui_application.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"
@@ -26,7 +26,7 @@
 #include "model/object_model_state.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "core/chunk_record.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/records/chunk_record.h"
+#include "core/streams/stream.h"
 #include "document/engine_startup.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "bench/bench_engine.h"
 #include "commands/commands_state.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "document/clipboard/script_clip_data.h"
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"

@@ -6,12 +6,12 @@
 #include <initializer_list>
 
 #include "bench/bench_engine.h"
-#include "commands/command_entries.h"
-#include "commands/command_rows.h"
 #include "commands/commands_startup.h"
 #include "commands/commands_state.h"
-#include "commands/menu_host.h"
-#include "core/list_arena.h"
+#include "commands/menus/menu_host.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_rows.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

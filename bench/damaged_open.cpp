@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "core/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/streams/stream.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/sketch_building.h"

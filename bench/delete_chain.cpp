@@ -6,11 +6,11 @@
 #include <chrono>
 
 #include "bench/bench_engine.h"
-#include "commands/command_handlers.h"
 #include "commands/commands_startup.h"
 #include "commands/commands_state.h"
-#include "commands/undo_list.h"
-#include "core/list_arena.h"
+#include "commands/rows/command_handlers.h"
+#include "commands/undo/undo_list.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

@@ -5,7 +5,7 @@
 
 #include "bench/bench_engine.h"
 #include "compute/derivatives/rederive_derivatives.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "expression_test_objects.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "bench/bench_engine.h"
 #include "bench/scale_documents.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 
 namespace {
 

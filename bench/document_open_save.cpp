@@ -14,13 +14,13 @@
 
 #include "bench/bench_engine.h"
 #include "bench/scale_documents.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/sketch.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "bench/bench_engine.h"
 #include "bench/appended_points.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/drag/tracked_drag.h"

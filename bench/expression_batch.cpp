@@ -11,7 +11,7 @@
 #include "bench/bench_engine.h"
 #include "compute/expressions/expression_batch_parallel.h"
 #include "compute/expressions/expression_program.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "expression_test_objects.h"
 #include "model/geometry/display_units.h"
 

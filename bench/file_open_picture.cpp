@@ -26,12 +26,12 @@
 #include <memory>
 
 #include "bench/scale_documents.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
-#include "shell/app/startup_steps.h"
+#include "shell/app/startup/startup_steps.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"

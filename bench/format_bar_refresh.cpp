@@ -17,7 +17,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
-#include "shell/bars/format_bar.h"
+#include "shell/bars/text/format_bar.h"
 #include "support/fixed_font_source.h"
 
 namespace {

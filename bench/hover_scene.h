@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "bench/bench_engine.h"
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/object_model_state.h"

@@ -10,8 +10,8 @@
 
 #include "bench/bench_engine.h"
 #include "bench/gui_application.h"
-#include "core/list_arena.h"
 #include "core/math_constants.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"

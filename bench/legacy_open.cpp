@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/bench_engine.h"
-#include "core/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/streams/stream.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 
 namespace {
 

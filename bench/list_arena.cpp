@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 
 namespace {
 

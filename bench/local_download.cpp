@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/bench_engine.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/online/remote_download.h"
 #include "support/test_http_server.h"
 

@@ -8,7 +8,7 @@
 #include "bench/bench_engine.h"
 #include "core/math_constants.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

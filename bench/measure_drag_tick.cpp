@@ -6,7 +6,7 @@
 
 #include "bench/bench_engine.h"
 #include "compute/measurements/measurement.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

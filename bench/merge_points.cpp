@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

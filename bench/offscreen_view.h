@@ -11,7 +11,7 @@
 
 #include "draw/render/band_render.h"
 #include "draw/port/color_utilities.h"
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface_pixel_ratio.h"
 #include "draw/render/drag_pictures.h"
 #include "draw/render/pixel_buffer.h"

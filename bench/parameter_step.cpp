@@ -11,7 +11,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"

@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 // Before the painting library, whose keyword macros clash with their names.
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
 #include "bench/bench_engine.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 // Before the painting library, whose keyword macros clash with their names.
-#include "actions/pictures/picture_mesh.h"
+#include "actions/pictures/placement/picture_mesh.h"
 #include "bench/bench_engine.h"
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 #include "model/sketch/current_sketch.h"

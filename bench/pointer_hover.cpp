@@ -6,7 +6,7 @@
 
 #include "bench/hover_scene.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/update/selection.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "bench/bench_engine.h"
 #include "bench/scale_documents.h"
 #include "dialogs/preferences/pref_session.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 

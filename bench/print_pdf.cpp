@@ -15,9 +15,9 @@
 
 #include "bench/gui_application.h"
 #include "bench/offscreen_view.h"
-#include "core/display_metrics.h"
-#include "document/print_mode.h"
-#include "draw/port/drawing_state.h"
+#include "core/styles/display_metrics.h"
+#include "document/printing/print_mode.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/paths/random_generator.h"

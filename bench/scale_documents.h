@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_reserve.h"
-#include "core/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/paths/random_generator.h"

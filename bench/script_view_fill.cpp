@@ -16,7 +16,7 @@
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "shell/bars/script_view.h"
+#include "shell/bars/script_view/script_view.h"
 #include "support/sketch_building.h"
 
 namespace {

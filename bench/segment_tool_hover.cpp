@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/hover_scene.h"
+#include "interact/construction/tool_construction.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
-#include "interact/tool_construction.h"
+#include "interact/pointer/pointer_tracking.h"
 
 namespace {
 

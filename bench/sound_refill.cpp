@@ -9,7 +9,7 @@
 #include "actions/sound/sound_player.h"
 #include "actions/sound/sound_sink.h"
 #include "bench/bench_engine.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

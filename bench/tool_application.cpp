@@ -7,7 +7,7 @@
 
 #include "bench/bench_engine.h"
 #include "commands/commands_state.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "interact/copy/tool_paste.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"

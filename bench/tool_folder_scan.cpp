@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "core/task_list.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/tasks/task_list.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "interact/tools/tool_folder.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/genus.h"

@@ -8,9 +8,9 @@
 
 #include "bench/bench_engine.h"
 #include "commands/commands_state.h"
-#include "commands/construction_programs.h"
-#include "commands/undo_list.h"
-#include "core/list_arena.h"
+#include "commands/constructions/construction_programs.h"
+#include "commands/undo/undo_list.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

@@ -34,7 +34,7 @@
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
 #include "shell/documents/document_prompts.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/app/shell_state.h"
 #include "shell/view/sketch_view.h"
 #include "shell/view/view_shell_services.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 
 namespace trellion {
 namespace {

@@ -3,9 +3,9 @@
 set(TRELLION_UNITY_ALONE
     # Its Qt meta-object code is included at its end.
     tests/shell/menu_sweep_test.cpp
-    actions/pictures/picture_pick_region.cpp
-    commands/menu_builder.cpp
-    commands/page_working_copy.cpp
+    actions/pictures/placement/picture_pick_region.cpp
+    commands/menus/menu_builder.cpp
+    commands/pages/page_working_copy.cpp
     commands/transform/custom_transforms.cpp
     commands/transform/transform_command.cpp
     compute/calculations/picture_function.cpp
@@ -14,8 +14,8 @@ set(TRELLION_UNITY_ALONE
     compute/compute_services.cpp
     compute/expressions/token_text.cpp
     compute/iteration/iteration_kinds.cpp
-    compute/sampling/curve_path_geometry.cpp
-    compute/sampling/locus_sampling.cpp
+    compute/sampling/paths/curve_path_geometry.cpp
+    compute/sampling/sample_runs/locus_sampling.cpp
     dialogs/collections/remote_document_browser.cpp
     dialogs/preferences/pref_session.cpp
     dialogs/properties/object_pages.cpp
@@ -29,13 +29,13 @@ set(TRELLION_UNITY_ALONE
     dialogs/value_dialogs/plot_dialogs.cpp
     dialogs/value_dialogs/plot_table_dialog.cpp
     dialogs/value_dialogs/table_data_dialogs.cpp
-    document/document_file.cpp
-    document/document_names.cpp
-    document/document_record.cpp
+    document/files/document_file.cpp
+    document/files/document_names.cpp
+    document/open_document/document_record.cpp
     document/legacy/legacy_text.cpp
-    document/picture_records.cpp
-    document/preferences_file.cpp
-    document/sketch_records.cpp
+    document/records/picture_records.cpp
+    document/preferences/preferences_file.cpp
+    document/records/sketch_records.cpp
     document/web/web_style.cpp
     draw/backbuffer/software_back_buffer.cpp
     interact/balloons/balloon_placement.cpp
@@ -48,11 +48,11 @@ set(TRELLION_UNITY_ALONE
     mathtext/object_text/number_format.cpp
     mathtext/object_text/object_names.cpp
     mathtext/references/kind_parts.cpp
-    model/kinds/circle_kind.cpp
+    model/kinds/shapes/circle_kind.cpp
     model/order/merge_points.cpp
     model/order/point_split.cpp
-    shell/bars/vqd_tool_bar.cpp
-    tests/commands/construction_programs_test.cpp
+    shell/bars/toolbox/vqd_tool_bar.cpp
+    tests/commands/constructions/construction_programs_test.cpp
     tests/compute/expressions/expression_trig_test.cpp
     tests/compute/expressions/expression_zero_sign_test.cpp
     tests/dialogs/dialog_gallery_window_test.cpp
@@ -63,26 +63,26 @@ set(TRELLION_UNITY_ALONE
     tests/dialogs/transforms/transform_window_test.cpp
     tests/dialogs/value_dialogs/plot_dialogs_window_test.cpp
     tests/dialogs/value_dialogs/value_dialogs_window_test.cpp
-    tests/document/preferences_file_test.cpp
-    tests/document/sketch_records_test.cpp
-    tests/document/text_conversion_test.cpp
+    tests/document/preferences/preferences_file_test.cpp
+    tests/document/records/sketch_records_test.cpp
+    tests/document/records/text_conversion_test.cpp
     tests/document/web/web_export_test.cpp
     tests/draw/pictures/picture_kind_sheet_test.cpp
-    tests/draw/pictures/picture_mesh_drawing_test.cpp
+    tests/draw/pictures/mesh/picture_mesh_drawing_test.cpp
     tests/draw/regions/shape_region_drawing_test.cpp
     tests/draw/render/drag_pictures_test.cpp
     tests/draw/render/tile_coverage_test.cpp
-    tests/draw/shapes/button_sheet_test.cpp
-    tests/draw/shapes/callout_balloon_test.cpp
-    tests/draw/shapes/object_shapes_sheet_test.cpp
-    tests/draw/shapes/object_shapes_test.cpp
-    tests/draw/shapes/primitives_sheet_test.cpp
-    tests/draw/shapes/shape_primitives_test.cpp
-    tests/interact/tool_paste_test.cpp
+    tests/draw/shapes/box_kinds/button_sheet_test.cpp
+    tests/draw/shapes/primitives/callout_balloon_test.cpp
+    tests/draw/shapes/geometric_kinds/object_shapes_sheet_test.cpp
+    tests/draw/shapes/geometric_kinds/object_shapes_test.cpp
+    tests/draw/shapes/primitives/primitives_sheet_test.cpp
+    tests/draw/shapes/primitives/shape_primitives_test.cpp
+    tests/interact/copy/tool_paste_test.cpp
     tests/model/geometry/units_and_packed_real_test.cpp
     tests/model/kinds/geometric_kinds_test.cpp
-    tests/model/kinds/intersections_test.cpp
-    tests/commands/edit_commands_test.cpp
+    tests/model/kinds/points/intersections_test.cpp
+    tests/commands/edit/edit_commands_test.cpp
     tests/dialogs/tools/tool_dialogs_test.cpp
     tests/document/web/web_export_golden_test.cpp
     tests/draw/box_selection_test.cpp
@@ -91,6 +91,19 @@ set(TRELLION_UNITY_ALONE
     tests/mathtext/markup/mfs_markup_test.cpp
     tests/mathtext/tree/mfs_lines_test.cpp
     tests/shell/program_window_test.cpp
-    tests/commands/undo_replay_test.cpp
+    tests/commands/undo/undo_replay_test.cpp
     tests/draw/render/band_render_test.cpp
+    # Their file-private names meet those of another file of their room.
+    commands/menus/arc_interior_menu.cpp
+    commands/rows/row_evaluators.cpp
+    core/encodings/code_page_converter.cpp
+    core/text/engine_strings.cpp
+    interact/construction/click_match.cpp
+    interact/construction/given_match.cpp
+    interact/trackers/value_tracker.cpp
+    model/kinds/shapes/shape_samples.cpp
+    draw/shapes/primitives/gdiplus_shapes.cpp
+    shell/bars/text/notation_bar.cpp
+    tests/shell/documents/legacy_open_window_test.cpp
+    tests/shell/documents/web_page_save_test.cpp
 )

@@ -1,7 +1,7 @@
 #include "commands/commands_state.h"
 
-#include "core/hook_tables.h"
-#include "core/task_list.h"
+#include "core/hooks/hook_tables.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion {
 

@@ -6,23 +6,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/command_entries.h"
-#include "commands/command_handlers.h"
-#include "commands/command_rows.h"
 #include "commands/command_services.h"
+#include "commands/constructions/locus_check.h"
 #include "commands/edit/blink_objects.h"
 #include "commands/edit/clipboard_commands.h"
 #include "commands/edit/clipboard_state.h"
 #include "commands/edit/edit_services.h"
 #include "commands/handlers/handler_services.h"
-#include "commands/locus_check.h"
-#include "commands/menu_state.h"
-#include "commands/motion_controller_states.h"
-#include "commands/selection_census.h"
-#include "commands/state_programs.h"
-#include "commands/undo_state.h"
-#include "core/status_prompt.h"
-#include "core/task_list.h"
+#include "commands/menus/menu_state.h"
+#include "commands/motion_controller/motion_controller_states.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_handlers.h"
+#include "commands/rows/command_rows.h"
+#include "commands/state_programs/selection_census.h"
+#include "commands/state_programs/state_programs.h"
+#include "commands/undo/undo_state.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion {
 

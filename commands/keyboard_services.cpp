@@ -1,13 +1,13 @@
 #include "commands/keyboard_services.h"
 
-#include "commands/command_entries.h"
-#include "commands/command_execution.h"
 #include "commands/handlers/delete_command.h"
 #include "commands/handlers/special_keys.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_execution.h"
 #include "compute/iteration/iteration.h"
-#include "compute/sampling/sampler_resolution.h"
+#include "compute/sampling/edits/sampler_resolution.h"
 #include "interact/interact_services.h"
-#include "interact/keyboard_commands.h"
+#include "interact/keyboard/keyboard_commands.h"
 
 namespace trellion {
 

@@ -2,7 +2,7 @@
 
 #include "compute/compute_state.h"
 #include "compute/derivatives/radians_question.h"
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 
 namespace trellion {
 

@@ -1,8 +1,8 @@
 #include "compute/compute_state.h"
 
 #include "compute/calculator/calc_editor.h"
-#include "compute/sampling/locus_path.h"
-#include "core/hook_tables.h"
+#include "compute/sampling/paths/locus_path.h"
+#include "core/hooks/hook_tables.h"
 
 namespace trellion {
 

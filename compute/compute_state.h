@@ -8,7 +8,7 @@
 
 #include "compute/measurements/measurement.h"
 #include "core/math_constants.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "model/paths/path_types.h"
 
 namespace trellion {

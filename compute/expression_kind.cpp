@@ -21,7 +21,7 @@
 #include "compute/parameters/parameter_click.h"
 #include "compute/parameters/parameters.h"
 #include "compute/parameters/value_box_hooks.h"
-#include "compute/sampling/locus_path.h"
+#include "compute/sampling/paths/locus_path.h"
 #include "compute/sampling/sampler_kind.h"
 #include "compute/tables/table_kind.h"
 #include "mathtext/object_text/object_text_services.h"
@@ -29,7 +29,7 @@
 #include "model/constraints/constraint_functions.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/transform/transform_sources.h"
 
 namespace trellion {

@@ -1,6 +1,6 @@
 #include "core/listeners.h"
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

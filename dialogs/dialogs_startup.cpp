@@ -24,7 +24,7 @@
 #include "dialogs/value_dialogs/value_dialogs_install.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_building.h"
-#include "shell/bars/custom_tool_popup.h"
+#include "shell/bars/toolbox/custom_tool_popup.h"
 #include "shell/frames/main_frame.h"
 #include "shell/frames/page_tab_factory.h"
 #include "shell/documents/remote_documents.h"

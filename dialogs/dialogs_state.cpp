@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "mathtext/mathtext_state.h"
 
 namespace trellion {

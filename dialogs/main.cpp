@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dialogs/program_startup.h"
-#include "shell/app/splash_window.h"
+#include "shell/app/startup/splash_window.h"
 #include "shell/app/thumbnailer.h"
 #include "shell/app/vqd_app.h"
 #include "shell/frames/main_frame.h"

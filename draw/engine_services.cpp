@@ -13,18 +13,18 @@
 #include "model/constraints/construction_data_streams.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
 
 #include "draw/port/color_utilities.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/model_sketch_services.h"
-#include "draw/pictures/picture_mesh_drawing.h"
-#include "draw/shapes/table_drawing_slots.h"
-#include "draw/shapes/text_object_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
+#include "draw/shapes/box_kinds/table_drawing_slots.h"
+#include "draw/shapes/box_kinds/text_object_drawing.h"
 #include "draw/regions/text_shape_records.h"
-#include "draw/shapes/translucent_frames.h"
+#include "draw/shapes/primitives/translucent_frames.h"
 
 namespace trellion {
 

@@ -3,9 +3,9 @@
 #include "draw/shapes/gobj_draw_scope.h"
 #include "draw/view_services.h"
 #include "model/sketch/current_sketch.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "draw/port/device_rect.h"
+#include "draw/port/immediate_mode/device_rect.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {

@@ -10,7 +10,7 @@
 
 #include "actions/entries/animation_entry.h"
 #include "actions/entries/animation_page.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

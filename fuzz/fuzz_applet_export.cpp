@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "document/applet/applet_page.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "fuzz_open_document.h"
 
 using namespace trellion;

@@ -16,13 +16,13 @@
 
 #include "fuzz_engine.h"
 #include "model/constraints/constraint_functions.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/axis_geometry.h"
-#include "model/kinds/coord_sys_geometry.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/axis_geometry.h"
+#include "model/kinds/axes/coord_sys_geometry.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/transform/transform_extra.h"
 
 using namespace trellion;

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/chunk_record.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
+#include "core/records/chunk_record.h"
 #include "core/result_codes.h"
 #include "fuzz_engine.h"
 

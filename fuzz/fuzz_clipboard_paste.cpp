@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "commands/commands_startup.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/engine_startup.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"

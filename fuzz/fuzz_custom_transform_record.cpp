@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "commands/transform/custom_transforms.h"
-#include "core/chunk_record.h"
-#include "document/sketch_records.h"
+#include "core/records/chunk_record.h"
+#include "document/records/sketch_records.h"
 #include "fuzz_engine.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <exception>
 
-#include "core/dib_block.h"
-#include "core/picture_chunk.h"
-#include "document/picture_records.h"
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/packed_dib_image.h"
+#include "core/records/dib_block.h"
+#include "core/records/picture_chunk.h"
+#include "document/records/picture_records.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/images/packed_dib_image.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

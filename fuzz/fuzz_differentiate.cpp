@@ -7,7 +7,7 @@
 
 #include "compute/derivatives/rederive_derivatives.h"
 #include "compute/expressions/expression_compiler.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

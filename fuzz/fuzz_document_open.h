@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "fuzz_engine.h"
 
 // With `toolsOnly` the bytes go through the tool folder's read, which keeps

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands/commands_startup.h"
-#include "document/document_record.h"
-#include "document/embedding_stream.h"
+#include "document/files/embedding_stream.h"
+#include "document/open_document/document_record.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

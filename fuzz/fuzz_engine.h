@@ -7,17 +7,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/engine_strings.h"
-#include "core/memory_reserve.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
-#include "core/text_encoding.h"
+#include "core/streams/stream.h"
+#include "core/text/engine_strings.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -11,12 +11,12 @@
 #include "compute/calculations/expression_record.h"
 #include "compute/expression_kind.h"
 #include "compute/measurements/measurement.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 using namespace trellion;
 

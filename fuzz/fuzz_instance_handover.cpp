@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/app/instance_handover.h"
+#include "shell/app/startup/instance_handover.h"
 
 using namespace trellion;
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "fuzz_engine.h"
 #include "mathtext/labels/label_records.h"
 #include "mathtext/labels/label_text.h"

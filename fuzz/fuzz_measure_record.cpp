@@ -14,7 +14,7 @@
 #include "fuzz_engine.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 using namespace trellion;
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/dib_block.h"
-#include "core/global_memory.h"
-#include "draw/pictures/memory_image.h"
+#include "core/memory/global_memory.h"
+#include "core/records/dib_block.h"
+#include "draw/pictures/images/memory_image.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "commands/command_entries.h"
 #include "commands/commands_startup.h"
-#include "commands/menu_bar_host.h"
-#include "commands/menu_builder.h"
+#include "commands/menus/menu_bar_host.h"
+#include "commands/menus/menu_builder.h"
+#include "commands/rows/command_entries.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "draw/pictures/memory_image.h"
-#include "draw/pictures/metafile_picture.h"
+#include "draw/pictures/images/memory_image.h"
+#include "draw/pictures/metafile/metafile_picture.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

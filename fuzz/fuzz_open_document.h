@@ -8,10 +8,10 @@
 
 #include "commands/commands_startup.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/streams/stream.h"
 #include "document/engine_startup.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "fuzz_engine.h"
 
 // The opened document, or null when the bytes gave none or are too many to

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/construction_data_streams.h"
@@ -16,8 +16,8 @@
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 
 using namespace trellion;
 

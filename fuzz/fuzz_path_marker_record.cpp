@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/kinds/path_marker_geometry.h"
+#include "model/kinds/path_markers/path_marker_geometry.h"
 
 using namespace trellion;
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "fuzz_engine.h"
-#include "model/kinds/arc_geometry.h"
-#include "model/kinds/circle_geometry.h"
-#include "model/kinds/point_geometry.h"
-#include "model/kinds/polygon_geometry.h"
-#include "model/kinds/straight_geometry.h"
+#include "model/kinds/points/point_geometry.h"
+#include "model/kinds/shapes/arc_geometry.h"
+#include "model/kinds/shapes/circle_geometry.h"
+#include "model/kinds/shapes/polygon_geometry.h"
+#include "model/kinds/shapes/straight_geometry.h"
 #include "model/paths/path_position_record.h"
 
 using namespace trellion;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/preferences_file.h"
+#include "document/preferences/preferences_file.h"
 #include "draw/port/color_utilities.h"
 #include "fuzz_engine.h"
 

@@ -6,8 +6,8 @@
 
 #include "fuzz_engine.h"
 #include "model/objects/gobj.h"
-#include "model/objects/object_header.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/object_header.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/sketch_header.h"
 
 using namespace trellion;

@@ -15,7 +15,7 @@
 #include "compute/sampling/sampler_settings.h"
 #include "fuzz_engine.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 using namespace trellion;
 

@@ -10,7 +10,7 @@
 #include "compute/expressions/expression_evaluator.h"
 #include "compute/expressions/expression_program.h"
 #include "compute/expressions/stored_token_row.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -8,7 +8,7 @@
 
 #include "compute/tables/table_record.h"
 #include "fuzz_tables.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 using namespace trellion;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "compute/tables/table_kind.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 
 inline void startTablesOnce() {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
-#include "document/text_conversion.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
+#include "document/records/text_conversion.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compute/expressions/number_entry.h"
-#include "core/text_utilities.h"
+#include "core/text/text_utilities.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "document/web/web_export.h"
 #include "fuzz_open_document.h"
 

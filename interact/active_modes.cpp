@@ -2,10 +2,10 @@
 
 #include "actions/actions_state.h"
 #include "actions/motions/motion_list.h"
+#include "interact/construction/tool_construction.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
-#include "interact/tool_construction.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"

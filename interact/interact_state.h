@@ -5,18 +5,18 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
-#include "core/status_prompt.h"
-#include "core/time_base.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/time_base.h"
 #include "interact/balloons/info_balloon.h"
 #include "interact/copy/paste_placement.h"
 #include "interact/interact_services.h"
 #include "interact/marker_tool/marker_tool_state.h"
 #include "interact/picking/object_pick_state.h"
-#include "interact/tool_construction_state.h"
+#include "interact/construction/tool_construction_state.h"
 #include "interact/tools/script_tool_state.h"
-#include "interact/tool_state.h"
+#include "interact/toolbox/tool_state.h"
 #include "model/objects/dpoint.h"
 #include "model/update/overlay_listeners.h"
 

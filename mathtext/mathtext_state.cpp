@@ -1,6 +1,6 @@
 #include "mathtext/mathtext_state.h"
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 
 namespace trellion {
 

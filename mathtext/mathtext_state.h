@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/object_text/object_text_services.h"

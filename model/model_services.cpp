@@ -1,6 +1,6 @@
 #include "model/model_services.h"
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 
 namespace trellion {
 

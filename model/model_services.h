@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
 
 namespace trellion {

@@ -5,9 +5,9 @@
 #include "model/drag/tracked_drag.h"
 #include "model/update/draw_pass.h"
 #include "model/update/draw_port_interface.h"
-#include "model/objects/description_sources.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/queries/description_sources.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "model/marks/mark_indicator.h"
 #include "model/model_services.h"
 #include "model/creation/new_gobj.h"
@@ -20,7 +20,7 @@
 #include "model/stroke/stroke_recording.h"
 #include "model/transform/transform_sources.h"
 #include "model/creation/undo_records.h"
-#include "model/objects/used_dependents.h"
+#include "model/objects/queries/used_dependents.h"
 
 namespace trellion {
 

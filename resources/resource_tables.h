@@ -1,6 +1,6 @@
 // The tables compiled from the resource files in this folder: the string-group
 // ranges, every string item by string id, and the alert rows. The engine reads
-// them through core/string_groups.h and core/alerts.h, not directly.
+// them through core/text/string_groups.h and core/alerts/alerts.h, not directly.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "draw/shapes/button_drawing.h"
+#include "draw/shapes/box_kinds/button_drawing.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/geometry/view_mapping.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "actions/buttons/button_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
-#include "model/objects/kind_write_hook.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/kind_write_hook.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

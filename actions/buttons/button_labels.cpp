@@ -4,9 +4,9 @@
 #include <span>
 
 #include "actions/buttons/button_data.h"
-#include "core/list_arena.h"
-#include "core/string_groups.h"
-#include "document/document_record.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
+#include "document/open_document/document_record.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/genus.h"

@@ -5,9 +5,9 @@
 
 #include "actions/buttons/button_address.h"
 #include "actions/buttons/button_kind.h"
-#include "core/byte_order.h"
-#include "core/text_encoding.h"
-#include "document/stored_text.h"
+#include "core/encodings/text_encoding.h"
+#include "core/streams/byte_order.h"
+#include "document/records/stored_text.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -9,7 +9,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "core/result_codes.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

@@ -5,8 +5,8 @@
 #include "actions/buttons/button_timers.h"
 #include "actions/sound/sound_player.h"
 #include "actions/sound/sound_sink.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

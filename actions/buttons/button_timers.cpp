@@ -2,7 +2,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_press.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/sketch_heartbeat.h"

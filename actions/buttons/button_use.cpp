@@ -4,8 +4,8 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_press.h"
-#include "core/alerts.h"
-#include "document/document_record.h"
+#include "core/alerts/alerts.h"
+#include "document/open_document/document_record.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

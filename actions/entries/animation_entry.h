@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 
 namespace trellion {
 

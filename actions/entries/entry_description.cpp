@@ -4,12 +4,12 @@
 
 #include "actions/entries/entry_targets.h"
 #include "actions/motions/motion_speed.h"
-#include "core/string_groups.h"
-#include "core/text_utilities.h"
+#include "core/text/string_groups.h"
+#include "core/text/text_utilities.h"
 #include "mathtext/object_text/number_format.h"
 #include "model/geometry/packed_real.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "model/paths/path_methods.h"
 
 namespace trellion {

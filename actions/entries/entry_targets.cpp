@@ -13,8 +13,8 @@
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/geometry/packed_real.h"
-#include "model/objects/effective_genus.h"
 #include "model/objects/gobj.h"
+#include "model/objects/queries/effective_genus.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <new>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/sketch_heartbeat.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 
 namespace trellion {
 

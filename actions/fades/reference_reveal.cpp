@@ -7,7 +7,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_use.h"
 #include "actions/fades/fade_group.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/mathtext_state.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/sketch.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "actions/markers/angle_marker_kind.h"
-#include "draw/shapes/angle_marker_shapes.h"
+#include "draw/shapes/geometric_kinds/angle_marker_shapes.h"
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "model/update/draw_port_interface.h"
 #include "model/update/output_placement.h"
 

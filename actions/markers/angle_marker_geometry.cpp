@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/byte_order.h"
 #include "core/math_constants.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "model/geometry/points_and_lines.h"
-#include "model/kinds/arc_geometry.h"
-#include "model/kinds/circle_geometry.h"
-#include "model/objects/gobj_queries.h"
+#include "model/kinds/shapes/arc_geometry.h"
+#include "model/kinds/shapes/circle_geometry.h"
+#include "model/objects/queries/gobj_queries.h"
 
 namespace trellion {
 

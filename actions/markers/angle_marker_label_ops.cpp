@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/references/kind_parts.h"
 

@@ -8,7 +8,7 @@
 #include "actions/buttons/button_press.h"
 #include "actions/marks/drag_marks.h"
 #include "actions/motions/motion_speed.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/drag/drag_motion_hooks.h"
 #include "model/drag/tracked_drag.h"

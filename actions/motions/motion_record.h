@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/result_codes.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "model/drag/drag_plan.h"
 #include "model/objects/dpoint.h"
 

@@ -8,7 +8,7 @@
 #include "actions/motions/parameter_motion.h"
 #include "actions/motions/path_position_undo.h"
 #include "compute/calculations/expression_object.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/undo_records.h"
 #include "model/drag/drag_plan.h"

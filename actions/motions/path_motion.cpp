@@ -4,9 +4,9 @@
 
 #include "actions/motions/motion_kinds.h"
 #include "actions/motions/motion_speed.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"

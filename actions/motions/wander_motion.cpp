@@ -7,7 +7,7 @@
 #include "actions/motions/wander_push.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/paths/random_generator.h"
 #include "model/transform/transform_params.h"
 

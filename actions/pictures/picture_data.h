@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "actions/pictures/picture_placement.h"
+#include "actions/pictures/placement/picture_placement.h"
 #include "model/objects/dpoint.h"
 #include "model/objects/gobj.h"
 

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "actions/pictures/picture_data.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_custom.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/sketch/current_sketch.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "draw/pictures/picture_image_drawing.h"
 #include "draw/text/text_runs.h"
 

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "actions/pictures/picture_icon_node.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/references/kind_parts.h"
 
 namespace trellion {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/result_codes.h"
-#include "core/stream.h"
-#include "model/objects/kind_write_hook.h"
+#include "core/streams/stream.h"
+#include "model/objects/storage/kind_write_hook.h"
 
 namespace trellion {
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
+#include "actions/pictures/images/picture_values.h"
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
-#include "actions/pictures/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
-#include "actions/pictures/picture_pick_region.h"
 #include "actions/pictures/picture_storage.h"
-#include "actions/pictures/picture_values.h"
+#include "actions/pictures/placement/picture_geometry.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_pick_region.h"
 #include "compute/compute_services.h"
-#include "document/picture_records.h"
+#include "document/records/picture_records.h"
 #include "model/model_services.h"
 #include "model/order/picture_hooks.h"
 

@@ -8,8 +8,8 @@
 #include "compute/derivatives/radians_question.h"
 #include "compute/expressions/expression_parents.h"
 #include "compute/expressions/expression_program.h"
-#include "core/alerts.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/memory_reserve.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

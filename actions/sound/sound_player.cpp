@@ -6,7 +6,7 @@
 #include "actions/sound/wave_out.h"
 #include "compute/expressions/expression_parents.h"
 #include "compute/expressions/expression_program.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "actions/actions_state.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "commands/commands_state.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "draw/render/view_redraw.h"
 #include "draw/view_services.h"

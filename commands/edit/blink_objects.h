@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 
 namespace trellion {
 

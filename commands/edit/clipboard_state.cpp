@@ -1,8 +1,8 @@
 #include "commands/edit/clipboard_state.h"
 
 #include "actions/pictures/picture_kind.h"
-#include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/rows/command_entries.h"
 #include "model/update/command_groups.h"
 
 namespace trellion {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "commands/handlers/planned_batch.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

@@ -4,13 +4,13 @@
 #include <limits>
 #include <vector>
 
-#include "commands/command_entries.h"
-#include "commands/command_handlers.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/row_evaluators.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_handlers.h"
+#include "commands/rows/row_evaluators.h"
 #include "model/creation/object_chain.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/command_groups.h"

@@ -1,7 +1,7 @@
 // Handler 76: the head type (0 to 3) or the arrows' end (4, 5) of the
 // selected path markers.
 #include "commands/handlers/command_handler_list.h"
-#include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_markers/path_marker_edits.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"
 

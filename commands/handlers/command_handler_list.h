@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "commands/command_handlers.h"
+#include "commands/rows/command_handlers.h"
 
 namespace trellion {
 

@@ -1,15 +1,15 @@
 // The engine's handlers by slot name. Slots left empty here either wait for
 // the shell (installShellCommandHandlers) or for parts not built yet; their
 // items stay disabled.
+#include "commands/constructions/locus_check.h"
 #include "commands/edit/clipboard_commands.h"
 #include "commands/edit/color_selection.h"
 #include "commands/edit/colour_by_value_command.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/label_multiple.h"
-#include "commands/locus_check.h"
+#include "commands/labels/label_multiple.h"
 #include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/transform_command.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "compute/calculator/calc_commands.h"
 
 namespace trellion {

@@ -4,8 +4,8 @@
 // when the user asks for it.
 #include "actions/buttons/button_services.h"
 #include "commands/handlers/command_handler_list.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

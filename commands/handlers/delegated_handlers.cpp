@@ -2,10 +2,10 @@
 // Merge, the Graph menu's coordinate-system commands, Plot Value, Plot
 // Parametric Curve, Erase
 // Traces, derivatives, the arc interiors and parameter steps.
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/commands_state.h"
-#include "commands/construction_programs.h"
-#include "commands/undo_list.h"
+#include "commands/constructions/construction_programs.h"
+#include "commands/undo/undo_list.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "compute/coordinates/graph_commands.h"

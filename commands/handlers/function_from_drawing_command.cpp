@@ -5,7 +5,7 @@
 #include "actions/pictures/picture_kind.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculations/picture_function.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/create_gobj.h"
@@ -16,8 +16,8 @@
 #include "model/update/selection.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_alpha_scan.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_alpha_scan.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 

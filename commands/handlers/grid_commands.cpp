@@ -1,8 +1,8 @@
 // The Graph menu's grid forms and the dotted grid act on the marked
 // coordinate system through the coordinate commands, each one undo step.
-#include "commands/command_entries.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/undo_list.h"
+#include "commands/rows/command_entries.h"
+#include "commands/undo/undo_list.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"

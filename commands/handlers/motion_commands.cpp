@@ -5,7 +5,7 @@
 #include "actions/motions/motion_list.h"
 #include "actions/motions/motion_speed.h"
 #include "actions/motions/motion_starts.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/handler_services.h"
 #include "actions/actions_state.h"

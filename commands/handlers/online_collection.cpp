@@ -4,7 +4,7 @@
 
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 
 namespace trellion {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "commands/construction_programs.h"
-#include "commands/selection_predicates.h"
-#include "core/list_arena.h"
+#include "commands/constructions/construction_programs.h"
+#include "commands/state_programs/selection_predicates.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"

@@ -5,12 +5,12 @@
 // to be trigonometric where every function's variable or value is an angle.
 #include <algorithm>
 
-#include "commands/construction_programs.h"
+#include "commands/constructions/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/derivatives/radians_question.h"
 #include "compute/expressions/expression_tokens.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"

@@ -2,7 +2,7 @@
 // sample count one step up (argument 0) or down (1).
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/planned_batch.h"
-#include "compute/sampling/sampler_resolution.h"
+#include "compute/sampling/edits/sampler_resolution.h"
 
 namespace trellion {
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "commands/handlers/command_handler_list.h"
-#include "commands/selection_predicates.h"
-#include "core/list_arena.h"
+#include "commands/state_programs/selection_predicates.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "model/constraints/genus.h"

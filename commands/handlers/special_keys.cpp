@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "commands/commands_state.h"
-#include "document/document_record.h"
-#include "document/page_switching.h"
+#include "document/open_document/document_record.h"
+#include "document/open_document/page_switching.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"

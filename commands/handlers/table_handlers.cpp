@@ -1,7 +1,7 @@
 // The Table data commands (62, 63, 64) run the table operations.
-#include "commands/command_handlers.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/undo_list.h"
+#include "commands/rows/command_handlers.h"
+#include "commands/undo/undo_list.h"
 #include "compute/tables/table_commands.h"
 
 namespace trellion {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/constructions/locus_check.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/locus_check.h"
-#include "commands/menu_bar_host.h"
+#include "commands/menus/menu_bar_host.h"
+#include "commands/rows/command_entries.h"
 #include "commands/transform/custom_transforms.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
-#include "core/string_groups.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "commands/transform/custom_transforms.h"
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
+#include "core/encodings/text_encoding.h"
+#include "core/records/chunk_record.h"
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
-#include "document/sketch_records.h"
-#include "document/text_conversion.h"
+#include "core/streams/byte_order.h"
+#include "document/records/sketch_records.h"
+#include "document/records/text_conversion.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

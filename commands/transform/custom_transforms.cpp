@@ -4,16 +4,16 @@
 #include <cmath>
 #include <new>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "core/listeners.h"
-#include "core/memory_reserve.h"
-#include "core/string_groups.h"
-#include "compute/sampling/locus_sampling.h"
+#include "core/memory/memory_reserve.h"
+#include "core/text/string_groups.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
-#include "core/alerts.h"
+#include "model/objects/queries/gobj_queries.h"
+#include "core/alerts/alerts.h"
 #include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/alerts.h"
-#include "core/list_arena.h"
+#include "core/alerts/alerts.h"
 #include "core/math_constants.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"

@@ -1,9 +1,9 @@
 #include "commands/transform/transform_command.h"
 
 #include "commands/transform/transform_build.h"
-#include "commands/undo_list.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
+#include "commands/undo/undo_list.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/marks/mark_finders.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 
 namespace trellion {
 

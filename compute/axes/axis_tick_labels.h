@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/kinds/axis_geometry.h"
+#include "model/kinds/axes/axis_geometry.h"
 
 namespace trellion {
 

@@ -45,7 +45,7 @@ AxisTickRange axisTickRange(double origin, double low, double high, double stepS
 
 #include <algorithm>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "model/geometry/points_and_lines.h"
 
 namespace trellion {

@@ -7,8 +7,8 @@
 
 #include "compute/axes/axis_tick_labels.h"
 #include "compute/axes/tick_label_templates.h"
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "mathtext/layout/mfs_layout.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/axis_kind.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/axis_kind.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 

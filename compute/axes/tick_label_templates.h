@@ -9,7 +9,7 @@
 
 #include "compute/axes/axis_tick_labels.h"
 #include "mathtext/tree/mfs_node.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {

@@ -9,7 +9,7 @@
 #include "compute/expressions/expression_program.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measure_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 
 namespace trellion {
 

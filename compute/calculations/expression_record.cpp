@@ -5,13 +5,13 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/stored_token_row.h"
-#include "core/byte_order.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

@@ -7,7 +7,7 @@
 #include "compute/expressions/token_text.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/measurements/measurement.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/object_text/object_templates.h"

@@ -6,7 +6,7 @@
 #include "compute/measurements/measure_caption.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_text_services.h"

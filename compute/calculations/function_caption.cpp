@@ -1,14 +1,14 @@
 #include "compute/calculations/function_caption.h"
 
 #include "compute/calculations/expression_object.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_templates.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {

@@ -6,8 +6,8 @@
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
 #include "model/constraints/genus.h"
-#include "model/objects/description_sources.h"
-#include "core/list_arena.h"
+#include "model/objects/queries/description_sources.h"
+#include "core/memory/list_arena.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

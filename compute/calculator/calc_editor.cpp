@@ -8,8 +8,8 @@
 #include "compute/calculator/calc_editor_state.h"
 #include "compute/expressions/expression_compiler.h"
 #include "compute/expressions/expression_parents.h"
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compute/expressions/expression_tokens.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 
 namespace trellion {
 

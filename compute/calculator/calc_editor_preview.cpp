@@ -10,7 +10,7 @@
 #include "compute/expressions/expression_parents.h"
 #include "compute/expressions/number_literal.h"
 #include "compute/expressions/token_text.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/number_format.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"

@@ -6,7 +6,7 @@
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_editor_state.h"
 #include "compute/expressions/expression_parents.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/object_labels.h"
 
 namespace trellion {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_editor_state.h"
 #include "compute/expressions/token_text.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "compute/calculator/calc_editor_view.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"

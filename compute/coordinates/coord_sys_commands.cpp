@@ -4,15 +4,15 @@
 #include <new>
 
 #include "compute/derivatives/radians_question.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/coordinates/grid_visibility.h"
 #include "model/creation/undo_records.h"
 #include "model/geometry/display_units.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "compute/measurements/measurement.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
-#include "core/string_groups.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/object_text/number_format.h"
@@ -18,11 +18,11 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/object_kind.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "compute/compute_state.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/math_constants.h"
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/tree/mfs_text_run.h"

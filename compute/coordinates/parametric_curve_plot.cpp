@@ -1,7 +1,7 @@
 #include "compute/coordinates/parametric_curve_plot.h"
 
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/make_batch.h"

@@ -2,7 +2,7 @@
 
 #include "compute/coordinates/graph_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"

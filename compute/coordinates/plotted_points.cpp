@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "compute/calculations/expression_object.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
-#include "model/kinds/point_geometry.h"
+#include "model/kinds/points/point_geometry.h"
 #include "model/objects/gobj.h"
 #include "model/paths/path_methods.h"
 #include "model/transform/transform_extra.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 #include "compute/derivatives/radians_question.h"
 #include "compute/derivatives/rederive_derivatives.h"
 #include "compute/expressions/expression_parents.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"

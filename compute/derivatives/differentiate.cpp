@@ -8,7 +8,7 @@
 #include "compute/derivatives/derivative_code.h"
 #include "compute/derivatives/derivative_rules.h"
 #include "compute/derivatives/derivative_writer.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

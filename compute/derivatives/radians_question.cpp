@@ -1,6 +1,6 @@
 #include "compute/derivatives/radians_question.h"
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "model/geometry/display_units.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"

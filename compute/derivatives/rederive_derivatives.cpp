@@ -1,7 +1,7 @@
 #include "compute/derivatives/rederive_derivatives.h"
 
-#include "core/alerts.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

@@ -1,6 +1,6 @@
 #include "compute/expressions/expression_batch_parallel.h"
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 
 namespace trellion {
 

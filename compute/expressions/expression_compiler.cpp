@@ -5,7 +5,7 @@
 
 #include "compute/expressions/expression_unit_analysis.h"
 #include "compute/expressions/number_literal.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

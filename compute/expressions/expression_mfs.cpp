@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/math_constants.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/number_format.h"

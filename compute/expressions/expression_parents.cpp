@@ -2,7 +2,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_evaluator.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

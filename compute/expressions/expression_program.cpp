@@ -6,7 +6,7 @@
 
 #include "compute/expressions/expression_math.h"
 #include "compute/expressions/expression_trig.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/geometry/numbers.h"
 
 namespace trellion {

@@ -5,7 +5,7 @@
 
 #include "compute/expressions/expression_math.h"
 #include "compute/expressions/expression_program.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/geometry/display_units.h"
 #include "model/geometry/numbers.h"
 

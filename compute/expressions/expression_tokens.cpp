@@ -1,6 +1,6 @@
 #include "compute/expressions/expression_tokens.h"
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

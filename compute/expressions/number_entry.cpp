@@ -7,8 +7,8 @@
 #include "compute/expressions/expression_compiler.h"
 #include "compute/expressions/expression_evaluator.h"
 #include "compute/expressions/expression_tokens.h"
-#include "core/display_metrics.h"
-#include "core/string_groups.h"
+#include "core/styles/display_metrics.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

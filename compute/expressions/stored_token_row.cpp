@@ -1,6 +1,6 @@
 #include "compute/expressions/stored_token_row.h"
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

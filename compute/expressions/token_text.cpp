@@ -1,7 +1,7 @@
 #include "compute/expressions/token_text.h"
 
-#include "core/display_metrics.h"
-#include "core/string_groups.h"
+#include "core/styles/display_metrics.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "compute/iteration/iterate_table.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/paths/random_generator.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

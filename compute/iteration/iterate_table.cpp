@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"

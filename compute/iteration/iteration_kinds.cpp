@@ -8,13 +8,13 @@
 #include "compute/iteration/iteration_map.h"
 #include "compute/iteration/iteration_stored.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/default_kind_methods.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/default_kind_methods.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {

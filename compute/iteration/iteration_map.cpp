@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 

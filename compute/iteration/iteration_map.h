@@ -14,7 +14,7 @@
 #include "core/rect16.h"
 #include "model/objects/dpoint.h"
 #include "model/objects/gobj.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 
 namespace trellion {
 

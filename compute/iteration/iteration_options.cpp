@@ -3,7 +3,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/iteration/iteration_map.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
-#include "core/mfs_text_style.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

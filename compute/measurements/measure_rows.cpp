@@ -11,7 +11,7 @@
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/geometry/points_and_lines.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/paths/path_methods.h"

@@ -17,8 +17,8 @@
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/default_position.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/used_dependents.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/queries/used_dependents.h"
 #include "model/update/invalidate.h"
 #include "model/update/propagation.h"
 

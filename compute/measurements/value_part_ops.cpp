@@ -7,7 +7,7 @@
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/references/kind_parts.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

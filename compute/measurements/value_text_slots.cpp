@@ -8,7 +8,7 @@
 #include "mathtext/tree/mfs_node.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 #include "compute/measurements/measure_caption.h"
 #include "compute/measurements/measurement.h"
 #include "compute/measurements/value_text_slots.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/object_text/live_regions.h"
 #include "mathtext/tree/mfs_node.h"

@@ -4,7 +4,7 @@
 #include "compute/measurements/measurement.h"
 #include "compute/measurements/value_text_slots.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_node.h"

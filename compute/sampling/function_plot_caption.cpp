@@ -1,7 +1,7 @@
 #include "compute/sampling/function_plot_caption.h"
 
 #include "compute/calculations/expression_object.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"

@@ -6,7 +6,7 @@
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
-#include "model/kinds/straight_geometry.h"
+#include "model/kinds/shapes/straight_geometry.h"
 
 namespace trellion {
 

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/preferences.h"

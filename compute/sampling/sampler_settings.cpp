@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "compute/sampling/sample_counts.h"
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 #include "model/kinds/position_record.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

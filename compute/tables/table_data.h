@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion {
 

@@ -7,11 +7,11 @@
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_headers.h"
 #include "compute/tables/table_layout.h"
-#include "core/list_arena.h"
 #include "core/listeners.h"
-#include "core/task_list.h"
+#include "core/memory/list_arena.h"
+#include "core/tasks/task_list.h"
 #include "model/objects/gobj.h"
-#include "model/objects/used_dependents.h"
+#include "model/objects/queries/used_dependents.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 #include "compute/measurements/measurement.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_grid.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_templates.h"

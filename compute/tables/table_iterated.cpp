@@ -7,8 +7,8 @@
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_headers.h"
 #include "compute/tables/table_layout.h"
-#include "core/engine_strings.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
+#include "core/text/engine_strings.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/objects/gobj.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "compute/tables/table_data.h"
-#include "core/display_metrics.h"
 #include "core/rect16.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -4,7 +4,7 @@
 
 #include "compute/expressions/number_entry.h"
 #include "compute/tables/table_data.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 

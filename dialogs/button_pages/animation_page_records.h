@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "dialogs/framework/control_record.h"
 
 namespace trellion {

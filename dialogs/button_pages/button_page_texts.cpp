@@ -1,6 +1,6 @@
 #include "dialogs/button_pages/button_page_texts.h"
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "commands/handlers/online_collection.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/dialogs_state.h"
 
 namespace trellion {

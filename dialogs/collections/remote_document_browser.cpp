@@ -7,7 +7,7 @@
 #include <array>
 
 #include "actions/active_mode_bits.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "dialogs/collections/collection_code_dialog.h"
 #include "dialogs/dialogs_state.h"
 #include "document/online/collection_index.h"

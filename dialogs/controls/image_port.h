@@ -6,9 +6,9 @@
 #include <QImage>
 #include <memory>
 
-#include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface.h"
 
 namespace trellion {

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "dialogs/controls/image_port.h"
 #include "dialogs/framework/dialog_template.h"
-#include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/render/view_redraw.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/layout/mfs_wrapped_layout.h"

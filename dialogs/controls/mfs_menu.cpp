@@ -9,11 +9,11 @@
 #include <QStyleOptionMenuItem>
 #include <memory>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "dialogs/controls/image_port.h"
-#include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "model/update/draw_port_interface.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "compute/expressions/number_entry.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "dialogs/framework/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
 #include "mathtext/object_text/number_format.h"

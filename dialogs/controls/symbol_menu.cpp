@@ -6,7 +6,7 @@
 #include "dialogs/controls/mfs_menu.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_tree.h"
-#include "shell/bars/notation_bar.h"
+#include "shell/bars/text/notation_bar.h"
 
 namespace trellion {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "commands/commands_startup.h"
-#include "commands/example_tools.h"
-#include "core/native_path.h"
+#include "commands/tools/example_tools.h"
+#include "core/platform/native_path.h"
 #include "document/engine_startup.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "dialogs/framework/dialog_texts.h"
 
 namespace trellion {

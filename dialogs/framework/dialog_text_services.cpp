@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "compute/expressions/number_entry.h"
-#include "core/alert_presenter.h"
-#include "core/wide_text.h"
+#include "core/alerts/alert_presenter.h"
+#include "core/text/wide_text.h"
 #include "dialogs/framework/data_exchange.h"
 #include "dialogs/framework/dialog_template.h"
 #include "dialogs/framework/dialog_texts.h"

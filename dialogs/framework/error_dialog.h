@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "dialogs/framework/vqd_dialog.h"
-#include "shell/app/shell_alert_presenter.h"
+#include "shell/app/desktop/shell_alert_presenter.h"
 
 namespace trellion {
 

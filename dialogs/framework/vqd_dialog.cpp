@@ -12,7 +12,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/pick_filter.h"
 #include "dialogs/controls/smart_edit.h"
-#include "shell/app/help_entry.h"
+#include "shell/app/desktop/help_entry.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/vqd_prop_sheet.h"
-#include "shell/app/help_entry.h"
+#include "shell/app/desktop/help_entry.h"
 
 namespace trellion {
 

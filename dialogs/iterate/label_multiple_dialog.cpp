@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "commands/label_multiple.h"
-#include "commands/label_multiple_state.h"
+#include "commands/labels/label_multiple.h"
+#include "commands/labels/label_multiple_state.h"
 #include "dialogs/controls/mfs_button.h"
 #include "dialogs/framework/vqd_dialog.h"
 

@@ -2,14 +2,14 @@
 
 #include <QGuiApplication>
 
-#include "commands/command_handlers.h"
+#include "commands/rows/command_handlers.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/preferences/pref_pages.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/port/color_utilities.h"
-#include "interact/tool_construction.h"
+#include "interact/construction/tool_construction.h"
 #include "interact/tools/tool_folder.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

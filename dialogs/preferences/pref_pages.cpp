@@ -12,7 +12,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "draw/port/color_utilities.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"

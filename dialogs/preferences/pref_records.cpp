@@ -6,13 +6,13 @@
 #include <cmath>
 #include <new>
 
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
+#include "core/encodings/text_encoding.h"
 #include "dialogs/preferences/pref_texts.h"
-#include "document/preferences_file.h"
+#include "document/preferences/preferences_file.h"
 #include "draw/port/color_utilities.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 
 namespace trellion {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "dialogs/framework/control_record.h"
 #include "draw/backbuffer/accelerated_graphics_choice.h"
 #include "model/sketch/preferences.h"

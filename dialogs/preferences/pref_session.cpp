@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "core/alerts.h"
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "document/document_record.h"
-#include "document/preferences_file.h"
+#include "document/open_document/document_record.h"
+#include "document/preferences/preferences_file.h"
 #include "draw/port/color_utilities.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/geometry/rect16_ops.h"

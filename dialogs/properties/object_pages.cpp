@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <cmath>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/framework/dialog_text_services.h"
@@ -20,7 +20,7 @@
 #include "compute/iteration/iteration_kinds.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/tree/mfs_text_run.h"
-#include "model/kinds/path_marker_geometry.h"
+#include "model/kinds/path_markers/path_marker_geometry.h"
 #include "model/objects/gobj.h"
 #include "model/objects/opacity.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "compute/parameters/parameters.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/property_records.h"

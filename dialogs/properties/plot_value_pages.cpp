@@ -10,7 +10,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_data.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/controls/mfs_button.h"
 #include "dialogs/preferences/pref_texts.h"

@@ -4,19 +4,19 @@
 #include <array>
 #include <utility>
 
-#include "actions/pictures/picture_mesh.h"
+#include "actions/pictures/placement/picture_mesh.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/expressions/token_text.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
-#include "compute/sampling/domain_undo.h"
+#include "compute/sampling/edits/domain_undo.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
 #include "core/listeners.h"
 #include "core/math_constants.h"
-#include "core/string_groups.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/property_records.h"
 #include "mathtext/captions/text_object.h"

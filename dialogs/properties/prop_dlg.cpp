@@ -5,11 +5,11 @@
 #include <array>
 #include <cmath>
 
-#include "commands/command_entries.h"
-#include "commands/command_handlers.h"
-#include "core/status_prompt.h"
-#include "core/string_groups.h"
-#include "core/wide_text.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_handlers.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/string_groups.h"
+#include "core/text/wide_text.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/button_pages/button_prop_page.h"
 #include "dialogs/dialogs_state.h"
@@ -18,7 +18,7 @@
 #include "dialogs/properties/parameter_page.h"
 #include "dialogs/properties/plot_value_pages.h"
 #include "dialogs/properties/property_records.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/render/view_redraw.h"
 #include "interact/interact_services.h"
 #include "interact/picking/object_pick.h"

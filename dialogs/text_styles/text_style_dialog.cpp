@@ -5,14 +5,14 @@
 #include <QSignalBlocker>
 
 #include "commands/edit/edit_services.h"
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "dialogs/framework/dialog_placement.h"
 #include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
 #include "draw/text/font_list.h"
 #include "draw/text/recent_fonts.h"
 #include "mathtext/tree/text_style.h"
-#include "shell/bars/format_bar_tables.h"
+#include "shell/bars/text/format_bar_tables.h"
 #include "shell/menus/menu_button.h"
 #include "shell/app/string_group_text.h"
 

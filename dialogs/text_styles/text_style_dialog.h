@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "dialogs/framework/vqd_dialog.h"
 #include "model/objects/color_ref.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/tools/tool_dialogs.h"
 #include "interact/interact_services.h"
@@ -15,9 +15,9 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
-#include "model/objects/effective_genus.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_label.h"
+#include "model/objects/queries/effective_genus.h"
 #include "model/sketch/current_sketch.h"
 
 namespace trellion {

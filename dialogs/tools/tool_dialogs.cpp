@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <vector>
 
-#include "commands/listed_tools.h"
-#include "commands/tool_list_editing.h"
-#include "core/alerts.h"
+#include "commands/tools/listed_tools.h"
+#include "commands/tools/tool_list_editing.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "dialogs/framework/dialog_placement.h"
 #include "dialogs/dialogs_state.h"

@@ -4,14 +4,14 @@
 #include <QStandardPaths>
 #include <cstring>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
+#include "core/platform/support_files.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
-#include "core/support_files.h"
+#include "core/text/string_groups.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/folder_picker.h"
 #include "model/sketch/preferences.h"
-#include "shell/bars/custom_tool_popup.h"
+#include "shell/bars/toolbox/custom_tool_popup.h"
 
 namespace trellion {
 

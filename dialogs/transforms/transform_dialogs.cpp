@@ -9,8 +9,8 @@
 #include <string>
 
 #include "commands/transform/mark_descriptions.h"
-#include "core/alert_presenter.h"
-#include "core/text_utilities.h"
+#include "core/alerts/alert_presenter.h"
+#include "core/text/text_utilities.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/framework/dialog_placement.h"
 #include "dialogs/dialogs_state.h"

@@ -18,7 +18,7 @@
 #include "compute/calculator/calc_editor_view.h"
 #include "compute/calculator/calc_menus.h"
 #include "compute/expressions/token_text.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_line_font.h"
@@ -27,7 +27,7 @@
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/menus/menu_button.h"
 #include "shell/app/string_group_text.h"
 

@@ -10,7 +10,7 @@
 #include "compute/coordinates/graph_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/coordinates/plot_points_command.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "dialogs/framework/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/controls/mfs_button.h"

@@ -1,6 +1,6 @@
 #include "document/applet/applet_button_access.h"
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

@@ -2,7 +2,7 @@
 
 #include "core/result_codes.h"
 #include "document/applet/construction_line.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/applet/applet_text.h"
 
 namespace trellion {

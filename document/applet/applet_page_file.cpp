@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/platform/support_files.h"
 #include "core/result_codes.h"
-#include "core/stream_files.h"
-#include "core/support_files.h"
+#include "core/streams/stream_files.h"
 #include "document/applet/applet_page.h"
 #include "document/applet/construction_line.h"
 

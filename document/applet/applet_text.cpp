@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include <clocale>
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 
 namespace trellion {
 

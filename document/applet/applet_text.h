@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion {
 

@@ -8,7 +8,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

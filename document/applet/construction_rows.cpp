@@ -3,7 +3,7 @@
 #include "document/applet/applet_button_access.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/objects/gobj.h"
 #include "model/transform/colour_by_value.h"
 

@@ -6,18 +6,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/global_memory.h"
+#include "core/memory/global_memory.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
-#include "document/picture_export.h"
-#include "document/picture_records.h"
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/memory_image.h"
-#include "draw/pictures/packed_dib_image.h"
+#include "document/printing/picture_export.h"
+#include "document/records/picture_records.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/images/memory_image.h"
+#include "draw/pictures/images/packed_dib_image.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/order/picture_hooks.h"
 #include "model/sketch/preferences.h"
 

@@ -1,6 +1,6 @@
 #include "document/clipboard/clipboard_platform.h"
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 
 namespace trellion {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 
 namespace trellion {
 

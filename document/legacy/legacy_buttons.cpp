@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
 
 namespace trellion {

@@ -3,8 +3,8 @@
 // label once everything it shows is in place.
 #include "document/legacy/legacy_object_fields.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 

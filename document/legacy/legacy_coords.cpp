@@ -7,7 +7,7 @@
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "model/coordinates/coord_sys_creation.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "model/objects/gobj.h"
 #include "model/update/selection.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/list_arena.h"
 #include "core/math_constants.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "model/constraints/constraint.h"

@@ -1,11 +1,11 @@
 #include <cstring>
 
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_reader.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/port/color_utilities.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "compute/calculations/expression_object.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_calculation.h"

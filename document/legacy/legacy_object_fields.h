@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_reader.h"

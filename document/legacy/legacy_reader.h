@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion {
 

@@ -2,7 +2,7 @@
 // of the second and the driver of the last.
 #include <vector>
 
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/result_codes.h"

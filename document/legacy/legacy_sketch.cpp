@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "document/busy_period.h"
+#include "document/files/busy_period.h"
 #include "document/legacy/legacy_reader.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
 #include "model/objects/object_kind.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

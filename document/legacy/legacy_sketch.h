@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/result_codes.h"
-#include "core/stream.h"
-#include "document/stream_format_info.h"
+#include "core/streams/stream.h"
+#include "document/records/stream_format_info.h"
 
 namespace trellion {
 

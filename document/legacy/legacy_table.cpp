@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "compute/tables/table_old_record.h"
-#include "core/byte_order.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"

@@ -2,9 +2,9 @@
 // encoding, wrapped to the stored box.
 #include <string>
 
-#include "core/list_arena.h"
-#include "core/mfs_text_style.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
+#include "core/styles/mfs_text_style.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"

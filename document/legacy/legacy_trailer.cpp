@@ -2,16 +2,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/encodings/text_encoding.h"
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "document/legacy/legacy_reader.h"
 #include "draw/text/font_list.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/objects/object_kind.h"
-#include "model/objects/text_object_callbacks.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

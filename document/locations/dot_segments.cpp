@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/code_page_converter.h"
-#include "core/text_encoding.h"
+#include "core/encodings/code_page_converter.h"
+#include "core/encodings/text_encoding.h"
 #include "document/locations/location_scheme.h"
 
 namespace trellion {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/string_groups.h"
-#include "core/url_encode.h"
+#include "core/encodings/url_encode.h"
+#include "core/text/string_groups.h"
 #include "document/product_version.h"
 
 namespace trellion {

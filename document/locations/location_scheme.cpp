@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "document/locations/dot_segments.h"
 
 namespace trellion {

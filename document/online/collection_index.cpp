@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <new>
 
-#include "core/memory_reserve.h"
-#include "core/string_groups.h"
-#include "core/text_utilities.h"
+#include "core/memory/memory_reserve.h"
+#include "core/text/string_groups.h"
+#include "core/text/text_utilities.h"
 #include "document/locations/location_scheme.h"
 
 namespace trellion {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion {
 

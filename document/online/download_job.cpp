@@ -10,7 +10,7 @@
 #include <new>
 #include <utility>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "document/product_version.h"
 
 namespace trellion {

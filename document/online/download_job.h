@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion {
 

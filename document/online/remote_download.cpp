@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
-#include "core/task_list.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
+#include "core/tasks/task_list.h"
 #include "document/online/download_job.h"
 
 namespace trellion {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion {
 

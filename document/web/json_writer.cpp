@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/base64.h"
-#include "core/c_locale_print.h"
+#include "core/encodings/base64.h"
 #include "core/result_codes.h"
+#include "core/text/c_locale_print.h"
 
 namespace trellion {
 

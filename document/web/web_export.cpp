@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/result_codes.h"
-#include "core/stream_files.h"
-#include "document/document_record.h"
+#include "core/streams/stream_files.h"
+#include "document/open_document/document_record.h"
 #include "document/product_version.h"
-#include "document/sketch_records.h"
-#include "document/style_tables.h"
+#include "document/records/sketch_records.h"
+#include "document/records/style_tables.h"
 #include "document/web/web_export_internal.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_pictures.h"

@@ -10,7 +10,7 @@
 
 #include "core/rect16.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/web/json_writer.h"
 
 namespace trellion {

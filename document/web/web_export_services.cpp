@@ -1,6 +1,6 @@
 #include "document/web/web_export_services.h"
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 
 namespace trellion {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "document/picture_records.h"
+#include "document/records/picture_records.h"
 #include "document/web/web_export.h"
 #include "document/web/web_export_internal.h"
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/memory_image.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/images/memory_image.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/sketch.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/text_utilities.h"
-#include "document/style_tables.h"
+#include "core/text/text_utilities.h"
+#include "document/records/style_tables.h"
 #include "document/web/web_export.h"
 #include "draw/text/font_list.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/mfs_text_style.h"
 #include "core/result_codes.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

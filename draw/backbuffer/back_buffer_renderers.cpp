@@ -11,7 +11,7 @@
 #include "draw/port/draw_port.h"
 #include "draw/backbuffer/gl_back_buffer.h"
 #include "draw/backbuffer/mesh_strip_walk.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 #include "draw/backbuffer/software_back_buffer.h"
 
 namespace trellion {

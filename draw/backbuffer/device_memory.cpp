@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/reserved_space.h"
+#include "core/memory/reserved_space.h"
 
 namespace trellion {
 

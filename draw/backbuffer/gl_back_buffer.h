@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "draw/port/device_rect.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/port/immediate_mode/device_rect.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 
 namespace trellion {
 

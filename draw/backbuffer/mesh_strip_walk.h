@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 
 namespace trellion {
 

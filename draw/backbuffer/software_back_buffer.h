@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "draw/port/device_rect.h"
+#include "draw/port/immediate_mode/device_rect.h"
 #include "draw/backbuffer/software_device.h"
 
 namespace trellion {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 

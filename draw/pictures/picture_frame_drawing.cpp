@@ -3,9 +3,9 @@
 // The model's headers before Qt's, whose keyword macros they must not meet.
 #include "model/objects/gobj.h"
 
-#include "draw/port/drawing_utilities.h"
-#include "draw/shapes/gdiplus_shapes.h"
+#include "draw/port/anti_aliased/drawing_utilities.h"
 #include "draw/shapes/gobj_draw_scope.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 
 namespace trellion {
 

@@ -6,8 +6,8 @@
 #include <QTransform>
 
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/port/graphics.h"
-#include "draw/pictures/image_table.h"
+#include "draw/port/anti_aliased/graphics.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/memory_image.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/images/memory_image.h"
 #include "draw/view_services.h"
 #include "model/sketch/current_sketch.h"
 

@@ -3,7 +3,7 @@
 // built-in icons that pictures can be made of.
 #pragma once
 
-#include "core/global_memory.h"
+#include "core/memory/global_memory.h"
 #include "model/objects/color_ref.h"
 
 namespace trellion {

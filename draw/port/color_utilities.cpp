@@ -1,8 +1,8 @@
 #include "draw/port/color_utilities.h"
 
 #include "core/float_to_int.h"
-#include "core/memory_reserve.h"
-#include "draw/port/drawing_state.h"
+#include "core/memory/memory_reserve.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 
 namespace trellion {
 

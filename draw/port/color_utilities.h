@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "draw/port/draw_port.h"
 #include "model/objects/color_ref.h"
 

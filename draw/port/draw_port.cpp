@@ -1,6 +1,6 @@
 #include "draw/port/draw_port.h"
 
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 
 namespace trellion {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/rect16.h"
-#include "draw/port/device_context.h"
-#include "draw/port/graphics.h"
+#include "draw/port/anti_aliased/graphics.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {

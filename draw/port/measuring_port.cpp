@@ -3,8 +3,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
-#include "core/font_lookup.h"
-#include "draw/port/drawing_state.h"
+#include "core/styles/font_lookup.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/view_services.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 
 #include <QPointF>
 
-#include "draw/port/device_rect.h"
+#include "draw/port/immediate_mode/device_rect.h"
 
 namespace trellion {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "draw/port/translucent_fill_tile.h"
+#include "draw/port/anti_aliased/translucent_fill_tile.h"
 #include "draw/spans/span_fill.h"
 
 namespace trellion {

@@ -5,10 +5,10 @@
 
 #include "compute/iteration/iteration_map.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "draw/regions/sampled_curve_drawing.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "model/update/draw_port_interface.h"
 #include "model/update/output_placement.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "model/objects/gobj.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 
 namespace trellion {
 

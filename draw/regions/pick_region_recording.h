@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 
 namespace trellion {
 

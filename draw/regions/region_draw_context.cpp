@@ -1,8 +1,8 @@
 #include "draw/regions/region_draw_context.h"
 
-#include "draw/port/device_context.h"
-#include "draw/port/drawing_utilities.h"
-#include "draw/port/gdi_objects.h"
+#include "draw/port/anti_aliased/drawing_utilities.h"
+#include "draw/port/immediate_mode/device_context.h"
+#include "draw/port/immediate_mode/gdi_objects.h"
 
 namespace trellion {
 

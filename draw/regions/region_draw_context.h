@@ -11,7 +11,7 @@
 #include "draw/port/draw_port.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "model/objects/color_ref.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 
 namespace trellion {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
-#include "draw/port/drawing_utilities.h"
-#include "draw/shapes/gdiplus_shapes.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/anti_aliased/drawing_utilities.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

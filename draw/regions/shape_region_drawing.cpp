@@ -6,18 +6,18 @@
 #include <optional>
 #include <vector>
 
-#include "draw/port/drawing_state.h"
-#include "draw/port/drawing_utilities.h"
-#include "draw/port/device_context.h"
-#include "draw/shapes/gdiplus_shapes.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/anti_aliased/drawing_utilities.h"
+#include "draw/port/immediate_mode/device_context.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/shapes/object_shapes.h"
+#include "draw/shapes/geometric_kinds/object_shapes.h"
 #include "draw/regions/owner_style_samples.h"
 #include "draw/regions/region_draw_context.h"
-#include "model/kinds/shape_sample_placement.h"
-#include "model/kinds/shape_samples.h"
+#include "model/kinds/shapes/shape_sample_placement.h"
+#include "model/kinds/shapes/shape_samples.h"
 #include "model/objects/color_ref.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/object_kind.h"
 
 namespace trellion {

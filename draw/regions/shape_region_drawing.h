@@ -7,7 +7,7 @@
 #pragma once
 
 #include "draw/port/draw_port.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "model/update/output_placement.h"
 
 namespace trellion {

@@ -7,7 +7,7 @@
 
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/object_text/object_names.h"
@@ -15,9 +15,9 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/shape_ops.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/shape_ops.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/surface_pixel_ratio.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/render/view_render.h"

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "draw/render/band_render.h"
 #include "draw/render/changing_objects_drawing.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/regions/pick_region_recording.h"
-#include "draw/port/premultiplied_blend.h"
+#include "draw/port/anti_aliased/premultiplied_blend.h"
 #include "draw/port/surface_pixel_ratio.h"
-#include "draw/port/translucent_fill_tile.h"
+#include "draw/port/anti_aliased/translucent_fill_tile.h"
 #include "draw/render/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "draw/port/graphics.h"
+#include "draw/port/anti_aliased/graphics.h"
 #include "draw/port/surface.h"
 #include "draw/port/surface_pixel_ratio.h"
 

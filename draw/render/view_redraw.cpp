@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
 #include "model/geometry/points_and_lines.h"

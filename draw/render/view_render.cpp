@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"

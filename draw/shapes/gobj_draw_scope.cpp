@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/float_to_int.h"
-#include "draw/port/drawing_state.h"
-#include "draw/port/drawing_utilities.h"
+#include "draw/port/anti_aliased/drawing_utilities.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "model/constraints/genus.h"
 
 namespace trellion {

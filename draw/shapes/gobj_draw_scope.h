@@ -7,8 +7,8 @@
 #include <QPen>
 #include <cstdint>
 
-#include "draw/shapes/gdiplus_shapes.h"
-#include "draw/port/style_metrics.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
 

@@ -15,8 +15,8 @@
 #include <immintrin.h>
 #endif
 
-#include "draw/port/premultiplied_byte_mul.h"
-#include "draw/port/translucent_fill_tile.h"
+#include "draw/port/anti_aliased/premultiplied_byte_mul.h"
+#include "draw/port/anti_aliased/translucent_fill_tile.h"
 
 namespace trellion {
 

@@ -2,7 +2,7 @@
 // premultiplied image.
 //
 // The painting library rasterises a translucent fill and hands its spans to
-// worker threads, or, through a scratch tile (draw/port/translucent_fill_tile.h),
+// worker threads, or, through a scratch tile (draw/port/anti_aliased/translucent_fill_tile.h),
 // blends the tile over the image in a second sweep. Here the spans of the
 // system font library's smooth rasteriser are blended as they come, with the
 // painting library's arithmetic and rounding for a solid colour over

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <new>
 
-#include "core/font_lookup.h"
-#include "core/string_groups.h"
+#include "core/styles/font_lookup.h"
+#include "core/text/string_groups.h"
 #include "draw/text/font_state.h"
 #include "draw/text/run_width_cache.h"
 #include "mathtext/symbols/symbol_codes.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

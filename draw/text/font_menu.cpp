@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "draw/text/font_state.h"
 
 namespace trellion {

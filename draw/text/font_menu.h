@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

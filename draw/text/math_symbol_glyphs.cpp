@@ -3,10 +3,10 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-#include "draw/shapes/current_state_shapes.h"
-#include "draw/port/drawing_state.h"
+#include "draw/shapes/primitives/current_state_shapes.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/text/font_list.h"
-#include "draw/port/port_text_style.h"
+#include "draw/port/drawing_pass/port_text_style.h"
 #include "draw/text/text_runs.h"
 #include "mathtext/symbols/symbol_codes.h"
 #include "mathtext/symbols/symbol_shapes.h"

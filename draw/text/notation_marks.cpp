@@ -1,8 +1,8 @@
 #include "draw/text/notation_marks.h"
 
 #include "core/float_to_int.h"
-#include "draw/port/drawing_state.h"
-#include "draw/port/port_pens.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/drawing_pass/port_pens.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

@@ -1,6 +1,6 @@
 #include "draw/text/text_run_splitter.h"
 
-#include "draw/port/port_text_style.h"
+#include "draw/port/drawing_pass/port_text_style.h"
 #include "mathtext/symbols/symbol_codes.h"
 
 namespace trellion {

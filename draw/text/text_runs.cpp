@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "draw/port/port_text_style.h"
+#include "draw/port/drawing_pass/port_text_style.h"
 #include "draw/text/run_width_cache.h"
 #include "draw/text/text_run_splitter.h"
 

@@ -2,11 +2,11 @@
 
 #include "actions/active_mode_bits.h"
 #include "actions/actions_state.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "interact/balloons/balloon_list.h"
 #include "interact/balloons/info_balloon.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

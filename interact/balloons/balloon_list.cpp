@@ -6,9 +6,9 @@
 
 #include "actions/active_mode_bits.h"
 #include "actions/actions_state.h"
-#include "core/memory_reserve.h"
-#include "core/string_groups.h"
-#include "draw/shapes/callout_balloon.h"
+#include "core/memory/memory_reserve.h"
+#include "core/text/string_groups.h"
+#include "draw/shapes/primitives/callout_balloon.h"
 #include "interact/balloons/balloon_placement.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "draw/shapes/callout_balloon.h"
+#include "draw/shapes/primitives/callout_balloon.h"
 
 namespace trellion {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
-#include "core/time_base.h"
+#include "core/styles/mfs_text_style.h"
+#include "core/tasks/time_base.h"
 #include "model/update/overlay_listeners.h"
 
 namespace trellion {

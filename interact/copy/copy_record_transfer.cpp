@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "document/document_file.h"
-#include "document/object_records.h"
+#include "document/files/document_file.h"
+#include "document/records/object_records.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
-#include "document/stream_format_info.h"
+#include "core/streams/stream.h"
+#include "document/records/stream_format_info.h"
 
 namespace trellion {
 

@@ -5,9 +5,9 @@
 #include <deque>
 #include <unordered_map>
 
-#include "document/document_file.h"
-#include "document/document_record.h"
-#include "document/sketch_records.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "document/records/sketch_records.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/tool_arrays.h"
 #include "model/constraints/constraint.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/document_file.h"
-#include "document/sketch_records.h"
+#include "document/files/document_file.h"
+#include "document/records/sketch_records.h"
 #include "interact/copy/copy_context.h"
 #include "interact/interact_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/undo_records.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/transform/transform_params.h"

@@ -3,7 +3,7 @@
 // construction that marks the chosen side, as candidates of one undoable step.
 #pragma once
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 
 namespace trellion {
 

@@ -1,6 +1,6 @@
 #include "interact/marker_tool/caption_marker_drag.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "interact/marker_tool/angle_marker_creation.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "mathtext/captions/text_reference_hooks.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "interact/interact_services.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"

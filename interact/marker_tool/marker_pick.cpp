@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "draw/port/style_metrics.h"
-#include "interact/hit_test.h"
+#include "draw/port/drawing_pass/style_metrics.h"
+#include "interact/pointer/hit_test.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 
 namespace trellion {
 

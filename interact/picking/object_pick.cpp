@@ -1,8 +1,8 @@
 #include "interact/picking/object_pick.h"
 
-#include "core/list_arena.h"
-#include "interact/hit_test.h"
+#include "core/memory/list_arena.h"
 #include "interact/interact_state.h"
+#include "interact/pointer/hit_test.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/references/reference_nodes.h"
 #include "model/objects/gobj.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
-#include "document/document_record.h"
+#include "core/text/string_groups.h"
+#include "document/open_document/document_record.h"
 #include "interact/interact_state.h"
 #include "interact/tools/script_rows.h"
 #include "interact/tools/script_view_port.h"

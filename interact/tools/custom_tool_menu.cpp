@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/string_groups.h"
-#include "core/wide_text.h"
+#include "core/text/string_groups.h"
+#include "core/text/wide_text.h"
 #include "interact/tools/selection_match.h"
 #include "model/sketch/sketch.h"
 

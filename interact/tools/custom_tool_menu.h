@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 
 namespace trellion {
 

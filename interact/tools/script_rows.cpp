@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_playback.h"
 #include "interact/tools/tool_sketch.h"
@@ -14,7 +14,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

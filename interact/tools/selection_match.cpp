@@ -1,6 +1,6 @@
 #include "interact/tools/selection_match.h"
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/genus.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "interact/copy/tool_arrays.h"
 #include "interact/tools/current_script_tool.h"
 #include "model/constraints/constraint.h"

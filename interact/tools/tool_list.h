@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/result_codes.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 
 namespace trellion {
 

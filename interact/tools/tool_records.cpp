@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "core/result_codes.h"
-#include "document/sketch_records.h"
+#include "document/records/sketch_records.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/constraints/genus.h"
-#include "model/objects/effective_genus.h"
+#include "model/objects/queries/effective_genus.h"
 
 namespace trellion {
 

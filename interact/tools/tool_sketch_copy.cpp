@@ -1,7 +1,7 @@
 #include "interact/tools/tool_sketch_copy.h"
 
-#include "document/sketch_stream_copy.h"
-#include "document/stream_format_info.h"
+#include "document/files/sketch_stream_copy.h"
+#include "document/records/stream_format_info.h"
 
 namespace trellion {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
-#include "model/objects/kind_write_hook.h"
+#include "model/objects/storage/kind_write_hook.h"
 
 namespace trellion {
 

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/byte_order.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_lines.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

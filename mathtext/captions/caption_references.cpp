@@ -1,6 +1,6 @@
 #include "mathtext/captions/caption_references.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_text_services.h"

@@ -14,9 +14,9 @@
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/text_object_callbacks.h"
-#include "model/objects/used_dependents.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
+#include "model/objects/queries/used_dependents.h"
 
 namespace trellion {
 

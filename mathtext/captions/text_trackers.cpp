@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/caption_undo.h"
 #include "mathtext/captions/text_object.h"

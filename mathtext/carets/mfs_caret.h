@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "mathtext/tree/mfs_node.h"
 #include "model/update/draw_port_interface.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_node.h"
 

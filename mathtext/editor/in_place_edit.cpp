@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/encodings/text_encoding.h"
 #include "core/listeners.h"
-#include "core/string_groups.h"
-#include "core/text_encoding.h"
+#include "core/text/string_groups.h"
 #include "mathtext/captions/caption_undo.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/editor/tab_order.h"
@@ -32,8 +32,8 @@
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/order/object_order.h"
 #include "model/order/sketch_membership.h"
 #include "model/sketch/current_sketch.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
 #include "core/result_codes.h"
 #include "mathtext/editor/mfs_edit_session.h"

@@ -2,8 +2,8 @@
 // into the edited text.
 #include <new>
 
-#include "core/alerts.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
 #include "mathtext/captions/text_trackers.h"
 #include "mathtext/editor/in_place_edit.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/carets/mfs_caret.h"
 #include "mathtext/editor/mfs_edit_internal.h"
 #include "mathtext/editor/mfs_edit_session.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/carets/mfs_caret.h"
 #include "mathtext/editor/mfs_edit_internal.h"
 #include "mathtext/layout/mfs_layout.h"

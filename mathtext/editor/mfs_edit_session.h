@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
-#include "core/time_base.h"
+#include "core/styles/mfs_text_style.h"
+#include "core/tasks/time_base.h"
 #include "mathtext/tree/mfs_node.h"
 #include "model/update/draw_port_interface.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/label_text.h"
@@ -12,8 +12,8 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"

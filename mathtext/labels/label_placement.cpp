@@ -4,18 +4,18 @@
 #include <cmath>
 #include <vector>
 
-#include "core/list_arena.h"
 #include "core/math_constants.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/points_and_lines.h"
-#include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
+#include "model/kinds/points/intersections.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/paths/path_methods.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
+#include "core/streams/byte_order.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/sketch/sketch.h"

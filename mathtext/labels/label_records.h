@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "model/objects/object_label.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"

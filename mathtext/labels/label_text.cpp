@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
 #include "mathtext/tree/mfs_tree.h"
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_placement.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_mfs.h"
 #include "mathtext/labels/label_placement.h"
@@ -15,7 +15,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/update/command_groups.h"

@@ -6,7 +6,7 @@
 #include "mathtext/labels/object_text_styles.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

@@ -2,7 +2,7 @@
 // the bracket family with the radical, and style nodes.
 #include <algorithm>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/layout/mfs_layout_ops.h"
 #include "mathtext/tree/mfs_kind_ops.h"

@@ -1,7 +1,7 @@
 // The measure, draw and split slots of mfsKindTable that layout supplies.
 #pragma once
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "mathtext/tree/mfs_node.h"
 
 namespace trellion {

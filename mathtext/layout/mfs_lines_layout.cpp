@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/layout/mfs_layout_ops.h"
 #include "mathtext/mathtext_state.h"

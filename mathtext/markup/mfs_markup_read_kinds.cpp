@@ -2,7 +2,7 @@
 // the node it made through *node (also when it fails, so the caller frees it).
 #include <cstring>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/markup/mfs_markup_reader.h"
 #include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_kind_ops.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/code_page_converter.h"
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/code_page_converter.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/tree/mfs_kind_table.h"
 #include "mathtext/tree/mfs_tree.h"
 

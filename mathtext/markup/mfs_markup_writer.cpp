@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_kind_ops.h"

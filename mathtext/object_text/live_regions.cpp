@@ -1,7 +1,7 @@
 #include "mathtext/object_text/live_regions.h"
 
-#include "core/display_metrics.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_custom.h"

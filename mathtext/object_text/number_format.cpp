@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/c_locale_print.h"
-#include "core/display_metrics.h"
-#include "core/string_groups.h"
+#include "core/styles/display_metrics.h"
+#include "core/text/c_locale_print.h"
+#include "core/text/string_groups.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/symbols/symbol_codes.h"
 #include "mathtext/tree/mfs_choice.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/tree/mfs_node.h"
 
 namespace trellion {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/transform/transform_compute.h"
 #include "model/transform/transform_extra.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"
@@ -23,10 +23,10 @@
 #include "mathtext/tree/text_style.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/objects/description_sources.h"
+#include "model/objects/queries/description_sources.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/display_metrics.h"
-#include "core/list_arena.h"
-#include "core/string_groups.h"
+#include "core/memory/list_arena.h"
+#include "core/styles/display_metrics.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/live_regions.h"
@@ -15,8 +15,8 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/objects/effective_genus.h"
 #include "model/objects/gobj.h"
+#include "model/objects/queries/effective_genus.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/list_arena.h"
-#include "core/string_groups.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/number_format.h"

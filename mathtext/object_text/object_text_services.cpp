@@ -1,6 +1,6 @@
 #include "mathtext/object_text/object_text_services.h"
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "mathtext/mathtext_state.h"
 
 namespace trellion {

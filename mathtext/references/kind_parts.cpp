@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_templates.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/captions/text_reference_hooks.h"
@@ -20,7 +20,7 @@
 #include "model/creation/object_chain.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"

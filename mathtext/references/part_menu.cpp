@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/references/kind_parts.h"

@@ -9,7 +9,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/tree/mfs_node.h"
 
 namespace trellion {

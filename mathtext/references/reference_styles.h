@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "mathtext/tree/mfs_node.h"
 
 namespace trellion {

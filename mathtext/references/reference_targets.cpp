@@ -1,11 +1,11 @@
 #include "mathtext/references/reference_targets.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/string_groups.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/text/string_groups.h"
 #include "mathtext/symbols/symbol_codes.h"
 
 namespace trellion {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

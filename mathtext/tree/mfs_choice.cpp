@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/tree/mfs_kind_ops.h"
 #include "mathtext/tree/mfs_tree.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "mathtext/tree/mfs_node.h"
 
 namespace trellion {

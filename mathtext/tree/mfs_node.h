@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

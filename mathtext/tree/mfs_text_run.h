@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/tree/mfs_node.h"
 
 namespace trellion {

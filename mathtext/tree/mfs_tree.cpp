@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/tree/mfs_kind_table.h"
 #include "mathtext/tree/text_style.h"
 

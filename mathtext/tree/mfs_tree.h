@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "mathtext/tree/mfs_node.h"
 
 namespace trellion {

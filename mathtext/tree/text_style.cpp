@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/tree/mfs_node.h"
 #include "mathtext/tree/mfs_tree.h"
 

@@ -1,11 +1,11 @@
-// Operations on MfsTextStyle (core/mfs_text_style.h): inheriting, merging,
+// Operations on MfsTextStyle (core/styles/mfs_text_style.h): inheriting, merging,
 // comparing and reducing styles, the markup letters of the fields and the
 // pixel size a style draws at.
 #pragma once
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

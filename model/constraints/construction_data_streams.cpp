@@ -1,13 +1,13 @@
 #include "model/constraints/construction_data_streams.h"
 
-#include "core/byte_order.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/position_record.h"
 #include "model/kinds/real_construction_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/transform/transform_extra.h"
 
 namespace trellion {

@@ -2,8 +2,8 @@
 
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/coordinates/grid_visibility.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"

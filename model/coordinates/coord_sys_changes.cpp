@@ -3,14 +3,14 @@
 #include <cstring>
 #include <utility>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/creation/undo_records.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/axis_kind.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/axis_kind.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"

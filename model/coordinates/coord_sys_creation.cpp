@@ -2,16 +2,16 @@
 
 #include <array>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
 #include "model/geometry/display_units.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/axis_kind.h"
-#include "model/kinds/coord_sys_geometry.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/axis_kind.h"
+#include "model/kinds/axes/coord_sys_geometry.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/parent_roles.h"
 #include "model/sketch/current_sketch.h"
@@ -10,7 +10,7 @@
 #include "model/drag/tracked_drag.h"
 #include "model/objects/gobj_alloc.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/creation/object_chain.h"

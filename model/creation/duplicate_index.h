@@ -6,7 +6,7 @@
 // both.
 #pragma once
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 
 namespace trellion {
 

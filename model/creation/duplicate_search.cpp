@@ -9,7 +9,7 @@
 #include "model/creation/duplicate_index.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_relations.h"
+#include "model/objects/queries/gobj_relations.h"
 
 namespace trellion {
 

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "core/alerts.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/object_chain.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"

@@ -2,7 +2,7 @@
 // in construction order, and the drawing rings of the layers.
 #pragma once
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 
 namespace trellion {
 

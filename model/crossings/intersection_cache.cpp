@@ -1,6 +1,6 @@
 #include "model/crossings/intersection_cache.h"
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

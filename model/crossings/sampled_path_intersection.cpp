@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/objects/dpoint.h"
 
 namespace trellion {

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "core/list_arena.h"
-#include "core/paged_table.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/paged_table.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/drag/drag_planner.h"

@@ -5,7 +5,7 @@
 
 #include "model/constraints/constraint.h"
 #include "model/drag/drag_planner.h"
-#include "model/objects/gobj_relations.h"
+#include "model/objects/queries/gobj_relations.h"
 
 namespace trellion {
 

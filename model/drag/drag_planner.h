@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/list_arena.h"
-#include "core/paged_table.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/paged_table.h"
 #include "model/drag/drag_plan.h"
 #include "model/objects/gobj.h"
 

@@ -5,14 +5,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/order/replacement_undo.h"
 #include "model/order/subrecord_bytes.h"
 #include "model/order/undo_dispatch.h"

@@ -1,10 +1,10 @@
 #include "model/kinds/geometric_kinds.h"
 
 #include "model/crossings/sampled_path_intersection.h"
-#include "model/kinds/axis_kind.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/axis_kind.h"
+#include "model/kinds/axes/coord_sys_kind.h"
+#include "model/kinds/axes/unit_points.h"
 #include "model/kinds/real_construction_data.h"
-#include "model/kinds/unit_points.h"
 
 namespace trellion {
 

@@ -5,11 +5,11 @@
 
 #include "model/objects/dpoint.h"
 #include "model/objects/gobj.h"
-#include "model/kinds/arc_geometry.h"
-#include "model/kinds/circle_geometry.h"
-#include "model/kinds/point_geometry.h"
-#include "model/kinds/polygon_geometry.h"
-#include "model/kinds/straight_geometry.h"
+#include "model/kinds/shapes/arc_geometry.h"
+#include "model/kinds/shapes/circle_geometry.h"
+#include "model/kinds/points/point_geometry.h"
+#include "model/kinds/shapes/polygon_geometry.h"
+#include "model/kinds/shapes/straight_geometry.h"
 #include "model/paths/straight_line.h"
 
 namespace trellion {

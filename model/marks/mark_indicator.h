@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/objects/dpoint.h"
 #include "model/update/overlay_listeners.h"
 

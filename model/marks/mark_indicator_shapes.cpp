@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/model_services.h"
 #include "model/paths/path_methods.h"
 #include "model/sketch/sketch.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/list_arena.h"
-#include "core/mfs_text_style.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "model/objects/object_kind.h"
 #include "model/objects/object_label.h"
 

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "core/list_arena.h"
 #include "core/listeners.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "model/creation/duplicate_index.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 #include "model/objects/gobj.h"
 #include "model/update/command_groups.h"
 #include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
 #include "model/update/propagation.h"
 #include "model/sketch/sketch.h"

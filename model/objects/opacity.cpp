@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
@@ -14,7 +14,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/order/merge_onto.h"
 #include "model/order/merge_points.h"
 #include "model/order/object_order.h"

@@ -6,15 +6,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/duplicate_index.h"
 #include "model/creation/duplicate_search.h"
 #include "model/creation/undo_records.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/order/object_order.h"
 #include "model/order/replacement_undo.h"
 #include "model/order/subrecord_bytes.h"

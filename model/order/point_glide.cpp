@@ -1,6 +1,6 @@
 #include "model/order/point_glide.h"
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/list_arena.h"
 #include "core/listeners.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/duplicate_index.h"
-#include "model/kinds/polygon_geometry.h"
+#include "model/kinds/shapes/polygon_geometry.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"

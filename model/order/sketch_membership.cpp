@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/duplicate_index.h"

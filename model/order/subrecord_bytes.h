@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 
 namespace trellion {
 

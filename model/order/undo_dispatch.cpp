@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/coordinates/plotted_point_edit.h"
 #include "model/creation/undo_records.h"

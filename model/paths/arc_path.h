@@ -4,7 +4,7 @@
 // caller refreshes first (arcRefreshCache).
 #pragma once
 
-#include "model/kinds/arc_geometry.h"
+#include "model/kinds/shapes/arc_geometry.h"
 #include "model/paths/path_types.h"
 #include "model/paths/random_placement.h"
 #include "model/paths/straight_path.h"

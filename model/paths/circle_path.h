@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/math_constants.h"
-#include "model/kinds/circle_geometry.h"
+#include "model/kinds/shapes/circle_geometry.h"
 #include "model/paths/path_types.h"
 #include "model/paths/random_placement.h"
 #include "model/paths/straight_path.h"

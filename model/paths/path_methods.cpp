@@ -3,13 +3,13 @@
 #include <array>
 #include <limits>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
-#include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
+#include "model/kinds/points/intersections.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/paths/arc_path.h"
 #include "model/paths/circle_path.h"
 #include "model/paths/ordered_span.h"

@@ -4,7 +4,7 @@
 // (polygonPerimeterTable).
 #pragma once
 
-#include "model/kinds/polygon_geometry.h"
+#include "model/kinds/shapes/polygon_geometry.h"
 #include "model/paths/path_types.h"
 #include "model/paths/random_placement.h"
 #include "model/paths/straight_path.h"

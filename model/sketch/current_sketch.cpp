@@ -1,7 +1,7 @@
 #include "model/sketch/current_sketch.h"
 
-#include "core/list_arena.h"
-#include "core/status_prompt.h"
+#include "core/memory/list_arena.h"
+#include "core/alerts/status_prompt.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
 #include "model/model_services.h"

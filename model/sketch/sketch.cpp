@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/list_arena.h"
 #include "core/listeners.h"
 #include "core/math_constants.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/duplicate_index.h"
 #include "model/geometry/display_units.h"

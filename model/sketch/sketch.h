@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/transform_options.h"
 

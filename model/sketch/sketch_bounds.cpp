@@ -4,7 +4,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
 #include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"

@@ -5,7 +5,7 @@
 #include "core/result_codes.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/points_and_lines.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

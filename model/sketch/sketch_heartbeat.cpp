@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"

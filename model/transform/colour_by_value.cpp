@@ -4,14 +4,14 @@
 #include <bit>
 #include <cmath>
 
-#include "core/byte_order.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/transform/transform_params.h"
 #include "model/transform/transform_sources.h"
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/display_units.h"

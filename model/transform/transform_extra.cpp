@@ -11,7 +11,7 @@
 #include "model/geometry/display_units.h"
 #include "model/kinds/position_record.h"
 #include "model/sketch/preferences.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/transform/transform_params.h"
 
 namespace trellion {

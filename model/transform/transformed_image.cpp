@@ -5,7 +5,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/kinds/kind_data.h"
 #include "model/transform/transform_compute.h"
 #include "model/transform/transform_sources.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/rect16.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "model/objects/color_ref.h"
 
 namespace trellion {

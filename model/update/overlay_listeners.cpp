@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/rect16.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion {
 

@@ -3,7 +3,7 @@
 // pointer. A link of kUnlinked means "not selected".
 #pragma once
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/update/command_groups.h"
 
 namespace trellion {

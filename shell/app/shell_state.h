@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "shell/documents/document_url_routes.h"
 
 class QTabBar;

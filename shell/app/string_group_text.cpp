@@ -1,6 +1,6 @@
 #include "shell/app/string_group_text.h"
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <optional>
 
-#include "document/document_file.h"
-#include "document/document_record.h"
-#include "document/picture_export.h"
-#include "document/preferences_file.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "document/preferences/preferences_file.h"
+#include "document/printing/picture_export.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/draw_port.h"
 #include "draw/view_services.h"
 #include "model/objects/color_ref.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "shell/app/desktop_services.h"
-#include "shell/app/startup_steps.h"
+#include "shell/app/desktop/desktop_services.h"
+#include "shell/app/startup/startup_steps.h"
 
 namespace trellion {
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/stream.h"
-#include "shell/app/command_line.h"
-#include "shell/app/shell_alert_presenter.h"
-#include "shell/app/startup_steps.h"
+#include "core/streams/stream.h"
+#include "shell/app/desktop/shell_alert_presenter.h"
+#include "shell/app/startup/command_line.h"
+#include "shell/app/startup/startup_steps.h"
 
 namespace trellion {
 

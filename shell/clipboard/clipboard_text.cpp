@@ -2,8 +2,8 @@
 
 #include <QMimeData>
 
-#include "core/code_page_converter.h"
-#include "core/text_encoding.h"
+#include "core/encodings/code_page_converter.h"
+#include "core/encodings/text_encoding.h"
 
 namespace trellion {
 namespace {

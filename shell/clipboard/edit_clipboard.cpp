@@ -16,11 +16,11 @@
 
 #include <signal.h>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "commands/commands_state.h"
 #include "commands/edit/clipboard_state.h"
 #include "commands/edit/edit_services.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "document/clipboard/clipboard_formats.h"
-#include "draw/pictures/memory_image.h"
+#include "draw/pictures/images/memory_image.h"
 
 class QMimeData;
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "shell/documents/shell_texts.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_file_dialog.h"

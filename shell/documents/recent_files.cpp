@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <algorithm>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 
 namespace trellion {
 

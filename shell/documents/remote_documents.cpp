@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "commands/handlers/online_collection.h"
-#include "document/document_names.h"
+#include "document/files/document_names.h"
 #include "document/locations/location_scheme.h"
 #include "document/online/collection_index.h"
 #include "document/online/remote_download.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 class QString;
 

@@ -1,22 +1,22 @@
 #include "shell/documents/vqd_app_doc.h"
 
 #include "core/result_codes.h"
-#include "document/picture_export.h"
+#include "document/printing/picture_export.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands/listed_tools.h"
-#include "core/alert_presenter.h"
-#include "core/alerts.h"
-#include "core/status_prompt.h"
+#include "commands/tools/listed_tools.h"
+#include "core/alerts/alert_presenter.h"
+#include "core/alerts/alerts.h"
+#include "core/alerts/status_prompt.h"
 #include "document/applet/applet_page.h"
 #include "document/applet/applet_page_file.h"
 #include "document/applet/construction_line.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
-#include "document/picture_export.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "document/printing/picture_export.h"
 #include "interact/tools/current_script_tool.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/documents/document_paths.h"

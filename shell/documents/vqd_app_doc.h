@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "shell/documents/document_view.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "commands/edit/blink_objects.h"
-#include "document/document_names.h"
+#include "document/files/document_names.h"
 #include "shell/documents/vqd_app_doc.h"
 
 namespace trellion {

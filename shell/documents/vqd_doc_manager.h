@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/document_record.h"
-#include "document/page_switching.h"
+#include "document/open_document/document_record.h"
+#include "document/open_document/page_switching.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

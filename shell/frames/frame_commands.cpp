@@ -5,14 +5,14 @@
 #include <QMdiArea>
 #include <QMenuBar>
 
-#include "commands/command_entries.h"
-#include "commands/run_menu_command.h"
-#include "commands/command_handlers.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/run_menu_command.h"
+#include "commands/rows/command_handlers.h"
 #include "commands/command_services.h"
 #include "commands/commands_state.h"
 #include "commands/handlers/handler_services.h"
-#include "commands/menu_builder.h"
-#include "core/hook_tables.h"
+#include "commands/menus/menu_builder.h"
+#include "core/hooks/hook_tables.h"
 #include "interact/tools/tool_playback.h"
 #include "mathtext/mathtext_state.h"
 #include "model/sketch/current_sketch.h"
@@ -20,7 +20,7 @@
 #include "shell/documents/document_url.h"
 #include "shell/menus/qt_menu_host.h"
 #include "shell/documents/remote_documents.h"
-#include "shell/app/splash_window.h"
+#include "shell/app/startup/splash_window.h"
 #include "shell/menus/text_menus.h"
 #include "shell/menus/window_help_menus.h"
 

@@ -1,7 +1,7 @@
 #include "shell/frames/status_bar_prompt.h"
 
-#include "core/status_prompt.h"
-#include "core/task_list.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/task_list.h"
 #include "model/model_services.h"
 
 namespace trellion {

@@ -5,9 +5,9 @@
 #include <QThread>
 #include <QWidget>
 
-#include "commands/command_execution.h"
-#include "commands/command_rows.h"
 #include "commands/command_services.h"
+#include "commands/rows/command_execution.h"
+#include "commands/rows/command_rows.h"
 #include "mathtext/mathtext_state.h"
 
 namespace trellion {

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "draw/port/gdi_objects.h"
+#include "draw/port/immediate_mode/gdi_objects.h"
 
 namespace trellion {
 

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "commands/context_menu.h"
+#include "commands/menus/context_menu.h"
 #include "interact/interact_services.h"
 #include "shell/app/qt_text.h"
 

@@ -9,13 +9,13 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "commands/run_menu_command.h"
+#include "commands/rows/run_menu_command.h"
 #include "shell/menus/color_swatch.h"
 #include "shell/frames/frame_commands.h"
 #include "shell/documents/recent_files.h"
-#include "commands/command_entries.h"
-#include "commands/command_execution.h"
-#include "commands/shortcuts.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_execution.h"
+#include "commands/menus/shortcuts.h"
 
 namespace trellion {
 

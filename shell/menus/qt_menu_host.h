@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "commands/menu_bar_host.h"
+#include "commands/menus/menu_bar_host.h"
 
 class QAction;
 class QMenu;

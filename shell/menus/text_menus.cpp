@@ -2,9 +2,9 @@
 
 #include <QGuiApplication>
 
-#include "commands/font_menu_items.h"
-#include "commands/menu_bar_host.h"
-#include "commands/menu_builder.h"
+#include "commands/menus/font_menu_items.h"
+#include "commands/menus/menu_bar_host.h"
+#include "commands/menus/menu_builder.h"
 #include "draw/text/font_menu.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/sketch/current_sketch.h"

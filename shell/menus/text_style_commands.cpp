@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "commands/command_entries.h"
-#include "commands/text_style_undo.h"
+#include "commands/rows/command_entries.h"
+#include "commands/undo/text_style_undo.h"
 #include "draw/text/font_menu.h"
 #include "interact/interact_state.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/sketch/current_sketch.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 
 namespace trellion {
 

@@ -3,7 +3,7 @@
 // applied to the open text or the selection; and their states.
 #pragma once
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

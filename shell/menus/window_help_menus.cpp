@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "commands/command_execution.h"
-#include "commands/command_handlers.h"
-#include "commands/command_rows.h"
 #include "commands/command_services.h"
-#include "core/string_groups.h"
+#include "commands/rows/command_execution.h"
+#include "commands/rows/command_handlers.h"
+#include "commands/rows/command_rows.h"
+#include "core/text/string_groups.h"
 #include "shell/app/string_group_text.h"
 
 namespace trellion {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "document/print_mode.h"
-#include "draw/port/device_context.h"
-#include "draw/port/drawing_state.h"
+#include "document/printing/print_mode.h"
+#include "draw/port/immediate_mode/device_context.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/surface.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

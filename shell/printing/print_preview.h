@@ -8,7 +8,7 @@
 #include <QPrintPreviewDialog>
 
 #include "core/rect16.h"
-#include "document/print_mode.h"
+#include "document/printing/print_mode.h"
 
 class QAction;
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "document/picture_export.h"
+#include "document/printing/picture_export.h"
 
 namespace trellion {
 

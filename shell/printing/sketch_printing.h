@@ -5,7 +5,7 @@
 
 #include <QPrinter>
 
-#include "document/print_mode.h"
+#include "document/printing/print_mode.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "mathtext/editor/mfs_edit_session.h"
 
 namespace trellion {

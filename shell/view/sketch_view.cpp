@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "actions/buttons/button_use.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/render/band_render.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/surface_pixel_ratio.h"
@@ -28,8 +28,8 @@
 #include "draw/render/view_render.h"
 #include "draw/view_services.h"
 #include "interact/marker_tool/freehand_drawing.h"
-#include "interact/pointer_tracking.h"
-#include "interact/point_merge_tracker.h"
+#include "interact/pointer/pointer_tracking.h"
+#include "interact/trackers/point_merge_tracker.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -37,7 +37,7 @@
 #include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
 #include "model/update/invalidate.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/menus/menu_dismiss_watch.h"
 #include "shell/app/shell_state.h"
 #include "shell/documents/vqd_app_doc.h"

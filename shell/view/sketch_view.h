@@ -16,9 +16,9 @@
 #include <array>
 #include <memory>
 
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/render/drag_pictures.h"
-#include "document/print_mode.h"
+#include "document/printing/print_mode.h"
 #include "model/stroke/ink_points.h"
 #include "draw/port/draw_port.h"
 #include "draw/render/pixel_buffer.h"

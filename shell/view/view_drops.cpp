@@ -7,13 +7,13 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
-#include "actions/pictures/picture_creation.h"
-#include "commands/undo_list.h"
+#include "actions/pictures/images/picture_creation.h"
+#include "commands/undo/undo_list.h"
 #include "draw/render/view_redraw.h"
-#include "interact/drop_tracking.h"
+#include "interact/pointer/drop_tracking.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/clipboard/picture_intake.h"
 #include "shell/view/sketch_view.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "draw/port/device_rect.h"
+#include "draw/port/immediate_mode/device_rect.h"
 
 namespace trellion {
 

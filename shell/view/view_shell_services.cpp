@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/render/view_redraw.h"
 #include "draw/view_services.h"
 #include "interact/interact_services.h"

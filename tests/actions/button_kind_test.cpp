@@ -10,7 +10,7 @@
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_labels.h"
 #include "compute/parameters/parameters.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "motion_fixture.h"

@@ -13,7 +13,7 @@
 #include "actions/buttons/button_kind.h"
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/caption_references.h"
@@ -23,7 +23,7 @@
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 namespace {

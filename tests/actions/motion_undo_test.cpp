@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/motions/motion_starts.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "motion_fixture.h"

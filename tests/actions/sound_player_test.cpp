@@ -15,7 +15,7 @@
 #include "actions/sound/sound_check.h"
 #include "actions/sound/sound_format.h"
 #include "compute/parameters/parameters.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/geometry/display_units.h"
 #include "model/sketch/preferences.h"
 #include "motion_fixture.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "commands/command_entries.h"
 #include "commands/commands_state.h"
-#include "commands/menu_host.h"
-#include "commands/row_evaluators.h"
-#include "commands/selection_census.h"
+#include "commands/menus/menu_host.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/row_evaluators.h"
+#include "commands/state_programs/selection_census.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"

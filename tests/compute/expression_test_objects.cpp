@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "compute/expressions/expression_evaluator.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion::testing {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion::testing {
 

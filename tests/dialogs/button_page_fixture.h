@@ -11,7 +11,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/button_pages/button_page_records.h"
 #include "dialogs/button_pages/property_rows.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/sketch_construction.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_handlers.h"
-#include "core/hook_tables.h"
+#include "commands/rows/command_handlers.h"
+#include "core/hooks/hook_tables.h"
 #include "dialogs/hooks_left_empty.h"
 #include "dialogs_program_test.h"
 #include "draw/view_services.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 
 namespace trellion::testing {
 

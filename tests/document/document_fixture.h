@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
-#include "document/record_reading.h"
-#include "document/sketch_records.h"
+#include "core/records/chunk_record.h"
+#include "core/streams/byte_order.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "document/records/record_reading.h"
+#include "document/records/sketch_records.h"
 #include "document_bytes.h"
 #include "draw/text/font_list.h"
 #include "model/creation/new_gobj.h"

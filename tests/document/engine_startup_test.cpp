@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "core/default_text_style.h"
+#include "core/styles/default_text_style.h"
 #include "core/listeners.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
-#include "core/string_groups.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
+#include "core/text/string_groups.h"
 #include "core/temp_folder.h"
-#include "document/object_records.h"
-#include "document/preferences_file.h"
-#include "draw/pictures/image_table.h"
+#include "document/records/object_records.h"
+#include "document/preferences/preferences_file.h"
+#include "draw/pictures/images/image_table.h"
 #include "mathtext/markup/calc_markup.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_names.h"
@@ -23,7 +23,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
 #include "model/coordinates/choose_coord_sys.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

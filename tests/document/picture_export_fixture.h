@@ -6,8 +6,8 @@
 
 #include <QGuiApplication>
 
-#include "document/document_record.h"
-#include "document/picture_export.h"
+#include "document/open_document/document_record.h"
+#include "document/printing/picture_export.h"
 #include "draw/port/draw_port.h"
 #include "draw/view_services.h"
 #include "model/constraints/constraint.h"

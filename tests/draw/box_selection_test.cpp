@@ -19,7 +19,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/selection.h"
 #include "sketch_render_fixture.h"
 #include "support/sketch_construction.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "draw/text/font_list.h"
 #include "draw/model_sketch_services.h"
 #include "draw/render/view_render.h"
@@ -29,7 +29,7 @@
 #include "mathtext/tree/value_box_node.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/view_services.h"
 #include "support/engine_fixture.h"

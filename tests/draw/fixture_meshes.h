@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 
 namespace trellion::testing {
 

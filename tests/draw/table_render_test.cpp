@@ -12,7 +12,7 @@
 #include "draw_test_support.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/constraints/constraint.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "reference_image.h"
 #include "sketch_render_fixture.h"
 #include "support/sketch_construction.h"

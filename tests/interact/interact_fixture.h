@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "mathtext/mathtext_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/objects/gobj.h"
 #include "model/model_services.h"

@@ -7,12 +7,12 @@
 
 #include "construction_support.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/creation/make_batch.h"
 #include "model/model_services.h"
 #include "model/creation/object_chain.h"
 #include "model/update/selection.h"
-#include "model/objects/used_dependents.h"
+#include "model/objects/queries/used_dependents.h"
 
 namespace trellion::testing {
 namespace {

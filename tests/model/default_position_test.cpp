@@ -5,7 +5,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model_test_support.h"
 
 namespace trellion::testing {

@@ -10,7 +10,7 @@
 #include "model/creation/create_gobj.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
 #include "model/update/overlay_invalidation.h"
 #include "model/update/overlay_listeners.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "construction_support.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
 #include "model/update/selection.h"
 

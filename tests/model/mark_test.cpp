@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/create_gobj.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
 #include "model/transform/transform_sources.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"
 

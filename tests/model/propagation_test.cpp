@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "construction_support.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/creation/create_gobj.h"
 
 namespace trellion::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/geometry/display_units.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/sketch.h"
 #include "model_test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/sketch/current_sketch.h"
 #include "model/model_services.h"
 #include "model/sketch/sketch.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/listeners.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/object_chain.h"
 #include "model/sketch/current_sketch.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "geometric_sketch_test.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
@@ -12,7 +12,7 @@
 #include "model/creation/object_chain.h"
 #include "model/drag/tracked_drag.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_finders.h"

@@ -6,7 +6,7 @@
 
 #include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/transform/transform_compute.h"
 #include "model/transform/transform_extra.h"
 #include "model_test_support.h"

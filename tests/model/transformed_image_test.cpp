@@ -6,7 +6,7 @@
 #include "geometric_sketch_test.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/transform/transform_extra.h"

@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "compute/axes/axis_ticks_of_axis.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/task_list.h"
-#include "interact/current_tool.h"
-#include "interact/tool_palette.h"
+#include "core/tasks/task_list.h"
+#include "interact/toolbox/current_tool.h"
+#include "interact/toolbox/tool_palette.h"
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/constraint.h"

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

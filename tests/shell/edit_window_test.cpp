@@ -14,17 +14,17 @@
 #include <QTest>
 #include <vector>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/edit/clipboard_state.h"
-#include "commands/menu_builder.h"
+#include "commands/menus/menu_builder.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/script_clip_data.h"
-#include "document/document_record.h"
-#include "document/embedding_stream.h"
+#include "document/open_document/document_record.h"
+#include "document/files/embedding_stream.h"
 #include "shell/documents/vqd_doc_manager.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "actions/pictures/picture_creation.h"
-#include "core/task_list.h"
+#include "actions/pictures/images/picture_creation.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/genus.h"
 #include "interact/balloons/balloon_list.h"
-#include "interact/current_tool.h"
-#include "interact/pointer_tracking.h"
+#include "interact/toolbox/current_tool.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "mathtext/object_text/live_regions.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -23,7 +23,7 @@
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
-#include "shell/bars/vqd_tool_bar.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell_test_support.h"
 
 namespace trellion {

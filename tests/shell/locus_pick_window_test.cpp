@@ -13,7 +13,7 @@
 #include "draw/regions/pick_region_recording.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
-#include "model/kinds/shape_samples.h"
+#include "model/kinds/shapes/shape_samples.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -6,12 +6,12 @@
 #include <QAction>
 #include <QApplication>
 
-#include "commands/command_entries.h"
-#include "core/task_list.h"
+#include "commands/rows/command_entries.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"

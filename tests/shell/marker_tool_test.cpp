@@ -14,18 +14,18 @@
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "core/math_constants.h"
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "interact/active_modes.h"
-#include "interact/current_tool.h"
-#include "interact/pointer_tracking.h"
+#include "interact/toolbox/current_tool.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/kinds/path_marker_edits.h"
-#include "model/kinds/path_marker_kind.h"
+#include "model/kinds/path_markers/path_marker_edits.h"
+#include "model/kinds/path_markers/path_marker_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/preferences.h"
@@ -37,13 +37,13 @@
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
-#include "shell/bars/vqd_tool_bar.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"
 
 // Qt's headers before this one, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 namespace {

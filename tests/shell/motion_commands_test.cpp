@@ -6,10 +6,10 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"

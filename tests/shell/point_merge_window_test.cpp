@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "core/task_list.h"
-#include "interact/pointer_tracking.h"
+#include "core/tasks/task_list.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/sketch/current_sketch.h"

@@ -15,9 +15,9 @@
 #include <optional>
 
 #include "compute/measurements/measurement.h"
-#include "core/task_list.h"
-#include "document/picture_export.h"
-#include "draw/port/device_context.h"
+#include "core/tasks/task_list.h"
+#include "document/printing/picture_export.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/surface.h"
 #include "draw/port/surface_pixel_ratio.h"

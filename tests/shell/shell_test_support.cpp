@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "dialogs/framework/dialog_template.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/error_dialog.h"

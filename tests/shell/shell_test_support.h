@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "shell/documents/document_prompts.h"
-#include "shell/app/startup_steps.h"
+#include "shell/app/startup/startup_steps.h"
 #include "support/engine_fixture.h"
 #include "support/fixed_font_source.h"
 #include "support/manual_clock.h"

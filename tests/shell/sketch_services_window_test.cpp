@@ -9,15 +9,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/command_execution.h"
-#include "core/memory_reserve.h"
+#include "commands/rows/command_execution.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/port/color_utilities.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
-#include "model/kinds/path_marker_edits.h"
-#include "model/kinds/path_marker_kind.h"
+#include "model/kinds/path_markers/path_marker_edits.h"
+#include "model/kinds/path_markers/path_marker_kind.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"

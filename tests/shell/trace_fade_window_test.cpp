@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
 #include "model/constraints/constraint.h"

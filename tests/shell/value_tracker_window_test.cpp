@@ -4,12 +4,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "commands/undo_redo_command.h"
+#include "commands/undo/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"
-#include "core/task_list.h"
-#include "interact/value_tracker.h"
+#include "core/tasks/task_list.h"
+#include "interact/trackers/value_tracker.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/objects/gobj.h"

@@ -8,17 +8,17 @@
 #include <QTest>
 #include <algorithm>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/app/vqd_app.h"
-#include "shell/bars/vqd_tool_bar.h"
-#include "shell/bars/tool_group_strip.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
+#include "shell/bars/toolbox/tool_group_strip.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell/view/view_mapping.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 
 namespace trellion::testing {
 

@@ -2,8 +2,8 @@
 // second, so one tick is one millisecond and deadlines read as milliseconds.
 #pragma once
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 
 namespace trellion::testing {
 

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
-#include "core/list_arena.h"
+#include "actions/pictures/placement/picture_geometry.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/update/propagation.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 
 namespace trellion::testing {
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
-#include "document/sketch_records.h"
-#include "document/stream_format_info.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/byte_order.h"
+#include "core/streams/stream.h"
+#include "document/records/sketch_records.h"
+#include "document/records/stream_format_info.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion::testing {

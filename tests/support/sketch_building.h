@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/gobj.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "compute/calculations/expression_object.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/update/propagation.h"

@@ -8,7 +8,7 @@
 #include <QSize>
 
 #include "draw/pictures/metafile/metafile_format.h"
-#include "draw/pictures/metafile_picture.h"
+#include "draw/pictures/metafile/metafile_picture.h"
 
 namespace trellion::metafile {
 

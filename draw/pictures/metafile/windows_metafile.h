@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "draw/pictures/metafile/metafile_format.h"
-#include "draw/pictures/metafile_picture.h"
+#include "draw/pictures/metafile/metafile_picture.h"
 
 namespace trellion::metafile {
 

@@ -8,7 +8,7 @@
 #include "../calculation_sketch.h"
 #include "compute/calculations/picture_function.h"
 #include "compute/derivatives/derivative_objects.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/update/selection.h"
 #include "support/replaying_undo.h"
 

@@ -13,7 +13,7 @@
 #include "compute/derivatives/derivative_objects.h"
 #include "interact/interact_services.h"
 #include "mathtext/labels/object_labels.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
 #include "support/recording_alert_presenter.h"

@@ -8,7 +8,7 @@
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_editor_view.h"
 #include "compute/calculator/calc_menus.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/labels/object_labels.h"
 #include "support/manual_clock.h"
 

@@ -11,7 +11,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "model/coordinates/coord_sys_creation.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "support/fake_metrics_port.h"
 #include "support/recording_alert_presenter.h"

@@ -11,7 +11,7 @@
 #include "compute/coordinates/parametric_curve_plot.h"
 #include "compute/sampling/sampler_data.h"
 #include "compute/coordinates/plot_value_command.h"
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/kinds/kind_data.h"

@@ -5,7 +5,7 @@
 
 #include "../calculation_sketch.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "model/transform/transform_extra.h"
 #include "support/sketch_construction.h"
 

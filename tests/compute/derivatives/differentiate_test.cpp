@@ -10,7 +10,7 @@
 #include "compute/derivatives/derivative_code.h"
 #include "compute/derivatives/derivative_writer.h"
 #include "compute/derivatives/rederive_derivatives.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
 #include "support/recording_alert_presenter.h"

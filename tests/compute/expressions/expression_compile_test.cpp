@@ -11,7 +11,7 @@
 #include "compute/expressions/expression_evaluator.h"
 #include "compute/expressions/expression_math.h"
 #include "compute/expressions/expression_unit_analysis.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
 

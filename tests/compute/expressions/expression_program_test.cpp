@@ -11,7 +11,7 @@
 #include "compute/expressions/expression_batch_parallel.h"
 #include "compute/expressions/expression_evaluator.h"
 #include "compute/expressions/expression_program.h"
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
 

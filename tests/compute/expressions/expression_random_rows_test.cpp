@@ -13,7 +13,7 @@
 #include "compute/expressions/expression_compiler.h"
 #include "compute/expressions/expression_evaluator.h"
 #include "compute/expressions/expression_program.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

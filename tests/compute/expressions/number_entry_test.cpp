@@ -5,7 +5,7 @@
 #include <string>
 
 #include "compute/expressions/expression_tokens.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "support/comma_locale.h"
 #include "support/engine_fixture.h"
 

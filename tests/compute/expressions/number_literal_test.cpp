@@ -7,7 +7,7 @@
 #include "../expression_test_objects.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/expressions/number_literal.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
 

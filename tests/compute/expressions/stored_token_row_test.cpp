@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "compute/expressions/stored_token_row.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

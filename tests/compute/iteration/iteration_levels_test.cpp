@@ -13,8 +13,8 @@
 #include "compute/tables/table_text.h"
 #include "iteration_sketch.h"
 #include "mathtext/references/kind_parts.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/description_sources.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/queries/description_sources.h"
 #include "model/paths/random_generator.h"
 #include "model/update/selection.h"
 

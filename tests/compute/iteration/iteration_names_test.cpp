@@ -4,7 +4,7 @@
 
 #include "iteration_sketch.h"
 #include "mathtext/labels/object_labels.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 
 namespace trellion::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "compute/iteration/iteration_stored.h"
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 #include "iteration_sketch.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion::testing {
 namespace {

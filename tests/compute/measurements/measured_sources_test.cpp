@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../calculation_sketch.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "support/sketch_construction.h"
 

@@ -7,8 +7,8 @@
 
 #include "../calculation_sketch.h"
 #include "compute/measurements/measure_kind.h"
-#include "core/byte_order.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "mathtext/captions/caption_record.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "support/sketch_construction.h"

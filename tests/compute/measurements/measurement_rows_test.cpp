@@ -10,7 +10,7 @@
 #include "compute/measurements/measure_rows.h"
 #include "core/math_constants.h"
 #include "model/coordinates/coord_sys_creation.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/transform/transform_sources.h"
 #include "support/sketch_construction.h"

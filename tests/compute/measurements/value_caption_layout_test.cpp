@@ -17,7 +17,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/value_box_node.h"
 #include "model/model_services.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"

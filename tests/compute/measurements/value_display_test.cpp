@@ -5,7 +5,7 @@
 #include "mathtext/labels/object_text_styles.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/creation/default_position.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 

@@ -11,8 +11,8 @@
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/iteration/iteration_map.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "support/sketch_building.h"
 
 namespace trellion::testing {

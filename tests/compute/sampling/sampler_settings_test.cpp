@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compute/sampling/sampler_settings.h"
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 #include "model/kinds/position_record.h"
 #include "model/model_test_support.h"
 

@@ -15,9 +15,9 @@
 #include "compute/sampling/sampler_data.h"
 #include "compute/sampling/sampler_kind.h"
 #include "model/kinds/kind_data.h"
-#include "model/kinds/shape_samples.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/shape_ops.h"
+#include "model/kinds/shapes/shape_samples.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "support/sketch_building.h"
 
 namespace trellion::testing {

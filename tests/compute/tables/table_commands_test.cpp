@@ -10,7 +10,7 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/coordinates/coord_sys_creation.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/transform/transform_extra.h"
 #include "model/update/selection.h"
 #include "support/manual_clock.h"

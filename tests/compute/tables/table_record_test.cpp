@@ -10,10 +10,10 @@
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_old_record.h"
 #include "compute/tables/table_record.h"
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/byte_order.h"
 #include "mathtext/tree/mfs_text_run.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "table_sketch.h"
 
 namespace trellion::testing {

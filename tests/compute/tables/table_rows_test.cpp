@@ -4,8 +4,8 @@
 
 #include "compute/tables/table_entries.h"
 #include "compute/tables/table_iterated.h"
-#include "core/memory_reserve.h"
-#include "core/task_list.h"
+#include "core/memory/memory_reserve.h"
+#include "core/tasks/task_list.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/object_chain.h"
 #include "support/manual_clock.h"

@@ -10,7 +10,7 @@
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_kind.h"
 #include "compute/tables/table_text.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/creation/create_gobj.h"
 
 namespace trellion::testing {

@@ -8,7 +8,7 @@
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_headers.h"
 #include "compute/tables/table_layout.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_text_run.h"

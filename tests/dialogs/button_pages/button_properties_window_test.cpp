@@ -14,7 +14,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/entries/animation_entry.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "dialogs/button_pages/animation_page.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/controls/mfs_object_window.h"

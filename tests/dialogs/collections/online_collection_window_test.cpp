@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "dialogs/collections/collection_code_dialog.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "../button_page_fixture.h"
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "dialogs/controls/mfs_button.h"
 #include "dialogs/controls/reference_highlight.h"
 #include "interact/picking/object_pick.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <numbers>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "../dialog_fixture.h"
 #include "dialogs/controls/smart_edit.h"
 #include "support/comma_locale.h"

@@ -17,7 +17,7 @@
 #include <functional>
 #include <map>
 
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "../dialog_fixture.h"
 #include "dialogs/framework/dialog_template.h"
 #include "dialogs/dialogs_startup.h"

@@ -13,13 +13,13 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "../dialog_fixture.h"
 #include "dialogs/framework/control_record.h"
 #include "dialogs/controls/smart_edit.h"
 #include "dialogs/framework/vqd_dialog.h"
-#include "shell/app/engine_ticker.h"
+#include "shell/app/engine_loop/engine_ticker.h"
 #include "shell/app/shell_state.h"
 
 namespace trellion {

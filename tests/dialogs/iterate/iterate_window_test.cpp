@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "commands/command_entries.h"
-#include "commands/command_execution.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_execution.h"
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/parameters/parameters.h"

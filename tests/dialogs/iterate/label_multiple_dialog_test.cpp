@@ -14,7 +14,7 @@
 #include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/iterate/label_multiple_dialog.h"
 #include "mathtext/editor/mfs_edit_session.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "support/fixed_font_source.h"
 

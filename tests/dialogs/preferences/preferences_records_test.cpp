@@ -6,12 +6,12 @@
 #include <QCollator>
 #include <cmath>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "dialogs/preferences/pref_records.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"
-#include "document/document_record.h"
-#include "document/preferences_file.h"
+#include "document/open_document/document_record.h"
+#include "document/preferences/preferences_file.h"
 #include "draw/port/color_utilities.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/tree/mfs_node.h"

@@ -20,8 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commands/command_entries.h"
-#include "core/stream.h"
+#include "commands/rows/command_entries.h"
+#include "core/streams/stream.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/error_dialog.h"
@@ -31,12 +31,12 @@
 #include "dialogs/text_styles/text_style_dialog.h"
 #include "dialogs/framework/vqd_prop_page.h"
 #include "../dialogs_program_test.h"
-#include "document/document_record.h"
-#include "document/preferences_file.h"
+#include "document/open_document/document_record.h"
+#include "document/preferences/preferences_file.h"
 #include "draw/port/color_utilities.h"
 #include "draw/backbuffer/gl_back_buffer.h"
 #include "draw/backbuffer/software_back_buffer.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/frames/main_frame.h"

@@ -16,7 +16,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/properties/iteration_page.h"
 #include "dialogs/properties/prop_dlg.h"

@@ -17,14 +17,14 @@
 #include <array>
 #include <cmath>
 
-#include "commands/undo_redo_command.h"
+#include "commands/undo/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/math_constants.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/framework/error_dialog.h"

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "../dialog_fixture.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/controls/mfs_menu.h"
@@ -29,7 +29,7 @@
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/frames/main_frame.h"
-#include "shell/bars/notation_bar.h"
+#include "shell/bars/text/notation_bar.h"
 #include "shell/app/string_group_text.h"
 #include "shell/app/vqd_app.h"
 #include "shell_test_support.h"

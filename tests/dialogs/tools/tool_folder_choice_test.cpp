@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "commands/example_tools.h"
-#include "core/support_files.h"
+#include "commands/tools/example_tools.h"
+#include "core/platform/support_files.h"
 #include "dialogs/tools/tool_folder_choice.h"
 #include "support/engine_fixture.h"
 #include "support/recording_alert_presenter.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "commands/transform/custom_transforms.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "dialogs/transforms/custom_transform_dialogs.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"

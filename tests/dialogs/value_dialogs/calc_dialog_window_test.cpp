@@ -20,14 +20,14 @@
 #include <map>
 #include <memory>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_menus.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"

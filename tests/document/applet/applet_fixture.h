@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/applet/applet_page.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"

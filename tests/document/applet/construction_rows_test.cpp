@@ -6,12 +6,12 @@
 #include <string>
 
 #include "actions/buttons/button_data.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/applet/construction_line.h"
 #include "document/applet/construction_rows.h"
 #include "model/constraints/genus.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/transform/colour_by_value.h"

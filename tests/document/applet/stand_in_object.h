@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 

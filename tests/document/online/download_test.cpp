@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/memory_reserve.h"
-#include "document/document_file.h"
+#include "core/memory/memory_reserve.h"
+#include "document/files/document_file.h"
 #include "document/online/collection_index.h"
 #include "document/online/download_job.h"
 #include "document/online/remote_download.h"

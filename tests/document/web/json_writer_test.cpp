@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/web/json_writer.h"
 #include "support/comma_locale.h"
 #include "support/engine_fixture.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/streams/stream.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "document/web/web_export.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_values.h"

@@ -14,7 +14,7 @@
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/sampler_data.h"
 #include "compute/tables/table_entries.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"

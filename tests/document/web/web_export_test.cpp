@@ -8,8 +8,8 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "actions/pictures/picture_creation.h"
-#include "core/native_path.h"
+#include "actions/pictures/images/picture_creation.h"
+#include "core/platform/native_path.h"
 #include "compute/parameters/parameters.h"
 #include "core/result_codes.h"
 #include "mathtext/captions/caption_creation.h"
@@ -28,7 +28,7 @@
 #include <QImage>
 #include <QJsonArray>
 
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "support/picture_building.h"
 #include "web_export_fixture.h"
 

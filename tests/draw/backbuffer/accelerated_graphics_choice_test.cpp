@@ -7,7 +7,7 @@
 #include "draw/backbuffer/accelerated_graphics_choice.h"
 #include "draw/backbuffer/back_buffer_renderers.h"
 #include "draw/backbuffer/gl_back_buffer.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 #include "draw/backbuffer/software_back_buffer.h"
 #include "../draw_test_support.h"
 #include "model/sketch/preferences.h"

@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "draw/pictures/picture_crop.h"
 #include "draw/pictures/picture_image_drawing.h"
 #include "../draw_test_support.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/memory_image.h"
+#include "core/streams/byte_order.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/images/memory_image.h"
 
 namespace trellion {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/port/color_utilities.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

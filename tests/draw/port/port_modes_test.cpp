@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "draw/port/color_utilities.h"
-#include "draw/port/drawing_state.h"
-#include "draw/shapes/gdiplus_shapes.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "../draw_test_support.h"
 
 namespace trellion {

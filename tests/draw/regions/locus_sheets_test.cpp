@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/shapes/object_shapes.h"
+#include "draw/shapes/geometric_kinds/object_shapes.h"
 #include "draw/regions/sampled_curve_drawing.h"
 #include "../draw_test_support.h"
 #include "model/constraints/genus.h"

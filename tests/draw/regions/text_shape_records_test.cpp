@@ -12,7 +12,7 @@
 #include "mathtext/tree/mfs_lines.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/fixed_font_source.h"

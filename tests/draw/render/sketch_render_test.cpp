@@ -24,7 +24,7 @@
 #include "model/sketch/sketch.h"
 #include "support/sketch_construction.h"
 #include "model/coordinates/coord_sys_creation.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include <cmath>
 
 namespace trellion {

@@ -3,8 +3,8 @@
 // every view of a document.
 #include <gtest/gtest.h>
 
-#include "draw/port/drawing_state.h"
-#include "draw/shapes/gdiplus_shapes.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "draw/render/view_redraw.h"
 #include "draw/render/view_render.h"
 #include "../draw_test_support.h"

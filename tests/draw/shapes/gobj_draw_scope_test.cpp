@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "../draw_test_support.h"
 

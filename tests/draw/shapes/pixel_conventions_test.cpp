@@ -3,9 +3,9 @@
 
 #include <numbers>
 
-#include "draw/shapes/current_state_shapes.h"
-#include "draw/port/drawing_state.h"
-#include "draw/shapes/gdiplus_shapes.h"
+#include "draw/shapes/primitives/current_state_shapes.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "draw/text/notation_marks.h"
 #include "../draw_test_support.h"
 

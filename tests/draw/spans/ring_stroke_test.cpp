@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/port/graphics.h"
+#include "draw/port/anti_aliased/graphics.h"
 #include "draw/port/surface.h"
 
 namespace trellion {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "draw/port/anti_aliased/translucent_fill_tile.h"
 #include "draw/port/row_runs.h"
-#include "draw/port/translucent_fill_tile.h"
 #include "draw/spans/span_fill.h"
 
 namespace trellion {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "draw/text/font_list.h"
 #include "draw/text/font_menu.h"
 #include "draw/text/font_state.h"

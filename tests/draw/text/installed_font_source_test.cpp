@@ -7,9 +7,9 @@
 #include <QFontInfo>
 #include <cstring>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "draw/text/installed_font_source.h"
-#include "draw/port/port_text_style.h"
+#include "draw/port/drawing_pass/port_text_style.h"
 #include "../draw_test_support.h"
 
 namespace trellion {

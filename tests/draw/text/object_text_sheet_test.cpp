@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "compute/expressions/expression_mfs.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "draw/text/font_list.h"
 #include "../draw_test_support.h"
 #include "mathtext/layout/mfs_layout.h"

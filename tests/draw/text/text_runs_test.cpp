@@ -6,8 +6,8 @@
 
 #include "draw/text/font_list.h"
 #include "draw/text/math_symbol_glyphs.h"
-#include "draw/port/port_drawing_levels.h"
-#include "draw/port/port_text_style.h"
+#include "draw/port/drawing_pass/port_drawing_levels.h"
+#include "draw/port/drawing_pass/port_text_style.h"
 #include "draw/text/text_run_splitter.h"
 #include "draw/text/text_runs.h"
 #include "../draw_test_support.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/undo_list.h"
-#include "commands/undo_menu_text.h"
-#include "commands/undo_record.h"
-#include "core/status_prompt.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_menu_text.h"
+#include "commands/undo/undo_record.h"
+#include "core/alerts/status_prompt.h"
 #include "custom_tool_fixture.h"
-#include "interact/current_tool.h"
-#include "interact/tool_construction.h"
+#include "interact/construction/tool_construction.h"
+#include "interact/toolbox/current_tool.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/objects/object_label.h"

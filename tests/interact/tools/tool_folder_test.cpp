@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "../../core/temp_folder.h"
-#include "core/deferred_callbacks.h"
-#include "core/task_list.h"
+#include "core/tasks/deferred_callbacks.h"
+#include "core/tasks/task_list.h"
 #include "custom_tool_fixture.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "interact/tools/tool_folder.h"
 #include "interact/tools/tool_list.h"
 #include "model/sketch/current_sketch.h"

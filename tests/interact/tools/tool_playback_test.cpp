@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "actions/buttons/button_services.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_parents.h"
-#include "core/alert_presenter.h"
-#include "core/time_base.h"
+#include "core/alerts/alert_presenter.h"
+#include "core/tasks/time_base.h"
 #include "custom_tool_fixture.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_playback.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "custom_tool_fixture.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
-#include "document/sketch_records.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "document/records/sketch_records.h"
 #include "interact/tools/tool_building.h"
 #include "interact/tools/tool_records.h"
 #include "interact/tools/tool_sketch_copy.h"

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "../caption_fixture.h"
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/byte_order.h"
 #include "mathtext/captions/caption_old_reader.h"
 #include "mathtext/captions/caption_record.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/model_test_support.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 #include "support/sketch_construction.h"
 
 namespace trellion::testing {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "../caption_fixture.h"
-#include "core/memory_reserve.h"
-#include "draw/shapes/text_object_drawing.h"
+#include "core/memory/memory_reserve.h"
+#include "draw/shapes/box_kinds/text_object_drawing.h"
 #include "mathtext/captions/text_kind.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/update/selection.h"
 
 namespace trellion::testing {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "../caption_fixture.h"
-#include "core/memory_reserve.h"
-#include "core/task_list.h"
+#include "core/memory/memory_reserve.h"
+#include "core/tasks/task_list.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/text_trackers.h"
 #include "mathtext/editor/in_place_edit.h"
@@ -15,7 +15,7 @@
 #include "mathtext/references/kind_parts.h"
 #include "mathtext/references/part_menu.h"
 #include "model/constraints/constraint.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/selection.h"
 #include "support/manual_clock.h"
 #include "support/recording_alert_presenter.h"

@@ -2,8 +2,8 @@
 // from the construction.
 #include <vector>
 
-#include "core/list_arena.h"
-#include "core/string_groups.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
 #include "label_fixture.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/object_text/object_names.h"

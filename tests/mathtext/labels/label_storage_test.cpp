@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
+#include "core/streams/byte_order.h"
 #include "label_fixture.h"
 #include "mathtext/labels/label_records.h"
 #include "mathtext/labels/label_sequences.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../mfs_markup_fixture.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/markup/calc_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/mathtext_state.h"

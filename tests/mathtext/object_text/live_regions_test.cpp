@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../mfs_layout_fixture.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_choice.h"
 

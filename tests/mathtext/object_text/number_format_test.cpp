@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../mfs_markup_fixture.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/model_test_support.h"

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/live_regions.h"
 #include "mathtext/object_text/object_names.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "object_text_fixture.h"
 
 namespace trellion {

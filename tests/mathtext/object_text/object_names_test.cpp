@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/live_regions.h"
 #include "mathtext/object_text/object_templates.h"

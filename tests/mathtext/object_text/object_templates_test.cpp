@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

@@ -17,7 +17,7 @@
 #include "model/constraints/genus.h"
 #include "model/creation/object_chain.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/order/object_order.h"
 #include "model/update/propagation.h"
 

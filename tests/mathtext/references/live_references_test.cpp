@@ -3,7 +3,7 @@
 // caption may refer to, insertion with its flight, and the hover look.
 #include <gtest/gtest.h>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/mathtext_state.h"

@@ -17,7 +17,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/model_test_support.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "support/fake_metrics_port.h"
 
 namespace trellion::testing {

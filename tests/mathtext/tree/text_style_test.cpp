@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../mfs_markup_fixture.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
 

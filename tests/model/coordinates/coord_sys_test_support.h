@@ -6,7 +6,7 @@
 
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/geometry/display_units.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "../model_test_support.h"
 
 namespace trellion::testing {

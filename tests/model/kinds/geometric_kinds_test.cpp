@@ -8,7 +8,7 @@
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/create_gobj.h"
 #include "model/constraints/genus.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"

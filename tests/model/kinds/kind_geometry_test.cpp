@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/geometry/display_units.h"
-#include "model/kinds/circle_geometry.h"
-#include "model/kinds/point_geometry.h"
-#include "model/kinds/straight_geometry.h"
+#include "model/kinds/points/point_geometry.h"
+#include "model/kinds/shapes/circle_geometry.h"
+#include "model/kinds/shapes/straight_geometry.h"
 #include "model/paths/path_types.h"
 #include "support/engine_fixture.h"
 

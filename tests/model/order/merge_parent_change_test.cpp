@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/constraints/constraint.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/order/merge_command.h"
 #include "model/order/merge_points.h"
 #include "model/order/point_glide.h"

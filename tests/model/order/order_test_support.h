@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../construction_support.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/drag/tracked_drag.h"
 #include "model/order/merge_command.h"
 #include "model/update/selection.h"

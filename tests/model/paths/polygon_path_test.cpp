@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/kinds/polygon_geometry.h"
+#include "model/kinds/shapes/polygon_geometry.h"
 #include "model/paths/polygon_path.h"
 #include "path_test_support.h"
 #include "support/engine_fixture.h"

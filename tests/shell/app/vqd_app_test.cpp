@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "commands/command_handlers.h"
+#include "commands/rows/command_handlers.h"
 #include "compute/calculator/calc_editor.h"
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "dialogs/program_startup.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
-#include "shell/app/single_instance.h"
+#include "shell/app/startup/single_instance.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"

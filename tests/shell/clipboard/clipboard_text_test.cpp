@@ -3,7 +3,7 @@
 // show the text.
 #include <QMimeData>
 
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "shell/clipboard/clipboard_text.h"
 #include "../shell_test_support.h"
 

@@ -16,9 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "interact/interact_services.h"
-#include "interact/tool_palette.h"
+#include "interact/toolbox/tool_palette.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -29,7 +29,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
-#include "shell/bars/vqd_tool_bar.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "../shell_test_support.h"
 
 namespace trellion {

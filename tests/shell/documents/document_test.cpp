@@ -2,9 +2,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/alert_presenter.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "core/alerts/alert_presenter.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/sketch.h"
 #include "shell/documents/document_prompts.h"

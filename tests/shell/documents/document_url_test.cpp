@@ -12,12 +12,12 @@
 #include <QUrl>
 #include <vector>
 
-#include "commands/command_execution.h"
-#include "commands/command_rows.h"
-#include "document/document_record.h"
-#include "core/string_groups.h"
+#include "commands/rows/command_execution.h"
+#include "commands/rows/command_rows.h"
+#include "document/open_document/document_record.h"
+#include "core/text/string_groups.h"
 #include "shell/documents/document_url.h"
-#include "shell/app/help_entry.h"
+#include "shell/app/desktop/help_entry.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
 #include "shell/app/vqd_app.h"

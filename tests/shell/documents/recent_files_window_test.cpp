@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "shell/frames/main_frame.h"
 #include "shell/documents/recent_files.h"
 #include "shell/app/vqd_app.h"

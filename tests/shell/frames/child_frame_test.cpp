@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QTabBar>
 
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/frames/child_frame.h"

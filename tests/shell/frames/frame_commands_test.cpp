@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "commands/command_execution.h"
+#include "commands/rows/command_execution.h"
 #include "shell/frames/frame_commands.h"
 #include "shell/frames/main_frame.h"
 #include "../shell_test_support.h"

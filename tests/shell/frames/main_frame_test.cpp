@@ -6,15 +6,15 @@
 #include <QMdiArea>
 #include <QMenuBar>
 
-#include "core/status_prompt.h"
-#include "core/wide_text.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/wide_text.h"
 #include "draw/backbuffer/gl_back_buffer.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 #include "draw/backbuffer/software_back_buffer.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
-#include "shell/app/startup_steps.h"
+#include "shell/app/startup/startup_steps.h"
 #include "shell/frames/status_bar_prompt.h"
 #include "../shell_test_support.h"
 #include "support/image_compare.h"

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <memory>
 
-#include "commands/command_entries.h"
-#include "commands/command_execution.h"
-#include "commands/menu_builder.h"
-#include "commands/undo_list.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_execution.h"
+#include "commands/menus/menu_builder.h"
+#include "commands/undo/undo_list.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -9,15 +9,15 @@
 #include <functional>
 #include <vector>
 
-#include "core/task_list.h"
-#include "draw/port/device_context.h"
+#include "core/tasks/task_list.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface.h"
 #include "draw/port/surface_pixel_ratio.h"
 #include "draw/render/view_render.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
-#include "interact/point_merge_tracker.h"
-#include "interact/pointer_tracking.h"
+#include "interact/trackers/point_merge_tracker.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"

@@ -1,0 +1,56 @@
+// Files by name: deleting, the temporary file of a safe save and the replace
+// that ends it; and the raw operations on an open file that file streams and
+// file sinks share.
+//
+// A safe save writes everything into a temporary file beside the target
+// (openTempWriteStream), closes it, and only on success calls
+// replaceFileKeepAttributes; on an error it deletes the temporary file and the
+// target stays as it was.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/streams/stream.h"
+
+namespace trellion {
+
+VqdErrTag deleteFileByName(std::u16string_view path);
+
+// Makes and opens a new file in the target's folder, hidden and named after
+// the target with a random part (".doc.vqd.a1B2c3").
+// The file is created exclusively and stays open: `*descriptor` is the caller's
+// to write and close, so nobody can slip another file in under the name. It
+// is locked until closed, so other saves of the same target leave it alone.
+// 22 when the target exists and may not be written or no name can be made.
+VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
+                           int* descriptor);
+
+// makeTempFileName beside the target, as a file stream for writing.
+VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
+                              std::u16string* tempPath);
+
+// Moves a completely written file into the target's place in one step: the
+// new file gets the target's permissions (or the usual ones for a new file),
+// is synced to disk, then renamed over the target. The target is never
+// deleted first, so a failure leaves it as it was. 0, or 22 on any failure.
+// After the rename, temporaries that earlier saves of this target left behind
+// (killed mid-write) are removed: those no process holds and nobody has
+// written to for ten minutes, so a save running beside this one keeps its
+// own. Other files are never touched.
+VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
+                                    std::u16string_view newFilePath);
+
+// The length of an open file, by seeking to its end and back.
+VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out);
+
+// Each gives 0 or the stream code of the failure; reading past the end of the
+// file is kErrEndOfData.
+VqdErrTag readFileBytes(std::FILE* file, void* buffer, std::uint32_t count);
+VqdErrTag writeFileBytes(std::FILE* file, const void* bytes, std::uint32_t count);
+VqdErrTag fileTell(std::FILE* file, std::uint32_t* out);
+VqdErrTag fileSeek(std::FILE* file, std::uint32_t position);
+
+}  // namespace trellion

@@ -1,0 +1,83 @@
+// The record behind a stream handle, shared by the stream library's own files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/streams/stream.h"
+
+namespace trellion {
+
+// A block of a memory stream's chain; its bytes follow the header.
+struct MemoryBlock {
+    std::uint32_t size;
+    MemoryBlock* next;
+
+    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+};
+
+struct StreamRecord {
+    StreamKind kind;
+    std::uint32_t padFlag;
+    std::FILE* file;      // file streams
+    unsigned char* data;  // first block (memory) or the caller's buffer (fixed)
+    std::uint32_t bufferCapacity;
+    unsigned char* scratch;
+    std::uint32_t scratchCapacity;
+    std::uint32_t position;
+    std::uint64_t largestChunk;
+    std::uint32_t size;
+    VqdErrTag stickyError;
+    MemoryBlock* chain;
+    std::uint32_t firstBlockCapacity;
+    // The chain's last block and the bytes the chain holds, so that growing
+    // never walks it; and the block the last read or write ended in, with its
+    // start, where the next one in order begins.
+    MemoryBlock* lastBlock;
+    std::uint64_t chainCapacity;
+    MemoryBlock* cursorBlock;
+    std::uint64_t cursorStart;
+    // A file opened for reading is read through this buffer, which holds
+    // `readBufferLength` bytes of the file from `readBufferStart` on.
+    bool readOnlyFile;
+    unsigned char* readBuffer;
+    std::uint32_t readBufferStart;
+    std::uint32_t readBufferLength;
+};
+
+// The open record of a handle, or null for 0, a handle out of range or a free record.
+StreamRecord* openStreamRecord(StreamRef ref);
+
+// The open record of a handle whose sticky error is clear; otherwise null,
+// with the code to return in *result (26 for no stream, else the sticky error).
+StreamRecord* usableStreamRecord(StreamRef ref, VqdErrTag* result);
+
+// The record of a handle just handed out by newStreamRef (still free).
+StreamRecord* streamRecordAt(StreamRef ref);
+
+// streamWrite and streamRead on a record already looked up.
+VqdErrTag writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_t count);
+VqdErrTag readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count);
+
+// Moves the position without looking at or changing the sticky error: the way
+// back to a record boundary after a failure.
+void restorePosition(StreamRecord& stream, std::uint32_t position);
+
+// Makes the scratch buffer at least `size` bytes; false when memory runs out.
+bool growScratch(StreamRecord& stream, std::uint64_t size);
+
+// The bytes between the position and the end of the data (its size).
+std::uint64_t streamBytesLeft(const StreamRecord& stream);
+
+// Frees what a memory or buffer stream owns (blocks and scratch).
+void freeStreamStorage(StreamRecord& stream);
+
+}  // namespace trellion
+
+namespace trellion {
+
+// A file stream over an open file (which the stream then owns): kind file,
+// padding on. 100 when no handle is left (the file is then closed).
+VqdErrTag adoptFileStream(std::FILE* file, StreamRef* out);
+
+}  // namespace trellion

@@ -1,0 +1,202 @@
+#include "shell/app/engine_loop/busy_progress.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "core/text/string_groups.h"
+#include "compute/compute_services.h"
+#include "core/text/wide_text.h"
+#include "document/files/busy_period.h"
+#include "document/open_document/document_record.h"
+#include "document/online/remote_download.h"
+#include "shell/app/shell_state.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kBusyCursorMs = 500;
+constexpr int kDelayDialogMs = 1000;
+
+QWidget* mainWindow = nullptr;
+// The one period the document layer runs at a time.
+BusyRecord* computePeriod = nullptr;
+BusyRecord* documentPeriod = nullptr;
+
+bool elapsed(const BusyRecord* record, int ms) {
+    return deadlinePassed(addMillisToTime(record->start, ms));
+}
+
+QString progressText(int index) {
+    const std::u16string_view text = groupStringView(kProgressTextGroup, index);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void busyPrompt(char16_t** text, const StatusPromptProvider* provider) {
+    const auto index = static_cast<int>(reinterpret_cast<std::intptr_t>(provider->context));
+    const std::u16string item(groupStringView(kProgressTextGroup, index));
+    *text = wideDuplicate(item.c_str());
+}
+
+void setWaitCursor(BusyRecord* record, bool on) {
+    if (record->waitCursor == on) return;
+    record->waitCursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+DelayDialog* openDelayDialog(const QString& text, int range, bool cancel) {
+    auto* dialog = new DelayDialog(mainWindow, text, range, cancel);
+    dialog->show();
+    if (mainWindow) mainWindow->setEnabled(false);
+    dialog->setEnabled(true);
+    return dialog;
+}
+
+void advanceDelayDialog(int position, DelayDialog* dialog) {
+    dialog->progress()->setValue(position);
+    // Let waiting input through (the Cancel button among it) without
+    // letting the engine run in the middle of the operation.
+    ShellState& shell = shellState();
+    const int guard = shell.engineUpdateGuard;
+    shell.engineUpdateGuard = 1;
+    QApplication::processEvents();
+    shell.engineUpdateGuard = guard;
+}
+
+}  // namespace
+
+DelayDialog::DelayDialog(QWidget* parent, const QString& text, int range, bool cancel)
+    : QDialog(parent), progress_(new QProgressBar(this)), cancel_(new QPushButton(tr("Cancel"), this)),
+      cancelOffered_(cancel) {
+    setObjectName(QStringLiteral("DelayDialog"));
+    setWindowTitle(text);
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* caption = new QLabel(text, this);
+    caption->setObjectName(QStringLiteral("text"));
+    layout->addWidget(caption);
+    progress_->setObjectName(QStringLiteral("progress"));
+    layout->addWidget(progress_);
+    layout->addWidget(cancel_, 0, Qt::AlignHCenter);
+    if (range >= 1)
+        progress_->setRange(0, range);
+    else
+        progress_->hide();
+    if (cancel) {
+        connect(cancel_, &QPushButton::clicked, this, &DelayDialog::reject);
+    } else {
+        cancel_->hide();
+        setWindowFlag(Qt::WindowSystemMenuHint, false);
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+    // The layout closes up where the hidden bar and button were.
+    adjustSize();
+}
+
+void DelayDialog::reject() {
+    // The dialog stays until the period ends; the operation decides how to stop.
+    if (cancelOffered_) shellState().busyKeepGoing = 0;
+}
+
+BusyRecord* newBusyProgress(int textIndex, int range, bool cancel) {
+    auto* record = new BusyRecord;
+    record->start = timeNow();
+    record->textIndex = textIndex;
+    record->range = range;
+    record->cancel = cancel;
+    record->prompt = {.callback = busyPrompt,
+                      .context = reinterpret_cast<void*>(static_cast<std::intptr_t>(textIndex))};
+    shellState().busyKeepGoing = 1;
+    return record;
+}
+
+int stepBusyProgress(BusyRecord* record, int position) {
+    ShellState& shell = shellState();
+    if (record->dialog == nullptr && elapsed(record, kDelayDialogMs)) {
+        shell.busyCursorShown = false;
+        setWaitCursor(record, false);
+        record->dialog = openDelayDialog(progressText(record->textIndex), record->range, record->cancel);
+        return shell.busyKeepGoing;
+    }
+    if (elapsed(record, kBusyCursorMs)) {
+        setStatusPrompt(&record->prompt, 0);
+        shell.busyCursorShown = true;
+        setWaitCursor(record, true);
+        record->busyShown = true;
+        if (record->dialog) advanceDelayDialog(position, record->dialog);
+    }
+    return shell.busyKeepGoing;
+}
+
+void endBusyProgress(BusyRecord* record) {
+    shellState().busyCursorShown = false;
+    setWaitCursor(record, false);
+    if (record->busyShown) clearStatusPrompt(0);
+    if (record->dialog) {
+        if (mainWindow) mainWindow->setEnabled(true);
+        delete record->dialog;
+    }
+    delete record;
+}
+
+void setBusyMainWindow(QWidget* window) {
+    mainWindow = window;
+}
+
+void removeDocumentBusyProgress() {
+    DocumentShellServices services = documentShellServices();
+    services.beginBusyProgress = nullptr;
+    services.stepBusyProgress = nullptr;
+    services.endBusyProgress = nullptr;
+    setDocumentShellServices(services);
+    setDownloadWaitServices({});
+    ComputeServices compute = computeServices();
+    compute.stepBusyProgress = nullptr;
+    compute.endBusyProgress = nullptr;
+    setComputeServices(compute);
+    mainWindow = nullptr;
+}
+
+void installDocumentBusyProgress() {
+    DocumentShellServices services = documentShellServices();
+    services.beginBusyProgress = [](int text, std::uint32_t range) {
+        if (documentPeriod == nullptr)
+            documentPeriod = newBusyProgress(text, static_cast<int>(std::min<std::uint32_t>(range, INT_MAX)), false);
+    };
+    services.stepBusyProgress = [](std::uint32_t position) {
+        if (documentPeriod)
+            stepBusyProgress(documentPeriod, static_cast<int>(std::min<std::uint32_t>(position, INT_MAX)));
+    };
+    services.endBusyProgress = [] {
+        if (documentPeriod) endBusyProgress(documentPeriod);
+        documentPeriod = nullptr;
+    };
+    setDocumentShellServices(services);
+    // Downloads offer Cancel; their wait redraws the views after engine tasks.
+    setDownloadWaitServices({
+        .beginProgress = [](int text) -> void* { return newBusyProgress(text, 0, true); },
+        .stepProgress = [](void* progress) { return stepBusyProgress(static_cast<BusyRecord*>(progress), 0) != 0; },
+        .endProgress = [](void* progress) { endBusyProgress(static_cast<BusyRecord*>(progress)); },
+        .refreshViews = [] { if (mainWindow) mainWindow->update(); },
+    });
+    // A long differentiation: the wait cursor, then a progress window with Cancel.
+    ComputeServices compute = computeServices();
+    compute.stepBusyProgress = [] {
+        if (computePeriod == nullptr) computePeriod = newBusyProgress(kProgressDifferentiating, 0, true);
+        return stepBusyProgress(computePeriod, 0);
+    };
+    compute.endBusyProgress = [] {
+        if (computePeriod) endBusyProgress(computePeriod);
+        computePeriod = nullptr;
+    };
+    setComputeServices(compute);
+}
+
+}  // namespace trellion

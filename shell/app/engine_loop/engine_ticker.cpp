@@ -1,0 +1,79 @@
+#include "shell/app/engine_loop/engine_ticker.h"
+
+#include <QAbstractEventDispatcher>
+#include <QThread>
+
+#include "core/tasks/deferred_callbacks.h"
+#include "core/tasks/task_list.h"
+#include "document/engine_startup.h"
+#include "model/sketch/current_sketch.h"
+#include "shell/app/engine_loop/engine_update_step.h"
+#include "shell/app/shell_state.h"
+
+namespace trellion {
+
+EngineTicker::EngineTicker(QObject* parent) : QObject(parent) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &EngineTicker::timerTick);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &EngineTicker::idlePass);
+}
+
+EngineTicker::~EngineTicker() = default;
+
+void EngineTicker::idlePass() {
+    // A pass from a loop nested inside the engine step: the outer step sets
+    // the timer when it returns.
+    if (shellState().engineUpdateGuard) return;
+    if (lastTickSlow_) {
+        // The pass after a slow one lets the input that waited go first.
+        lastTickSlow_ = false;
+        ++skipped_;
+        timer_.start(1);
+        return;
+    }
+    ++passes_;
+    const auto start = std::chrono::steady_clock::now();
+    if (hasDeferredCallbacks()) {
+        setCurrentSketch(frontSketch());
+        runFirstDeferredCallback();
+        setCurrentSketch(nullptr);
+    }
+    if (quitRequest().requested) {
+        if (quit) quit();
+        quitRequest().requested = 0;
+        schedule(1);
+        return;
+    }
+    const ShellState& shell = shellState();
+    int result = 0;
+    if (!shell.screenSaverRunning && !shell.printPreviewActive) result = syncEngineAfterInput(true);
+    lastTickSlow_ = std::chrono::steady_clock::now() - start > kSlowTick;
+    schedule(result);
+}
+
+void EngineTicker::timerTick() {
+    ++ticks_;
+    idlePass();
+}
+
+void EngineTicker::schedule(int result) {
+    if (shellState().engineUpdateGuard) return;
+    // A waiting deferred callback wants the next pass at once.
+    if (hasDeferredCallbacks()) {
+        timer_.start(1);
+        return;
+    }
+    TimeValue earliest = 0;
+    // Idle tasks want the next pass at once; only timed tasks let the loop sleep.
+    const bool timedHead =
+        result != 0 && !idleTaskWaiting() && nextTaskDueTime(&earliest) != 0;
+    const int delay = idleWakeDelayMs(result, timedHead, earliest, timeNow());
+    if (delay < 0)
+        timer_.stop();
+    else
+        timer_.start(delay);
+}
+
+}  // namespace trellion

@@ -1,0 +1,63 @@
+#include "shell/app/engine_loop/engine_update_step.h"
+
+#include <QGuiApplication>
+
+#include "commands/rows/command_execution.h"
+#include "draw/render/view_redraw.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch_bounds.h"
+#include "model/sketch/sketch_heartbeat.h"
+#include "shell/app/shell_state.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kExtentCheckIntervalMs = 16;
+constexpr int kWakeBeforeDeadlineMs = 15;
+
+// The modifiers as the last input event left them: asking the window system
+// at every pass would make each pass a round trip to it.
+void syncShiftMenuMode() {
+    const bool shiftDown = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    if (shiftDown != shiftMenuMode()) setShiftMenuMode(shiftDown);
+}
+
+}  // namespace
+
+int syncEngineAfterInput(bool extentCheck) {
+    ShellState& shell = shellState();
+    if (shell.engineUpdateGuard) return 1;
+    shell.engineUpdateGuard = 1;
+    int result = 0;
+    {
+        CurrentSketchScope scope(frontSketch());
+        syncShiftMenuMode();
+        if (shell.menusReady) {
+            result = shell.enginePaused ? 0 : adaptHeartbeatDelay();
+            if (frontSketch()) {
+                requestViewRedraw(true);
+                if (extentCheck && deadlinePassed(shell.nextExtentCheck)) {
+                    shell.nextExtentCheck = deadlineAfter(kExtentCheckIntervalMs);
+                    checkSketchExtentChanged();
+                }
+            }
+        }
+    }
+    shell.engineUpdateGuard = 0;
+    return result;
+}
+
+int idleWakeDelayMs(int result, bool timedHead, TimeValue earliest, TimeValue now) {
+    if (result == 0) return -1;
+    if (!timedHead) return 1;
+    const TimeValue wake = addMillisToTime(earliest, -kWakeBeforeDeadlineMs);
+    if (now >= wake) return 1;
+    // Milliseconds until the wake-up moment, rounded up so the pass is not early.
+    const TimeValue oneMs = addMillisToTime(0, 1);
+    const TimeValue span = wake - now;
+    const TimeValue ms = oneMs > 0 ? (span + oneMs - 1) / oneMs : span;
+    return ms > 1 ? static_cast<int>(ms) : 1;
+}
+
+}  // namespace trellion

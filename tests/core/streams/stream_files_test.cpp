@@ -1,0 +1,351 @@
+#include "core/streams/stream_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <vector>
+
+#include "../temp_folder.h"
+#include "core/records/chunk_record.h"
+#include "support/engine_fixture.h"
+
+namespace trellion {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StreamFilesTest : public testing::EngineTest {
+  protected:
+    std::u16string path(const char* name) const { return folder_ / name; }
+    std::size_t entriesInFolder() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.path()), {}));
+    }
+    static std::string contentsOf(const fs::path& file) { return testing::TempFolder::read(file); }
+    static void writeFile(const fs::path& file, const std::string& text) {
+        testing::TempFolder::write(file, text);
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(StreamFilesTest, OpeningErrors) {
+    StreamRef ref = 0;
+    EXPECT_EQ(openReadFileStream(path("missing.vqd"), &ref), kErrFileNotFound);
+    const char16_t loneSurrogate[] = {u'a', 0xD800, 0};
+    EXPECT_EQ(openReadFileStream(loneSurrogate, &ref), kErrInvalidName);
+    EXPECT_EQ(openWriteFileStream(&ref, path("no-folder/x.vqd")), kErrFileNotFound);
+    EXPECT_EQ(deleteFileByName(path("missing.vqd")), kErrFileNotFound);
+}
+
+TEST_F(StreamFilesTest, FileStreamRoundTripsChunksAndMeasuresItsLength) {
+    StreamRef out = 0;
+    ASSERT_EQ(openWriteFileStream(&out, path("a.bin")), 0);
+    ASSERT_EQ(streamWriteChunk(out, 3, 5, "abc"), 0);
+    StreamStatistics statistics{};
+    ASSERT_EQ(closeFileStream(&statistics, out), 0);
+    EXPECT_EQ(statistics.size, 12u);
+    EXPECT_EQ(contentsOf(folder_.path() / "a.bin"), std::string("\3\0\0\0\5\0\0\0abc\0", 12));
+
+    StreamRef in = 0;
+    ASSERT_EQ(openReadFileStream(path("a.bin"), &in), 0);
+    std::uint32_t size = 0;
+    ASSERT_EQ(streamSize(in, &size), 0);
+    EXPECT_EQ(size, 12u);
+    void* body = nullptr;
+    std::uint32_t tag = 0, length = 0;
+    ASSERT_EQ(streamReadChunkNew(in, &tag, &length, &body, 0), 0);
+    EXPECT_EQ(std::string(static_cast<char*>(body), length), "abc");
+    freeWithReserve(body);
+    char more = 0;
+    EXPECT_EQ(streamRead(&more, in, 1), kErrEndOfData);
+    EXPECT_EQ(streamSeek(in, 4, kSeekFromStart), 0);
+    std::uint32_t position = 0;
+    streamTell(in, &position);
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(closeFileStream(nullptr, in), 0);
+}
+
+// A file stream keeps its own position: what it tells after reads, seeks,
+// a failed read and a rewritten header is where the file stands.
+TEST_F(StreamFilesTest, FileStreamPositionFollowsEveryReadWriteAndSeek) {
+    StreamRef out = 0;
+    ASSERT_EQ(openWriteFileStream(&out, path("p.bin")), 0);
+    ASSERT_EQ(streamWrite(10, out, "0123456789"), 0);
+    std::uint32_t position = 0;
+    ASSERT_EQ(streamTell(out, &position), 0);
+    EXPECT_EQ(position, 10u);
+    ASSERT_EQ(streamSeek(out, 2, kSeekFromStart), 0);
+    ASSERT_EQ(streamWrite(2, out, "ab"), 0);
+    streamTell(out, &position);
+    EXPECT_EQ(position, 4u);
+    ASSERT_EQ(streamSeek(out, 10, kSeekFromStart), 0);
+    ASSERT_EQ(streamWrite(1, out, "!"), 0);
+    ASSERT_EQ(closeFileStream(nullptr, out), 0);
+    EXPECT_EQ(contentsOf(folder_.path() / "p.bin"), "01ab456789!");
+
+    StreamRef in = 0;
+    ASSERT_EQ(openReadFileStream(path("p.bin"), &in), 0);
+    char bytes[16] = {};
+    ASSERT_EQ(streamRead(bytes, in, 3), 0);
+    ASSERT_EQ(streamSeek(in, 3, kSeekFromStart), 0);
+    ASSERT_EQ(streamRead(bytes, in, 2), 0);
+    EXPECT_EQ(std::string(bytes, 2), "b4");
+    streamTell(in, &position);
+    EXPECT_EQ(position, 5u);
+    EXPECT_EQ(streamRead(bytes, in, 7), kErrEndOfData);
+    streamTell(in, &position);
+    EXPECT_EQ(position, 5u);
+    // The seek that clears the failure lands where the stream already is.
+    ASSERT_EQ(streamSeek(in, 5, kSeekFromStart), 0);
+    ASSERT_EQ(streamRead(bytes, in, 6), 0);
+    EXPECT_EQ(std::string(bytes, 6), "56789!");
+    streamTell(in, &position);
+    EXPECT_EQ(position, 11u);
+    EXPECT_EQ(closeFileStream(nullptr, in), 0);
+}
+
+// A file opened for reading is read through the stream's buffer: reads
+// that cross its refills, step back after a peek, jump ahead or ask for more
+// than it holds all give the file's bytes.
+TEST_F(StreamFilesTest, ReadingAFileThroughTheBufferGivesItsBytes) {
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) {
+        bytes += static_cast<char>(i * 7 % 251);
+    }
+    writeFile(folder_.path() / "big.bin", bytes);
+    StreamRef in = 0;
+    ASSERT_EQ(openReadFileStream(path("big.bin"), &in), 0);
+    struct Step {
+        std::uint32_t at, count;
+    };
+    for (const Step& step : {Step{0, 10}, Step{5, 3}, Step{65530, 20}, Step{65520, 4},
+                             Step{131000, 68000}, Step{199990, 10}, Step{100, 1}}) {
+        ASSERT_EQ(streamSeek(in, step.at, kSeekFromStart), 0);
+        std::string read(step.count, '\0');
+        ASSERT_EQ(streamRead(read.data(), in, step.count), 0) << step.at;
+        EXPECT_EQ(read, bytes.substr(step.at, step.count)) << step.at;
+    }
+    ASSERT_EQ(streamSeek(in, 199995, kSeekFromStart), 0);
+    char tail[10] = {};
+    EXPECT_EQ(streamRead(tail, in, 10), kErrEndOfData);
+    EXPECT_EQ(closeFileStream(nullptr, in), 0);
+}
+
+TEST_F(StreamFilesTest, SafeSaveReplacesTheTargetAndKeepsItsPermissions) {
+    const fs::path target = folder_.path() / "doc.vqd";
+    writeFile(target, "old");
+    chmod(target.c_str(), 0640);
+
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
+    EXPECT_EQ(fs::path(temp).parent_path(), folder_.path());
+    const std::string tempName = fs::path(temp).filename().string();
+    EXPECT_EQ(tempName.rfind(".doc.vqd.", 0), 0u);
+    EXPECT_EQ(tempName.size(), std::string(".doc.vqd.").size() + 6);
+    ASSERT_EQ(streamWrite(3, ref, "new"), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+
+    EXPECT_EQ(contentsOf(target), "new");
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+
+TEST_F(StreamFilesTest, SafeSaveOfANewFileGetsTheUsualPermissions) {
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, path("new.vqd"), &temp), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(replaceFileKeepAttributes(path("new.vqd"), temp), 0);
+    EXPECT_EQ(fs::status(folder_.path() / "new.vqd").permissions(), fs::perms(0666 & ~mask));
+}
+
+TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
+    // A target that cannot be replaced: a folder holding a file.
+    const fs::path target = folder_.path() / "doc.vqd";
+    fs::create_directories(target);
+    writeFile(target / "inside", "old");
+    const fs::path fresh = folder_.path() / "fresh";
+    writeFile(fresh, "new");
+
+    EXPECT_EQ(replaceFileKeepAttributes(target.u16string(), fresh.u16string()), kErrAccessDenied);
+    EXPECT_EQ(contentsOf(target / "inside"), "old");
+    EXPECT_EQ(contentsOf(fresh), "new");
+    EXPECT_EQ(replaceFileKeepAttributes(target.u16string(), path("absent")), kErrAccessDenied);
+}
+
+TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
+    const fs::path target = folder_.path() / "doc.vqd";
+    writeFile(target, "old");
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // What saves killed mid-write long ago leave, and neighbours that must survive.
+    const char* stale[] = {".doc.vqd.Ab3dE9", ".doc.vqd.zzzzzz"};
+    const char* kept[] = {".other.vqd.Ab3dE9", ".doc.vqd.short", ".doc.vqd.Ab3dE9x",
+                          "doc.vqd.Ab3dE9", "notes.txt", ".doc.vqd.ab-def"};
+    for (const char* name : stale) {
+        writeFile(folder_.path() / name, "half");
+        fs::last_write_time(folder_.path() / name, anHourAgo);
+    }
+    for (const char* name : kept) {
+        writeFile(folder_.path() / name, "keep");
+        fs::last_write_time(folder_.path() / name, anHourAgo);
+    }
+    fs::create_directory(folder_.path() / ".doc.vqd.folder");
+    // Temporaries of saves that may still be going on: one just written to,
+    // and an old one some process holds.
+    writeFile(folder_.path() / ".doc.vqd.Fresh1", "keep");
+    const fs::path held = folder_.path() / ".doc.vqd.Held22";
+    writeFile(held, "keep");
+    fs::last_write_time(held, anHourAgo);
+    const int holder = open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
+    ASSERT_EQ(streamWrite(3, ref, "new"), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+    close(holder);
+
+    EXPECT_EQ(contentsOf(target), "new");
+    for (const char* name : stale) {
+        EXPECT_FALSE(fs::exists(folder_.path() / name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_EQ(contentsOf(folder_.path() / name), "keep") << name;
+    }
+    EXPECT_EQ(contentsOf(folder_.path() / ".doc.vqd.Fresh1"), "keep");
+    EXPECT_EQ(contentsOf(held), "keep");
+    EXPECT_TRUE(fs::is_directory(folder_.path() / ".doc.vqd.folder"));
+}
+
+// Several programs saving one document at once: each save must find its own
+// temporary where it left it.
+TEST_F(StreamFilesTest, ProcessesSavingOneFileTogetherAllSucceed) {
+    const fs::path target = folder_.path() / "shared.vqd";
+    constexpr int kProcesses = 4;
+    constexpr int kSaves = 40;
+    const std::string payload(64 * 1024, 'x');
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                StreamRef ref = 0;
+                std::u16string temp;
+                if (openTempWriteStream(&ref, target.u16string(), &temp) != 0) {
+                    ++failures;
+                    continue;
+                }
+                for (std::size_t at = 0; at < payload.size(); at += 4096) {
+                    streamWrite(4096, ref, payload.data() + at);
+                }
+                if (closeFileStream(nullptr, ref) != 0 ||
+                    replaceFileKeepAttributes(target.u16string(), temp) != 0) {
+                    ++failures;
+                    deleteFileByName(temp);
+                }
+            }
+            _exit(failures);
+        }
+        children.push_back(child);
+    }
+    int failures = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        failures += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(contentsOf(target), payload);
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+
+TEST_F(StreamFilesTest, TempNameOfAVeryLongTargetStaysWithinTheNameLimit) {
+    // 250 bytes, ending in two-byte characters so the cut must not split one.
+    std::string name(240, 'a');
+    for (int i = 0; i < 5; ++i) {
+        name += "\xc3\xa9";
+    }
+    const fs::path target = folder_.path() / fs::path(name);
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    EXPECT_LE(fs::path(temp).filename().string().size(), 255u);
+    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+
+TEST_F(StreamFilesTest, ReadingWhatIsNoStreamableFileKeepsNothingOpen) {
+    const fs::path folder = folder_.path() / "folder.vqd";
+    fs::create_directory(folder);
+    const fs::path pipe = folder_.path() / "pipe.vqd";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path huge = folder_.path() / "huge.vqd";
+    {
+        const int descriptor = open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(ftruncate(descriptor, off_t{1} << 32), 0);  // sparse: takes no disk
+        close(descriptor);
+    }
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), {});
+    };
+    StreamRef probe = 0;
+    ASSERT_EQ(newNullStream(&probe), 0);
+    freeStream(probe);
+    const auto descriptorsBefore = openDescriptors();
+
+    const std::pair<fs::path, VqdErrTag> cases[] = {
+        {folder, kErrFileNotFound}, {pipe, kErrFileNotFound}, {huge, kErrOtherFile}};
+    for (const auto& [file, expected] : cases) {
+        // A pipe nobody writes to must not hold the open up: should it wait,
+        // a writer comes after five seconds to let the test end.
+        auto opening = std::async(std::launch::async, [&file] {
+            StreamRef ref = 0;
+            const VqdErrTag code = openReadFileStream(file.u16string(), &ref);
+            return std::make_pair(code, ref);
+        });
+        const bool prompt = opening.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!prompt) {
+            const int writer = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            opening.wait();
+            close(writer);
+        }
+        const auto [code, ref] = opening.get();
+        EXPECT_TRUE(prompt) << file;
+        EXPECT_EQ(code, expected) << file;
+        EXPECT_EQ(ref, 0) << file;
+        EXPECT_EQ(openDescriptors(), descriptorsBefore) << file;
+        StreamRef next = 0;
+        ASSERT_EQ(newNullStream(&next), 0);
+        EXPECT_EQ(next, probe) << file << ": the handle was not released";
+        freeStream(next);
+    }
+}
+
+TEST_F(StreamFilesTest, TempFileNeedsAFolderToLiveIn) {
+    StreamRef ref = 0;
+    std::u16string temp;
+    EXPECT_EQ(openTempWriteStream(&ref, path("no-folder/doc.vqd"), &temp), kErrAccessDenied);
+    EXPECT_EQ(entriesInFolder(), 0u);
+}
+
+}  // namespace
+}  // namespace trellion

@@ -1,0 +1,78 @@
+// Damaged documents that once broke the reader, kept as their bytes in
+// damaged/: each is opened and written back the way the document fuzz
+// target does, and must do so without touching freed or stray memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../document_bytes.h"
+#include "core/result_codes.h"
+#include "core/streams/stream.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "model/sketch/current_sketch.h"
+#include "support/engine_fixture.h"
+
+namespace trellion {
+namespace {
+
+class DamagedDocumentTest : public testing::EngineTest {
+  protected:
+    void TearDown() override {
+        setCurrentSketch(nullptr);
+        EngineTest::TearDown();
+    }
+};
+
+std::filesystem::path damagedFolder() {
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    return std::filesystem::path(source != nullptr ? source : ".") / "tests/document/damaged";
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(DamagedDocumentTest, EachOpensOrIsRefusedAndWhatOpensWritesBack) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(damagedFolder())) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    // The coordinate text that was rebuilt over its own freed choice.
+    ASSERT_NE(std::find(files.begin(), files.end(), damagedFolder() / "coordinate_text_rebuilt.vqd"),
+              files.end());
+    for (const std::filesystem::path& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        const std::string bytes = fileBytes(path);
+        ASSERT_FALSE(bytes.empty());
+        StreamRef ref = 0;
+        ASSERT_EQ(newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(bytes.size()),
+                                                   bytes.data(), 1),
+                  0);
+        std::u16string message;
+        DocumentRecord* document = nullptr;
+        bool asCopy = false;
+        const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
+        freeStream(ref);
+        if (isErrorCode(code)) {
+            EXPECT_EQ(document, nullptr);
+            continue;
+        }
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
+        EXPECT_EQ(writeDocument(document, ref, kSaveFormatCurrent), 0);
+        EXPECT_FALSE(testing::streamBytes(ref).empty());
+        freeDocument(document);
+    }
+}
+
+}  // namespace
+}  // namespace trellion

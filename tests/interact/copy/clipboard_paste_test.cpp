@@ -1,0 +1,217 @@
+// Copy and paste of objects through the clipboard's script block: what a
+// copy carries, where repeated pastes land, one undo step per paste, and
+// pasted bytes that would leave objects behind.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "commands/undo/undo_list.h"
+#include "document/clipboard/script_clip_data.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "document/records/sketch_records.h"
+#include "interact/copy/copy_selection.h"
+#include "interact/copy/paste_insert.h"
+#include "../interact_fixture.h"
+#include "sketch_objects_of.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/kinds/kind_data.h"
+
+namespace trellion::testing {
+namespace {
+
+DPoint locationOf(GObj* point) {
+    return pointData(point).location;
+}
+
+class ClipboardPasteTest : public InteractTest {
+  protected:
+    void SetUp() override {
+        InteractTest::SetUp();
+        sketch->window = {0, 0, 800, 600};
+        a = freePointInSketch(100, 100);
+        b = freePointInSketch(200, 150);
+        segment = constructInSketch(constraint::Segment, {a, b});
+    }
+
+    // Copies the selection and hands back the block the clipboard receives.
+    std::vector<std::uint8_t> copyBlock(bool cut = false) {
+        SelectionScript script;
+        EXPECT_EQ(copySelectionAsScript(cut, &script), 0);
+        return writeScriptClipData(script.bounds, script.stream);
+    }
+    int paste(const std::vector<std::uint8_t>& block) {
+        const ScriptClipRead read = readScriptFromClipboard({.current = block});
+        EXPECT_TRUE(read.found);
+        return insertDocumentFromStream(read.sketchStream, read.bounds);
+    }
+
+    GObj* a = nullptr;
+    GObj* b = nullptr;
+    GObj* segment = nullptr;
+};
+
+TEST_F(ClipboardPasteTest, CopyOfASegmentCarriesItsEndpointsAsGivensOfAnyPoint) {
+    selectGObj(segment);
+    SelectionScript script;
+    ASSERT_EQ(copySelectionAsScript(false, &script), 0);
+    EXPECT_EQ(sketch->firstSelected, segment);
+    EXPECT_EQ(segment->nextSelected, nullptr);
+
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(script.stream.size()),
+                                  script.stream.data(), 0),
+              0);
+    StreamFormatInfo info = documentFormatInfo(kSaveFormatCurrent);
+    info.entryKind = kToolEntry;
+    info.entryVersion = documentFormatVersion(kSaveFormatCurrent, kToolEntry, false);
+    Sketch* tool = nullptr;
+    EXPECT_LT(readSketch(nullptr, &tool, ref, nullptr, false, info, false), 20);
+    freeStream(ref);
+    setCurrentSketch(sketch);
+    ASSERT_NE(tool, nullptr);
+    std::vector<std::int32_t> constraints;
+    std::vector<std::int32_t> genera;
+    for (GObj* obj : objectsOf(*tool)) {
+        constraints.push_back(obj->constraint);
+        genera.push_back(obj->genus);
+    }
+    EXPECT_EQ(constraints, (std::vector<std::int32_t>{constraint::Free, constraint::Free,
+                                                      constraint::Segment}));
+    EXPECT_EQ(genera, (std::vector<std::int32_t>{genus::Point, genus::Point, segment->genus}));
+    freeSketch(tool);
+    setCurrentSketch(sketch);
+}
+
+TEST_F(ClipboardPasteTest, RepeatedPastesCascadeAndTheWholeConstructionMoves) {
+    GObj* middle = constructInSketch(constraint::Midpoint, {segment});
+    selectGObj(segment);
+    selectGObj(middle);
+    const std::vector<std::uint8_t> block = copyBlock();
+    std::vector<DPoint> firstPoints;
+    for (int n = 0; n < 3; ++n) {
+        const std::size_t before = objectsOf(*sketch).size();
+        ASSERT_EQ(paste(block), 0);
+        const std::vector<GObj*> all = objectsOf(*sketch);
+        ASSERT_EQ(all.size(), before + 4);
+        // Givens first, then the segment and its midpoint.
+        GObj* p = all[before];
+        GObj* q = all[before + 1];
+        GObj* mid = all[before + 3];
+        if (n == 0) {
+            firstPoints = {locationOf(p), locationOf(q)};
+        }
+        const double step = 20.0 * n;
+        EXPECT_DOUBLE_EQ(locationOf(p).x, firstPoints[0].x + step);
+        EXPECT_DOUBLE_EQ(locationOf(p).y, firstPoints[0].y + step);
+        EXPECT_DOUBLE_EQ(locationOf(q).x - locationOf(p).x, 100.0);
+        EXPECT_DOUBLE_EQ(locationOf(q).y - locationOf(p).y, 50.0);
+        // The midpoint is placed by its parents, not moved on its own.
+        EXPECT_DOUBLE_EQ(locationOf(mid).x, (locationOf(p).x + locationOf(q).x) / 2);
+        EXPECT_DOUBLE_EQ(locationOf(mid).y, (locationOf(p).y + locationOf(q).y) / 2);
+    }
+}
+
+TEST_F(ClipboardPasteTest, APasteThatWouldLandOutsideTheWindowIsCentred) {
+    selectGObj(segment);
+    const std::vector<std::uint8_t> block = copyBlock();
+    ASSERT_EQ(paste(block), 0);
+    // The window scrolls far away: cascading from the last paste would miss it.
+    sketch->window = {3000, 2000, 3800, 2600};
+    const std::size_t before = objectsOf(*sketch).size();
+    ASSERT_EQ(paste(block), 0);
+    const std::vector<GObj*> all = objectsOf(*sketch);
+    const DPoint p = locationOf(all[before]);
+    const DPoint q = locationOf(all[before + 1]);
+    EXPECT_NEAR((p.x + q.x) / 2, 3400.0, 2.0);
+    EXPECT_NEAR((p.y + q.y) / 2, 2300.0, 2.0);
+}
+
+TEST_F(ClipboardPasteTest, APasteIsOneUndoStepNamedByTheObjectsNoun) {
+    selectGObj(segment);
+    const std::vector<std::uint8_t> block = copyBlock();
+    const std::size_t before = objectsOf(*sketch).size();
+    ASSERT_EQ(paste(block), 0);
+    const std::vector<GObj*> all = objectsOf(*sketch);
+    const GenusId common = commonGenus(commonGenus(all[before]->genus, all[before + 1]->genus),
+                                       all[before + 2]->genus);
+    EXPECT_EQ(undoRecordNoun(currentUndoRecord(sketch)), undoNounCode(common, 3));
+    EXPECT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(objectsOf(*sketch).size(), before);
+    EXPECT_EQ(replayUndoRecord(0), 0);
+    EXPECT_EQ(objectsOf(*sketch).size(), before + 3);
+}
+
+TEST_F(ClipboardPasteTest, CutTakesEveryDependentAlongAndCopyOnlyThoseThatDoNotExist) {
+    GObj* middle = constructInSketch(constraint::Midpoint, {segment});
+    selectGObj(a);
+    SelectionScript script;
+    ASSERT_EQ(copySelectionAsScript(false, &script), 0);
+    EXPECT_FALSE(selected(segment));
+    EXPECT_FALSE(selected(middle));
+    ASSERT_EQ(copySelectionAsScript(true, &script), 0);
+    EXPECT_TRUE(selected(segment));
+    EXPECT_TRUE(selected(middle));
+}
+
+// A link to another page goes into the copy by the page's index, so that
+// the pasted button links to the same page however the ids were given out.
+TEST_F(ClipboardPasteTest, APastedLinkToPageLinksToTheSamePage) {
+    DocumentRecord* document = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    Sketch* first = nullptr;
+    Sketch* second = nullptr;
+    ASSERT_EQ(addNewPage(document, &first, nullptr, false), 0);
+    ASSERT_EQ(addNewPage(document, &second, nullptr, false), 0);
+    ASSERT_NE(first->pageId, second->pageId);
+    setCurrentSketch(first);
+    first->window = {0, 0, 800, 600};
+    GObj* link = createActionButton(button_type::LinkToPage, 0, 0, nullptr, false);
+    ASSERT_NE(link, nullptr);
+    buttonData(link).buttonState = second->pageId;
+    selectGObj(link);
+    const std::vector<std::uint8_t> block = copyBlock();
+    ASSERT_EQ(paste(block), 0);
+    GObj* pasted = objectsOf(*first).back();
+    ASSERT_NE(pasted, link);
+    ASSERT_EQ(pasted->kind, kind::Button);
+    EXPECT_EQ(buttonData(pasted).buttonType, button_type::LinkToPage);
+    EXPECT_EQ(buttonData(pasted).buttonState, second->pageId);
+    setCurrentSketch(sketch);
+    freeDocument(document);
+}
+
+// Pasted bytes are outside input: a construction whose parents are not of
+// the genera it needs stops the paste, and nothing of it stays behind.
+TEST_F(ClipboardPasteTest, ParentsOfTheWrongGenusStopThePasteWithNothingLeft) {
+    Sketch* source = newSketch(nullptr);
+    setCurrentSketch(source);
+    GObj* centre = freePointInSketch(0, 0);
+    GObj* rim = freePointInSketch(30, 0);
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
+    GObj* onCircle = constructInSketch(constraint::PointOnPath, {circle});
+    ASSERT_NE(onCircle, nullptr);
+    // A midpoint wants a segment for its parent.
+    onCircle->constraint = constraint::Midpoint;
+    setCurrentSketch(sketch);
+
+    const std::size_t before = objectsOf(*sketch).size();
+    UndoRecord* undoBefore = currentUndoRecord(sketch);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(insertSketchObjects({0, 0, 30, 30}, source), 202);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(objectsOf(*sketch).size(), before);
+    EXPECT_EQ(currentUndoRecord(sketch), undoBefore);
+    EXPECT_FALSE(interactState().paste.lastPosition.has_value());
+
+    setCurrentSketch(source);
+    onCircle->constraint = constraint::PointOnPath;
+    freeSketch(source);
+    setCurrentSketch(sketch);
+}
+
+}  // namespace
+}  // namespace trellion::testing

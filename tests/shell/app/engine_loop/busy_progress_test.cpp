@@ -1,0 +1,134 @@
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/task_list.h"
+#include "shell/app/engine_loop/busy_progress.h"
+#include "shell/app/engine_loop/engine_update_step.h"
+#include "shell/app/shell_state.h"
+#include "../../shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+constexpr int kOpening = 1;
+
+class BusyProgressTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        shellState().menusReady = true;
+        window = std::make_unique<QWidget>();
+        setBusyMainWindow(window.get());
+        window->show();
+    }
+    void TearDown() override {
+        unlinkTask(&task);
+        removeDocumentBusyProgress();
+        window.reset();
+        resetShellState();
+        ShellTest::TearDown();
+    }
+    static QString prompt() {
+        const char16_t* text = nullptr;
+        getStatusPrompt(&text);
+        return text ? QString::fromUtf16(text) : QString();
+    }
+    static bool waitCursor() {
+        return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
+
+    std::unique_ptr<QWidget> window;
+    TaskRecord task;
+};
+
+TEST_F(BusyProgressTest, CursorAfterHalfASecondDialogAfterOne) {
+    BusyRecord* busy = newBusyProgress(kOpening, 100, true);
+    clock.advance(400);
+    EXPECT_EQ(stepBusyProgress(busy, 10), 1);
+    EXPECT_FALSE(shellState().busyCursorShown) << "a short operation shows nothing";
+    EXPECT_FALSE(waitCursor());
+    EXPECT_TRUE(prompt().isEmpty());
+
+    clock.advance(200);
+    EXPECT_EQ(stepBusyProgress(busy, 20), 1);
+    EXPECT_TRUE(shellState().busyCursorShown);
+    EXPECT_TRUE(waitCursor());
+    EXPECT_EQ(prompt(), u"Opening…");
+    EXPECT_EQ(busy->dialog, nullptr);
+
+    clock.advance(400);
+    stepBusyProgress(busy, 30);
+    ASSERT_NE(busy->dialog, nullptr);
+    EXPECT_FALSE(shellState().busyCursorShown) << "the arrow at the step that opens the dialog";
+    EXPECT_FALSE(waitCursor());
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_EQ(busy->dialog->windowTitle(), u"Opening…");
+    EXPECT_TRUE(busy->dialog->progress()->isVisibleTo(busy->dialog));
+
+    stepBusyProgress(busy, 40);
+    EXPECT_TRUE(waitCursor());
+    EXPECT_EQ(busy->dialog->progress()->value(), 40);
+
+    endBusyProgress(busy);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(shellState().busyCursorShown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(prompt().isEmpty());
+}
+
+TEST_F(BusyProgressTest, CancelStopsTheOperationAtItsNextStep) {
+    BusyRecord* busy = newBusyProgress(kOpening, 0, true);
+    clock.advance(1000);
+    stepBusyProgress(busy, 0);
+    ASSERT_NE(busy->dialog, nullptr);
+    EXPECT_FALSE(busy->dialog->progress()->isVisibleTo(busy->dialog)) << "no range, no bar";
+    QTest::mouseClick(busy->dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(stepBusyProgress(busy, 0), 0);
+    EXPECT_TRUE(busy->dialog->isVisible()) << "the dialog stays until the period ends";
+    endBusyProgress(busy);
+    BusyRecord* next = newBusyProgress(kOpening, 0, true);
+    EXPECT_EQ(shellState().busyKeepGoing, 1) << "a new period may go on";
+    endBusyProgress(next);
+}
+
+TEST_F(BusyProgressTest, WithoutCancelTheDialogIsLowerAndHasNoButton) {
+    DelayDialog withCancel(nullptr, "Saving…", 0, true);
+    DelayDialog without(nullptr, "Saving…", 0, false);
+    EXPECT_TRUE(withCancel.cancelButton()->isVisibleTo(&withCancel));
+    EXPECT_FALSE(without.cancelButton()->isVisibleTo(&without));
+    QTest::mouseClick(withCancel.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(shellState().busyKeepGoing, 0);
+    shellState().busyKeepGoing = 1;
+    without.reject();
+    EXPECT_EQ(shellState().busyKeepGoing, 1) << "nothing to cancel";
+    EXPECT_LT(without.sizeHint().height(), withCancel.sizeHint().height());
+}
+
+TEST_F(BusyProgressTest, PumpingKeepsTheEngineOut) {
+    static int runs = 0;
+    runs = 0;
+    addTimedTask(&task, [](TaskRecord*, std::int32_t) -> std::int32_t {
+        ++runs;
+        return 1;
+    }, 0, 0);
+    BusyRecord* busy = newBusyProgress(kOpening, 10, false);
+    clock.advance(1000);
+    stepBusyProgress(busy, 0);
+    int nested = -1;
+    QTimer::singleShot(0, [&] { nested = syncEngineAfterInput(false); });
+    stepBusyProgress(busy, 5);
+    EXPECT_EQ(nested, 1) << "the step from inside the pump returned at once";
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(shellState().engineUpdateGuard, 0);
+    endBusyProgress(busy);
+    EXPECT_EQ(syncEngineAfterInput(false), 1);
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace trellion

@@ -1,0 +1,183 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <cstring>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <vector>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "shell/app/startup/instance_handover.h"
+#include "shell/app/startup/single_instance.h"
+#include "../../shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+QByteArray withCount(quint32 count, const QByteArray& rest) {
+    char bytes[4];
+    qToLittleEndian(count, bytes);
+    return QByteArray(kHandOverMagic) + QByteArray(bytes, 4) + rest;
+}
+
+QByteArray lengthOf(quint32 length) {
+    char bytes[4];
+    qToLittleEndian(length, bytes);
+    return QByteArray(bytes, 4);
+}
+
+TEST(HandOverMessage, RoundTripKeepsAbsolutePaths) {
+    const QStringList paths = {"/home/u/a.vqd", "/tmp/Ünïcode sketch.vq4"};
+    const QByteArray bytes = encodeHandOver(paths);
+    // Exact-length copy: a read one byte too far is caught.
+    const QByteArray exact(bytes.constData(), bytes.size());
+    EXPECT_EQ(decodeHandOver(exact), paths);
+    EXPECT_EQ(decodeHandOver(encodeHandOver({})), QStringList{});
+}
+
+TEST(HandOverMessage, DamagedMessagesAreRefused) {
+    const QByteArray good = encodeHandOver({"/a.vqd"});
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"wrong magic", QByteArray("VQD5OPEX") + good.mid(8)},
+        {"no count", QByteArray(kHandOverMagic)},
+        {"cut short", good.left(good.size() - 1)},
+        {"trailing bytes", good + "x"},
+        {"count beyond the paths", withCount(2, lengthOf(6) + "/a.vqd")},
+        {"too many paths", withCount(kHandOverMaxPaths + 1, {})},
+        {"zero length", withCount(1, lengthOf(0))},
+        {"length beyond the bytes", withCount(1, lengthOf(0xFFFFFFFFu) + "/a")},
+        {"overlong path", withCount(1, lengthOf(kHandOverMaxPathBytes + 1))},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(decodeHandOver(c.bytes).has_value()) << c.what;
+}
+
+TEST(HandOverMessage, RelativePathsAreDropped) {
+    const QByteArray bytes = withCount(2, lengthOf(5) + "a.vqd" + lengthOf(6) + "/b.vqd");
+    EXPECT_EQ(decodeHandOver(bytes), QStringList{"/b.vqd"});
+}
+
+// A copy on another display, or in another login session, runs its own;
+// two starts on one display share a name.
+TEST(InstanceServerName, OnePerUserAndDisplay) {
+    struct Case {
+        uint user;
+        QString display;
+        QString name;
+    };
+    const Case cases[] = {
+        {1000, ":0", "VQD5MainWin-1000-_0"},
+        {1000, ":1", "VQD5MainWin-1000-_1"},
+        {1001, ":0", "VQD5MainWin-1001-_0"},
+        {1000, "localhost:10.0", "VQD5MainWin-1000-localhost_10.0"},
+        {1000, "wayland-0", "VQD5MainWin-1000-wayland-0"},
+        {1000, "session-c2", "VQD5MainWin-1000-session-c2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(instanceServerName(c.user, c.display), c.name) << c.display.toStdString();
+    const QString longPath = "/run/user/1000/" + QString(60, u'w');
+    const QString shortened = instanceServerName(1000, longPath);
+    EXPECT_LE(shortened.size(), 40);
+    EXPECT_NE(shortened, instanceServerName(1000, longPath + u'2'));
+}
+
+class SingleInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureWidgetApplication();
+        name = QStringLiteral("trellion-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+    }
+    void TearDown() override { QLocalServer::removeServer(name); }
+    // Where the local server keeps the socket of `name`.
+    QByteArray socketFile() const { return (QDir::tempPath() + u'/' + name).toLocal8Bit(); }
+    // A Unix socket bound at `file` (nobody listening yet); -1 on failure.
+    static int boundSocket(const QByteArray& file, sockaddr_un* address) {
+        address->sun_family = AF_UNIX;
+        if (static_cast<std::size_t>(file.size()) >= sizeof(address->sun_path)) return -1;
+        std::memcpy(address->sun_path, file.constData(), static_cast<std::size_t>(file.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(address), sizeof(*address)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    QString name;
+};
+
+TEST_F(SingleInstanceTest, SecondStartHandsItsPathsToTheRunningOne) {
+    SingleInstance first(name);
+    ASSERT_EQ(first.handOver({"/x.vqd"}, 200), SingleInstance::HandOver::NoCopyRunning) << "nobody runs yet";
+    ASSERT_TRUE(first.listen());
+    QStringList got;
+    first.received = [&](const QStringList& paths) { got = paths; };
+
+    auto handed = SingleInstance::HandOver::NoAnswer;
+    QTimer::singleShot(0, [&] {
+        SingleInstance second(name);
+        handed = second.handOver({"/home/u/a.vqd", "/home/u/b.vq4"});
+    });
+    testing::spinEventLoopUntil([&] { return !got.isEmpty(); });
+    EXPECT_EQ(handed, SingleInstance::HandOver::Taken);
+    EXPECT_EQ(got, (QStringList{"/home/u/a.vqd", "/home/u/b.vq4"}));
+}
+
+TEST_F(SingleInstanceTest, SocketLeftByACrashDoesNotBlock) {
+    // A bound socket file that nobody listens on, as a crashed copy leaves it
+    // where the local server keeps its sockets.
+    const QByteArray file = socketFile();
+    sockaddr_un address{};
+    const int fd = boundSocket(file, &address);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::access(file.constData(), F_OK), 0);
+
+    SingleInstance next(name);
+    EXPECT_EQ(next.handOver({"/a.vqd"}, 200), SingleInstance::HandOver::NoCopyRunning);
+    EXPECT_TRUE(next.listen());
+    SingleInstance third(name);
+    EXPECT_EQ(third.handOver({"/a.vqd"}, 2000), SingleInstance::HandOver::Taken) << "the new copy answers";
+}
+
+// A running copy too busy to take the connection (its queue full) keeps its
+// name: the start that got no answer does not remove its socket.
+TEST_F(SingleInstanceTest, ALiveCopyThatDoesNotAnswerKeepsItsName) {
+    const QByteArray file = socketFile();
+    sockaddr_un address{};
+    const int fd = boundSocket(file, &address);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    // Fill its queue of connections waiting to be taken.
+    std::vector<int> waiting;
+    for (int i = 0; i < 8; ++i) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(client);
+            break;
+        }
+        waiting.push_back(client);
+    }
+    ASSERT_FALSE(waiting.empty());
+
+    SingleInstance late(name);
+    EXPECT_EQ(late.handOver({"/a.vqd"}, 300), SingleInstance::HandOver::NoAnswer);
+    EXPECT_FALSE(late.listen());
+    // The busy copy still holds its name and takes its waiting connection.
+    EXPECT_EQ(::access(file.constData(), F_OK), 0);
+    const int taken = ::accept(fd, nullptr, nullptr);
+    EXPECT_GE(taken, 0);
+    if (taken >= 0) ::close(taken);
+    for (int client : waiting) ::close(client);
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace trellion
