@@ -11,7 +11,7 @@
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/order/merge_onto.h"
 #include "model/order/object_order.h"
 #include "model/order/picture_hooks.h"
