@@ -5,6 +5,7 @@
 // count up to 160 fields.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <tuple>
@@ -220,6 +221,34 @@ constexpr std::size_t fieldCount() {
     return aggregate_fields_detail::arity<T>();
 }
 
+#if defined(__clang__) && __clang_major__ < 16
+namespace aggregate_fields_detail {
+// "field 7": the name of a field by its place.
+template <std::size_t I>
+inline constexpr auto kPlaceName = [] {
+    std::array<char, 32> text{};
+    std::size_t length = 0;
+    for (char c : std::string_view("field ")) text[length++] = c;
+    char digits[20]{};
+    std::size_t count = 0;
+    std::size_t value = I;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count != 0) text[length++] = digits[--count];
+    return std::pair{text, length};
+}();
+}  // namespace aggregate_fields_detail
+
+// The name of field I of the table type. Older clang takes no pointer to a
+// field as a template argument, so there a field is named by its place.
+template <class T, std::size_t I>
+consteval std::string_view fieldName() {
+    return {aggregate_fields_detail::kPlaceName<I>.first.data(),
+            aggregate_fields_detail::kPlaceName<I>.second};
+}
+#else
 // The name of field I of the table type.
 template <class T, std::size_t I>
 consteval std::string_view fieldName() {
@@ -230,6 +259,7 @@ consteval std::string_view fieldName() {
     return aggregate_fields_detail::lastName(
         aggregate_fields_detail::spelledPointer<std::get<I>(pointers)>());
 }
+#endif
 
 // Calls visit(name, field) for every field of the table, in order.
 template <class T, class Visit>
