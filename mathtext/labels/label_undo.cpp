@@ -308,8 +308,18 @@ void noteLabelStatesSubrecord(std::byte* payload, std::size_t length) {
     // The other side is put back at the replay's end.
     LabelStates* putBack = left->other;
     putBack->changedBeforeReplay.clear();
+    std::unordered_set<const GObj*> leftObjects;
     for (const LabelState& state : left->labels) {
+        leftObjects.insert(state.obj);
         if (!readsAs(state.obj, state)) {
+            putBack->changedBeforeReplay.push_back(state.obj);
+        }
+    }
+    // An object the step made has no label on the side left (a redo puts it
+    // back): its Undo took it away reading as the step left it, so reading
+    // otherwise now it was named since without a step, and keeps that name.
+    for (const LabelState& state : putBack->labels) {
+        if (leftObjects.count(state.obj) == 0 && !readsAs(state.obj, state)) {
             putBack->changedBeforeReplay.push_back(state.obj);
         }
     }

@@ -256,6 +256,14 @@ const Finding kFindings[] = {
     // puts back now shows the labels as they read.
     {"an undone delete gives back a text showing a label named since",
      "AgAAuQDjBjsgYQAA0MAAZiYOAQtQMTI1Mi8AAQAgYWGFIMAAAAAAgAEAIGE1Sd4NMy8AMuQjQIABACBhAADAggAAIGGAAQAgYQAAwA0="},
+    // Show/Hide Labels (no step) named three objects Perpendicular Line had
+    // made ("D", "C", "S[1]"). Redo of that step put back the labels they
+    // had when it was done, unnamed, over those names; a later redone drag
+    // then named its point "C" on the way and rebuilt an equation text
+    // with it that its Undo left. Objects a redo puts back keep names given
+    // since as well.
+    {"a redo keeps the names given since to the objects its step made",
+     "AgAAuQDjBjsgYbUxxM02AQVQMTLeMzIADTUEAwHAInoAIGEKzqKiP6KioqJYXSZdXV1dJMoIAgrOAwECBQJhCs6ioqLh4eHhSS/kI0CAAQAgYQAAwIIAACDAZwAA0MAAdiYOAQvh4eFQMTKi"},
     // Square Grid on a rectangular grid whose second unit point was held at
     // its least unit (0.1): Undo placed the point where it stood and found
     // its unit again from there, a few units in the last place off. The
