@@ -1676,13 +1676,13 @@ TEST_F(LessonWindowTest, BalloonsNameObjectsAsTheirObjectPagesDo) {
         {"a point the tool matched to a click", made.front(), QPoint(320, 220)},
         {"the tool's triangle with a hidden vertex", madeInside, madeCentroid},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        click(c.at);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        click(row.at);
         QApplication::processEvents();
         InfoBalloon* balloon = firstBalloon(sketch);
         ASSERT_NE(balloon, nullptr);
-        ASSERT_EQ(balloon->target, c.object);
+        ASSERT_EQ(balloon->target, row.object);
         const std::string said = plainText(balloon->text);
         EXPECT_EQ(said.find('#'), std::string::npos) << said;
         // The described object's bold name opens its Object page.
@@ -1703,7 +1703,7 @@ TEST_F(LessonWindowTest, BalloonsNameObjectsAsTheirObjectPagesDo) {
         QString shown = QString::fromStdString(said);
         shown.remove(QStringLiteral(" [ Hidden]"));
         EXPECT_EQ(shown.toStdString(), described.toStdString());
-        if (c.object == madeInside) {
+        if (row.object == madeInside) {
             EXPECT_NE(said.find(" [ Hidden]"), std::string::npos) << said << ": the hidden vertex is marked";
         }
         QTest::keyClick(viewport(), Qt::Key_Escape);

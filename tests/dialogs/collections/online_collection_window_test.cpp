@@ -165,9 +165,11 @@ TEST_P(CollectionMenuItemsTest, OnlyConfiguredServicesHaveItems) {
     EXPECT_EQ(has("Figure Bazaar"), (GetParam() & 2) != 0) << texts.join(" | ").toStdString();
     EXPECT_FALSE(separatorsMeet) << texts.join(" | ").toStdString();
     EXPECT_FALSE(lastWasSeparator);
-    for (QAction* item : file->actions())
-        if (item->text().startsWith("Coursetap") || item->text().startsWith("Figure Bazaar"))
+    for (QAction* item : file->actions()) {
+        if (item->text().startsWith("Coursetap") || item->text().startsWith("Figure Bazaar")) {
             EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CollectionMenuItemsTest, ::testing::Values(0, 1, 2, 3));

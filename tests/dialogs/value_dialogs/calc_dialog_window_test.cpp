@@ -119,7 +119,8 @@ class CalcDialogWindowTest : public testing::DialogsProgramTest {
                 *acted = true;
                 // Keys typed before the dialog is the active window can reach
                 // the main window's shortcuts (Ctrl+A is Select All there).
-                QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 5000);
+                // Acts even when it never becomes active: a window manager may not raise it.
+                (void)QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 5000);
                 act(dialog);
                 if (dialog->isVisible()) dialog->reject();
             });

@@ -673,7 +673,9 @@ TEST_F(FormatBarTest, SavingKeepsTheTextBarsTogether) {
     EXPECT_EQ(bar->isVisible(), isTextEditActive());
     {
         CurrentSketchScope scope(placed.sketch);
-        if (!isTextEditActive()) ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+        if (!isTextEditActive()) {
+            ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+        }
     }
     flushCommandStates();
     QApplication::processEvents();
