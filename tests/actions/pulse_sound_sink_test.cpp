@@ -1,14 +1,14 @@
-// The program's audio output against a real audio server (the ctest entry
-// actions_sound_output starts a private one, tests/shell/with_sound_server.sh):
+// The program's audio output against a real audio server (the ctest entries
+// actions_sound_output_* start a private one, tests/shell/with_sound_server.sh):
 // blocks come back played in order, a reset falls silent for good, and
-// without a server the opener refuses at once.
+// a server that goes away fails the output and the next open.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,7 +55,7 @@ std::vector<std::int16_t> pulseTestTone(int frames) {
 
 TEST(PulseSoundSinkTest, PlaysBlocksInOrderAndAResetFallsSilentForGood) {
     if (std::getenv("TRELLION_SOUND_SERVER_PID") == nullptr)
-        GTEST_SKIP() << "plays into the audio server that tests/shell/with_sound_server.sh starts (ctest: actions_sound_output)";
+        GTEST_SKIP() << "plays into the audio server that tests/shell/with_sound_server.sh starts (ctest: actions_sound_output_*)";
     PlayedBlocks played;
     std::unique_ptr<SoundSink> sink;
     ASSERT_EQ(openPulseSoundSink(PlayedBlocks::note, &played, &sink), kResultSuccess);
@@ -91,19 +91,28 @@ TEST(PulseSoundSinkTest, PlaysBlocksInOrderAndAResetFallsSilentForGood) {
     sink.reset();
 }
 
-TEST(PulseSoundSinkTest, WithoutAServerTheOpenerRefuses) {
-    const char* before = std::getenv("PULSE_SERVER");
-    const std::string kept = before != nullptr ? before : "";
-    ::setenv("PULSE_SERVER", "unix:/nonexistent/trellion-no-audio-server", 1);
+TEST(PulseSoundSinkTest, AServerThatGoesAwayFailsTheOutputAndTheNextOpen) {
+    const char* server = std::getenv("TRELLION_SOUND_SERVER_PID");
+    if (server == nullptr)
+        GTEST_SKIP() << "kills the audio server that tests/shell/with_sound_server.sh starts (ctest: actions_sound_output_*)";
     PlayedBlocks played;
     std::unique_ptr<SoundSink> sink;
+    ASSERT_EQ(openPulseSoundSink(PlayedBlocks::note, &played, &sink), kResultSuccess);
+    const std::vector<std::int16_t> block = pulseTestTone(kSoundBlockFrames);
+    EXPECT_TRUE(sink->write(0, block.data(), kSoundBlockFrames));
+    ASSERT_TRUE(played.waitFor(1));
+    EXPECT_FALSE(sink->failed());
+    ASSERT_EQ(::kill(static_cast<pid_t>(std::atoi(server)), SIGKILL), 0);
+    for (int waited = 0; waited < 1000 && !sink->failed(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(sink->failed());
+    EXPECT_FALSE(sink->write(1, block.data(), kSoundBlockFrames));
+    sink->reset();
+    sink.reset();
+
+    // With no server to answer, the opener refuses at once.
     EXPECT_EQ(openPulseSoundSink(PlayedBlocks::note, &played, &sink), kResultSoundDeviceFailed);
     EXPECT_EQ(sink, nullptr);
-    if (before != nullptr) {
-        ::setenv("PULSE_SERVER", kept.c_str(), 1);
-    } else {
-        ::unsetenv("PULSE_SERVER");
-    }
 }
 
 }  // namespace
