@@ -10,7 +10,7 @@
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
 #include "actions/pictures/pictures_startup.h"
-#include "actions/sound/qt_sound_sink.h"
+#include "actions/sound/pulse_sound_sink.h"
 #include "actions/sound/wave_out.h"
 #include "compute/sampling/sample_runs/locus_sampling.h"
 #include "mathtext/layout/batch_measuring.h"
@@ -117,7 +117,7 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
-    setSoundSinkOpener(openQtSoundSink);
+    setSoundSinkOpener(openPulseSoundSink);
     installButtons();
     installAngleMarkerKind();
     installPictures();

@@ -1,8 +1,8 @@
 // The audio output a sound player plays through: it takes blocks of
 // interleaved 16-bit stereo frames at 22050 Hz, plays them in the order they
 // came, and reports each played block through the completion function,
-// possibly on a thread of its own. The program installs the Qt Multimedia
-// output (qt_sound_sink.h); tests install one of their own.
+// possibly on a thread of its own. The program installs the PulseAudio
+// output (pulse_sound_sink.h); tests install one of their own.
 #pragma once
 
 #include <cstdint>
