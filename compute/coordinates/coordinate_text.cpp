@@ -340,6 +340,9 @@ void clearCoordinateValues(GObj* obj) {
             }
         }
     }
+    // Nor the form its last compute chose: which one that was depends on
+    // the road taken to the undefined state (an Undo and Redo take another).
+    setMfsChoice(choiceOf(obj), 1);
 }
 
 void fillCoordinateValues(GObj* obj, const CoordinateResult& result) {

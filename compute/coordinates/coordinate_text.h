@@ -40,9 +40,10 @@ void computeCoordinateText(GObj* obj, GObj* const* parents);
 bool buildCoordinateText(GObj* obj, const CoordinateResult& result);
 // Shows the result's form and writes its values into their displays.
 void fillCoordinateValues(GObj* obj, const CoordinateResult& result);
-// Empties the value displays of every form of the text: an undefined text
-// keeps no numbers of its last defined compute, which would be saved with
-// it (and an Undo that left it undefined from another place kept others).
+// Empties the value displays of every form of the text and shows its first
+// form: an undefined text keeps no numbers nor form of its last defined
+// compute, which would be saved with it (and an Undo that left it undefined
+// from another place kept others).
 void clearCoordinateValues(GObj* obj);
 
 // Whether the object is a coordinate or equation text (its text is computed,

@@ -270,6 +270,14 @@ const Finding kFindings[] = {
     // point given back its unit is now placed by it.
     {"undone square grid gives the second unit point back its unit",
      "AAAAAAAAAAAAR4YAOQAuAGEALQBAgg7Dw8MgAADDYQAFAwAAANjY2NjYI9jYJrLZQdN+3mglrNlF2gXeaCV36Xd3O4YZFK6ePd42eibWl9eXlxsFwrL/Jf///wAAAAAAR4YAOQAuAGEAQo2yFcnCG7La2f80/xs="},
+    // A circle's centre glides onto a point on an undefined line, and the
+    // merge at the glide's end leaves the circle's equation text undefined
+    // without its compute: it kept the form the glide last showed (both
+    // terms shifted), while the Undo and Redo of the merge left it with the
+    // form of before the glide (only x shifted). An undefined text now
+    // keeps no form of its last compute.
+    {"an undefined equation text keeps no form of its last compute",
+     "AgAAuQY7AOAgYQAA0MAAZgYOAQtQMTI1Mi8CAAC5BjsA////////YGBgYKCfQFAxMjUyLwASIyMtI22tl0eGc03qNcIbK0z//zkOACBhAACsMuQjQIABACBhAADAggAAl0eGc03qNRv//yvCE/9MAGYmDkz///8TAGYmDgEFUDEyAAAuig0NDQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
