@@ -38,6 +38,8 @@ double randomIn(int range) {
 // midpoints, circles, circle interiors and triangles on points of the same
 // cluster: 10,000 objects.
 void buildStrip() {
+    // A fixed seed: the same strip whatever ran before it in the process.
+    setRandomSeed(kInitialRandomSeed);
     std::vector<GObj*> points;
     double cx = 0;
     double cy = 0;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/felt_sketch.h"
 #include "bench/gui_application.h"
 #include "bench/offscreen_view.h"
 #include "core/memory/list_arena.h"
@@ -54,7 +55,6 @@
 #include "model/kinds/kind_data.h"
 #include "model/creation/new_gobj.h"
 #include "model/object_model_state.h"
-#include "model/paths/random_generator.h"
 #include "model/update/propagation.h"
 #include "model/sketch/sketch.h"
 #include "support/sketch_building.h"
@@ -69,94 +69,6 @@ constexpr int kMargin = bench::kViewMargin;
 
 using View = bench::OffscreenView;
 
-double randomIn(int range) {
-    return static_cast<double>(nextRandom() % range);
-}
-
-// The point that the drag benchmark drags: one of a cluster that no ray or
-// line passes through (in a sketch of 10,000 objects; as far along the
-// points in one of another size).
-constexpr std::size_t kHub = 1555;
-
-std::size_t hubAt(int tenths) {
-    return kHub * static_cast<std::size_t>(tenths) / 10;
-}
-
-// 96 objects built on the hub and points of its neighbourhood, which with
-// the hub's own two segments and midpoints make 100 dependents: segments,
-// midpoints, circles about the hub, circle interiors, triangles and arcs.
-void buildOnHub(const std::vector<GObj*>& points, std::size_t at) {
-    GObj* hub = points[at];
-    // Points of the neighbouring clusters, past the hub's segment neighbours.
-    auto near = [&](int i) {
-        const int offset = -15 + i % 27;
-        return points[at + static_cast<std::size_t>(offset < -1 ? offset : offset + 3)];
-    };
-    for (int i = 0; i < 24; ++i) {
-        testing::buildInSketch(constraint::Midpoint,
-                               {testing::buildInSketch(constraint::Segment, {hub, near(i)})});
-    }
-    for (int i = 0; i < 16; ++i) {
-        GObj* circle = testing::buildInSketch(constraint::CircleFromTwoPoints, {hub, near(i + 16)});
-        if (i < 8) {
-            testing::buildInSketch(constraint::CircleInterior, {circle});
-        }
-    }
-    for (int i = 0; i < 16; ++i) {
-        testing::buildInSketch(constraint::PolygonFromPoints, {hub, near(i), near(i + 7)});
-    }
-    for (int i = 0; i < 8; ++i) {
-        testing::buildInSketch(constraint::Arc3Points, {hub, near(i + 3), near(i + 11)});
-    }
-}
-
-// Points in clusters of ten, as figures are drawn, and segments, midpoints,
-// circles, circle interiors, triangles, arcs, rays and lines on neighbouring
-// points, and the hub's dependents: 10,000 objects, or `tenths` tenths as
-// many but for the hub's.
-std::vector<GObj*> buildSketch(int tenths) {
-    const auto scaled = [tenths](int count) { return count * tenths / 10; };
-    std::vector<GObj*> points;
-    double cx = 0;
-    double cy = 0;
-    for (int i = 0; i < scaled(2000); ++i) {
-        if (i % 10 == 0) {
-            cx = 80 + randomIn(kWidth - 160);
-            cy = 80 + randomIn(kHeight - 160);
-        }
-        GObj* point = testing::buildInSketch(constraint::Free, {});
-        setPointLocation(nullptr, point, true, cx - 60 + randomIn(120), cy - 60 + randomIn(120));
-        points.push_back(point);
-    }
-    auto at = [&](int i) { return points[static_cast<std::size_t>(i) % points.size()]; };
-    for (int i = 0; i < scaled(2000); ++i) {
-        GObj* segment = testing::buildInSketch(constraint::Segment, {at(i), at(i + 1)});
-        if (i < scaled(1600)) {
-            testing::buildInSketch(constraint::Midpoint, {segment});
-        }
-    }
-    for (int i = 0; i < scaled(1200); ++i) {
-        GObj* circle = testing::buildInSketch(constraint::CircleFromTwoPoints, {at(i), at(i + 1)});
-        if (i < scaled(500)) {
-            testing::buildInSketch(constraint::CircleInterior, {circle});
-        }
-    }
-    for (int i = 0; i < scaled(1200); ++i) {
-        testing::buildInSketch(constraint::PolygonFromPoints, {at(i), at(i + 1), at(i + 2)});
-    }
-    for (int i = 0; i < scaled(1000); ++i) {
-        testing::buildInSketch(constraint::Arc3Points, {at(i), at(i + 1), at(i + 3)});
-    }
-    for (int i = 0; i < scaled(300); ++i) {
-        testing::buildInSketch(constraint::Ray, {at(i), at(i + 2)});
-    }
-    for (int i = 0; i < scaled(104); ++i) {
-        testing::buildInSketch(constraint::Line, {at(i), at(i + 3)});
-    }
-    buildOnHub(points, hubAt(tenths));
-    return points;
-}
-
 struct Engine {
     explicit Engine(int tenths = 10) {
         bench::startBenchEngine();
@@ -164,7 +76,7 @@ struct Engine {
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
         sketch->window = Rect16{0, 0, kWidth, kHeight};
-        points = buildSketch(tenths);
+        points = bench::buildFeltSketch(tenths);
     }
     ~Engine() {
         setCurrentSketch(nullptr);
@@ -350,26 +262,26 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int t
 // The drag tick as felt: the hub and its 100 dependents; the second
 // argument is the bands the ticks from pictures are drawn in.
 void dragTickAsFelt(benchmark::State& state) {
-    runDragTicks(state, kHub, state.range(0) != 0, 10, static_cast<int>(state.range(1)));
+    runDragTicks(state, bench::kFeltHub, state.range(0) != 0, 10, static_cast<int>(state.range(1)));
 }
 
 // The same in a sketch of 1,000 objects.
 void dragTickAsFeltAt1k(benchmark::State& state) {
-    runDragTicks(state, hubAt(1), state.range(0) != 0, 1);
+    runDragTicks(state, bench::feltHubAt(1), state.range(0) != 0, 1);
 }
 
 // Both on a screen of ratio 2: the view's 1920 x 1080 pixels drawn into
 // 3840 x 2160 device pixels. Argument: the objects in thousands.
 void dragTickAsFeltScaled(benchmark::State& state) {
     const auto thousands = static_cast<int>(state.range(0));
-    runDragTicks(state, thousands == 10 ? kHub : hubAt(1), true, thousands, 1, 2);
+    runDragTicks(state, thousands == 10 ? bench::kFeltHub : bench::feltHubAt(1), true, thousands, 1, 2);
 }
 
 // The felt drag with ticks that redraw only the runs of pixels that may
 // change. Arguments: the objects in thousands, the screen's ratio.
 void dragTickRunByRun(benchmark::State& state) {
     const auto thousands = static_cast<int>(state.range(0));
-    runDragTicks(state, thousands == 10 ? kHub : hubAt(1), true, thousands, 1,
+    runDragTicks(state, thousands == 10 ? bench::kFeltHub : bench::feltHubAt(1), true, thousands, 1,
                  static_cast<int>(state.range(1)), true);
 }
 
@@ -382,7 +294,7 @@ void runFirstTicks(benchmark::State& state, int ratio) {
     View view(ratio);
     view.render(engine.sketch->window);
     engine.sketch->invalidRect = kEmptyRect16;
-    GObj* point = engine.points[kHub];
+    GObj* point = engine.points[bench::kFeltHub];
     DragPlan plan;
     planDrag(kDragTranslate, &point, 1, plan);
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
