@@ -239,6 +239,7 @@ int runMotionTick(Sketch* sketch) {
         return 0;
     }
     bool ended = false;
+    bool stepped = false;
     {
         ListWalk walk(motions);
         for (MotionRec* m = motions.first; m != nullptr;) {
@@ -253,6 +254,9 @@ int runMotionTick(Sketch* sketch) {
                 ++target->computeCount;
                 invalidateGObj(target);
             }
+            // What a dragged object follows may have moved: the drag steps
+            // again though the pointer rests.
+            stepped = true;
             const auto step = motionKindOps(m->kind).step;
             if (step != nullptr && step(m)) {
                 running = true;
@@ -263,6 +267,9 @@ int runMotionTick(Sketch* sketch) {
             m = next;
         }
         if (dragging) {
+            if (stepped) {
+                retakeTrackedDragStep();
+            }
             runTrackedDragTick(sketch);
         }
         if (running || ended) {

@@ -51,6 +51,19 @@ struct TrackedDrag {
     // The labels the drag gives (a text made defined names what it shows)
     // join its undo record when it ends.
     void* labelWatch = nullptr;
+    // What the last step applied was taken from: a tick with the same
+    // pointer, Shift, grid and still objects would move nothing, and is not
+    // run (its invalidations would redraw the view every tick while the
+    // pointer rests).
+    struct Taken {
+        DPoint pointer{};
+        bool shift = false;
+        bool snapToGrid = false;
+        double zoom = 0;
+        std::uint32_t stillChanges = 0;
+    };
+    Taken taken{};
+    bool stepTaken = false;
 };
 
 TrackedDrag gDrag;
@@ -408,10 +421,26 @@ int runTrackedDragTick(Sketch* sketch) {
     if (!gDrag.active || sketch != gDrag.sketch) {
         return 0;
     }
+    const TrackedDrag::Taken now{gDrag.current, gDrag.shift, sketch->snapToGrid != 0, sketch->zoom,
+                                 sketch->stillChangeCounter};
+    const TrackedDrag::Taken& last = gDrag.taken;
+    if (gDrag.stepTaken && now.pointer.x == last.pointer.x && now.pointer.y == last.pointer.y &&
+        now.shift == last.shift && now.snapToGrid == last.snapToGrid && now.zoom == last.zoom &&
+        now.stillChanges == last.stillChanges) {
+        return 1;
+    }
     CurrentSketchScope scope(sketch);
     applyDragStep();
     recomputeDependants();
+    gDrag.taken = now;
+    // What the step itself invalidated of still objects is its own doing.
+    gDrag.taken.stillChanges = sketch->stillChangeCounter;
+    gDrag.stepTaken = true;
     return 1;
+}
+
+void retakeTrackedDragStep() {
+    gDrag.stepTaken = false;
 }
 
 void endTrackedDrag() {

@@ -55,8 +55,12 @@ void applyDragStep();
 // image operation; nothing when there is no displacement.
 void moveScreenObjects();
 // The motion tick of the drag's sketch: one step while a drag is active.
-// 1 while the drag goes on.
+// 1 while the drag goes on. A tick whose pointer, Shift, grid snapping,
+// zoom and still objects are those of the last step applies nothing.
 int runTrackedDragTick(Sketch* sketch);
+// The next tick applies the step whatever rests: something the dragged
+// objects follow moved (a running motion).
+void retakeTrackedDragStep();
 void endTrackedDrag();
 bool isTrackedDragActive();
 // Destroying an object, or taking it out of its sketch, stops the drag that

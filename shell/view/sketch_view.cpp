@@ -223,7 +223,11 @@ void CVQDView::refresh(bool now) {
     if (!rectIsEmpty(shown->invalidRect)) {
         Rect16 area = growInvalidForRefresh(shown->invalidRect, boxMargin());
         if (intersectRects(visibleArea(), area)) {
-            viewport()->update(sketchRectToView(mapping_, area).toQRect());
+            // A redraw asked for inside a paint that already shows the area
+            // needs no paint after it: that one would copy the same pixels
+            // again, a second repaint of every drag tick.
+            const QRect shownArea = sketchRectToView(mapping_, area).toQRect();
+            if (!painting_ || !paintingRect_.contains(shownArea)) viewport()->update(shownArea);
             addPending(area);
             if (now) {
                 renderPendingRect();
@@ -568,6 +572,7 @@ void CVQDView::paintEvent(QPaintEvent* event) {
     // The pointer is not watched meanwhile: a dragged point does not rest.
     const SketchDrawingTime drawing;
     painting_ = true;
+    paintingRect_ = event->rect();
     Sketch* shown = sketch();
     if (shown != nullptr && !rectIsEmpty(shown->invalidRect)) {
         CurrentSketchScope scope(shown);

@@ -160,6 +160,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     int renders_ = 0;
     bool initialised_ = false;
     bool painting_ = false;
+    // The view pixels the paint under way shows, while painting_.
+    QRect paintingRect_;
     bool refreshing_ = false;
     bool altPress_ = false;
     bool settingBars_ = false;

@@ -279,6 +279,59 @@ TEST_F(ScaledSketchTest, APointIsTakenAtTheSameDistanceAndDraggedWithoutSeams) {
     EXPECT_EQ(seams, 0) << "pixels the drag left unlike a whole redraw";
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+  public:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A point held still with the button down redraws nothing after the frame
+// that shows its last move, however many heartbeats pass; the next move is
+// drawn again.
+TEST_F(ScaledSketchTest, AHeldPointerAtRestRedrawsNothing) {
+    const Lesson lesson = drawLesson();
+    ASSERT_NE(lesson.view, nullptr);
+    QWidget* viewport = lesson.view->viewport();
+    const DPoint start = pointData(lesson.e).location;
+    const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone);
+    const auto beat = [&] {
+        clock.advance(40);
+        runDueTasks();
+        QApplication::processEvents();
+    };
+    const auto moveHeld = [&](QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        beat();
+    };
+    PaintCounter counter;
+    viewport->installEventFilter(&counter);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) moveHeld(from + QPoint(9 * step, 5 * step));
+    ASSERT_EQ(pointData(lesson.e).location.x, start.x + 36) << "the point was taken and followed";
+    ASSERT_TRUE(lesson.view->dragPictures().kept());
+
+    // The frame that shows the last move may reach the window a beat later;
+    // then three seconds of heartbeats with the pointer still.
+    beat();
+    const int renders = lesson.view->renders();
+    const int paints = counter.paints;
+    for (int i = 0; i < 75; ++i) beat();
+    EXPECT_EQ(lesson.view->renders() - renders, 0) << "renders while the pointer rested";
+    EXPECT_EQ(counter.paints - paints, 0) << "paints while the pointer rested";
+
+    moveHeld(from + QPoint(40, 24));
+    EXPECT_EQ(pointData(lesson.e).location.x, start.x + 40) << "the drag goes on after the rest";
+    EXPECT_GT(lesson.view->renders(), renders) << "the move after the rest is drawn";
+    viewport->removeEventFilter(&counter);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 24));
+}
+
 // A traced point leaves its trace at the screen's resolution: each mark is
 // drawn into device pixels, its edges hard at a whole ratio as they are
 // unscaled (not a picture of view pixels blown up, soft at every edge), and
