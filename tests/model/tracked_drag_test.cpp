@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/tasks/task_list.h"
@@ -23,6 +24,7 @@
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_params.h"
 #include "model/transform/transformed_image.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 namespace {
@@ -100,6 +102,49 @@ TEST_F(TrackedDragTest, FreePointMovesOnTheHeartbeatAndDependantsFollowOncePerTi
     EXPECT_EQ(gUndoRecords, 1);
     endTrackedDrag();
     EXPECT_FALSE(isTrackedDragActive());
+}
+
+// A tick whose pointer rests recomputes nothing, and so invalidates nothing
+// for the view to redraw; Shift, grid snapping, a change of a still object or
+// a running motion make the next tick step again though the pointer rests.
+TEST_F(TrackedDragTest, ATickWithThePointerAtRestStepsOnlyWhenSomethingElseChanged) {
+    GObj* a = point({10, 20});
+    GObj* mid = midpoint(segment(a, point({30, 40})));
+    ASSERT_TRUE(begin(a, {10, 20}));
+    moveTo({{50, 60}});
+    ASSERT_EQ(at(a), (DPoint{50, 60}));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool steps;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"Shift pressed", [] { setTrackedDragShift(true); }, true},
+        {"Shift held", [] {}, false},
+        {"Shift released", [] { setTrackedDragShift(false); }, true},
+        {"grid snapping on", [&] { sketch->snapToGrid = 1; }, true},
+        {"grid snapping off", [&] { sketch->snapToGrid = 0; }, true},
+        {"a still object changed", [] {
+             const Rect16 still{190, 190, 210, 210};
+             sketchInvalidateRect(&still);
+         }, true},
+        {"a motion stepped", [] { retakeTrackedDragStep(); }, true},
+        {"the pointer back where it rested", [] { trackDragTo({50, 60}); }, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const std::int32_t computed = mid->computeCount;
+        const DPoint before = at(mid);
+        moveTo({});
+        EXPECT_EQ(mid->computeCount - computed, c.steps ? 1 : 0) << c.what;
+        if (!c.steps) {
+            EXPECT_EQ(at(mid), before) << c.what;
+        }
+    }
+    EXPECT_EQ(at(a), (DPoint{50, 60})) << "back where the pointer rests";
+    moveTo({{51, 60}});
+    EXPECT_EQ(at(a), (DPoint{51, 60})) << "the next move steps";
 }
 
 TEST_F(TrackedDragTest, SegmentDragsBothEnds) {
