@@ -125,12 +125,18 @@ TEST_F(TrackedDragTest, ATickWithThePointerAtRestStepsOnlyWhenSomethingElseChang
         {"Shift released", [] { setTrackedDragShift(false); }, true},
         {"grid snapping on", [&] { sketch->snapToGrid = 1; }, true},
         {"grid snapping off", [&] { sketch->snapToGrid = 0; }, true},
-        {"a still object changed", [] {
+        {"a still object changed",
+         [] {
              const Rect16 still{190, 190, 210, 210};
              sketchInvalidateRect(&still);
-         }, true},
+         },
+         true},
         {"a motion stepped", [] { retakeTrackedDragStep(); }, true},
-        {"the pointer back where it rested", [] { trackDragTo({50, 60}); }, false},
+        {"the pointer back where it rested",
+         [] {
+             trackDragTo({50, 60});
+         },
+         false},
     };
     for (const Case& c : cases) {
         c.change();
