@@ -68,6 +68,10 @@ void realKey(const QString& key) {
     xdotool({QStringLiteral("key"), key});
 }
 
+// How long the tests wait for the window system at most: each wait ends as
+// soon as what it waits for holds.
+constexpr int kPatienceMs = 20000;
+
 class DesktopWindowTest : public testing::DialogsProgramTest {
   protected:
     void SetUp() override {
@@ -77,7 +81,7 @@ class DesktopWindowTest : public testing::DialogsProgramTest {
         ASSERT_NE(placed.window, nullptr);
         view = placed.view;
         sketch = placed.sketch;
-        testing::spinEventLoopUntil([&] { return frame->isActiveWindow(); });
+        testing::spinEventLoopUntil([&] { return frame->isActiveWindow(); }, kPatienceMs);
     }
     void TearDown() override {
         if (realInput()) ProgramTest::TearDown();
@@ -123,12 +127,13 @@ class DesktopWindowTest : public testing::DialogsProgramTest {
     bool framed() const { return frame->frameGeometry() != frame->geometry(); }
     // Waits until the window manager has framed the dialog (at once without one).
     void waitForFrame(QWidget* dialog) const {
-        if (framed()) testing::spinEventLoopUntil([&] { return dialog->frameGeometry() != dialog->geometry(); });
+        if (framed())
+            testing::spinEventLoopUntil([&] { return dialog->frameGeometry() != dialog->geometry(); }, kPatienceMs);
     }
     // Moves a shown dialog's frame to `to` and waits until it is there.
     static void moveFrame(QWidget* dialog, QPoint to) {
         dialog->move(to);
-        testing::spinEventLoopUntil([&] { return dialog->frameGeometry().topLeft() == to; });
+        testing::spinEventLoopUntil([&] { return dialog->frameGeometry().topLeft() == to; }, kPatienceMs);
         ASSERT_EQ(dialog->frameGeometry().topLeft(), to);
     }
     // A point to rotate about its marked centre, selected.
@@ -166,15 +171,15 @@ TEST_F(DesktopWindowTest, TheCalculatorIsFilledByClicksInTheSketchAndTypingInTur
         for (std::size_t i = 0; i < lengths.size(); ++i) {
             const int inserted = 2 * static_cast<int>(i) + 1;
             realClick(onScreen(lengths[i]));
-            testing::spinEventLoopUntil([&] { return calcTokenCount() == inserted; });
+            testing::spinEventLoopUntil([&] { return calcTokenCount() == inserted; }, kPatienceMs);
             ASSERT_EQ(calcTokenCount(), inserted) << "the click on length " << i << " inserted nothing";
             if (i + 1 == lengths.size()) break;
             realType(QStringLiteral("+"));
-            testing::spinEventLoopUntil([&] { return calcTokenCount() == inserted + 1; });
+            testing::spinEventLoopUntil([&] { return calcTokenCount() == inserted + 1; }, kPatienceMs);
             ASSERT_EQ(calcTokenCount(), inserted + 1) << "the + typed after length " << i << " went elsewhere";
         }
         realKey(QStringLiteral("Return"));
-        testing::spinEventLoopUntil([&] { return !dialog->isVisible(); });
+        testing::spinEventLoopUntil([&] { return !dialog->isVisible(); }, kPatienceMs);
         EXPECT_FALSE(dialog->isVisible()) << "Return did not press OK";
     });
     GObj* total = sketch->lastObject;
@@ -188,7 +193,7 @@ TEST_F(DesktopWindowTest, RotateTakesAnAngleTypedAtOnce) {
     run<CTransformDlg>(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) {
         auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, transform_dialog_id::AngleEdit));
         realType(QStringLiteral("-90"));
-        testing::spinEventLoopUntil([&] { return edit->text() == QStringLiteral("-90"); });
+        testing::spinEventLoopUntil([&] { return edit->text() == QStringLiteral("-90"); }, kPatienceMs);
         EXPECT_EQ(edit->text(), QStringLiteral("-90"));
     });
 }
