@@ -110,6 +110,24 @@ std::u16string functionLeftSide() {
     return text + u" =";
 }
 
+// Whether the row holds a fault before its end, the tokens from which the
+// line draws in the error style: then no shorter row stands for it. A tail
+// still being typed is none: an operand still to come at the end, or before
+// the closings that openings get at once.
+bool faultInsideRow(const std::vector<ExprToken>& row) {
+    const int count = static_cast<int>(row.size());
+    int errorPosition = 0;
+    const int status = compileCalcRow(row.data(), count, &errorPosition);
+    if (status == kCompiled || status == kUnclosedOpening || status == kNoTokens || errorPosition >= count) {
+        return false;
+    }
+    if (status == kUnexpectedToken) {
+        const auto from = row.begin() + errorPosition;
+        return !std::all_of(from, row.end(), [](ExprToken t) { return t == kTokenCloseParen; });
+    }
+    return true;
+}
+
 }  // namespace
 
 void updateCalcPreview() {
@@ -136,26 +154,28 @@ void updateCalcPreview() {
         return;
     }
     const std::vector<ExprToken> whole = calcRowTokens();
-    std::size_t length = whole.size();
-    std::vector<ExprToken> row;
-    CalcCode code;
-    std::vector<GObj*> used;
-    int status = kNoTokens;
-    for (;;) {
-        row.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-        freeExpressionCode(&code);
-        status = compileClosing(row, &code, &used);
-        if (status < kUnclosedOpening || status > kUnexpectedToken || length <= 1) {
-            break;
+    if (!faultInsideRow(whole)) {
+        std::size_t length = whole.size();
+        std::vector<ExprToken> row;
+        CalcCode code;
+        std::vector<GObj*> used;
+        int status = kNoTokens;
+        for (;;) {
+            row.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+            freeExpressionCode(&code);
+            status = compileClosing(row, &code, &used);
+            if (status < kUnclosedOpening || status > kUnexpectedToken || length <= 1) {
+                break;
+            }
+            --length;
         }
-        --length;
+        if (status == kCompiled && !isNumberLiteralCode(e.form, code)) {
+            e.preview.text = valueText(code, used);
+            e.preview.previewRow = row;
+            e.preview.shown = true;
+        }
+        freeExpressionCode(&code);
     }
-    if (status == kCompiled && !isNumberLiteralCode(e.form, code)) {
-        e.preview.text = valueText(code, used);
-        e.preview.previewRow = row;
-        e.preview.shown = true;
-    }
-    freeExpressionCode(&code);
     std::int64_t sum = 0;
     for (GObj* obj : e.references) {
         sum += obj->computeCount;

@@ -62,6 +62,13 @@ bool PickFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* target = static_cast<QWidget*>(watched);
     if (target == owner_ || owner_->isAncestorOf(target)) return false;
     if (QApplication::activePopupWidget() != nullptr) return false;
+    // The window system hands the keyboard to the window pressed (a window
+    // manager's click to focus, or the toolkit itself without one); the
+    // dialog is filled by clicks and typing in turn, so it takes them back.
+    if (isPress(event->type()) && owner_->isVisible()) {
+        owner_->window()->raise();
+        owner_->window()->activateWindow();
+    }
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
     QPointF sketch;

@@ -2,7 +2,8 @@
 // message of the program passes here: those for the dialog itself or for an
 // open pop-up (a combo box's list) go on; those over the active sketch view
 // go to the dialog's pick handling in sketch units; every other one is
-// swallowed, a button press with a beep.
+// swallowed, a button press with a beep. A press anywhere outside the dialog
+// leaves the keyboard with the dialog.
 #pragma once
 
 #include <QEvent>

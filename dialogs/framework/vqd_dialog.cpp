@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QWindow>
 #include <algorithm>
 
 #include "dialogs/framework/dialog_placement.h"
@@ -18,20 +19,55 @@ namespace trellion {
 
 QRect desktopRect() {
     if (dialogsState().desktop) return dialogsState().desktop();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect();
+    // The screen the program's window is on, less the desktop's own panels.
+    QWidget* main = dialogMainWindow();
+    QScreen* screen = main != nullptr && main->screen() != nullptr ? main->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+namespace {
+
+QMargins frameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The frame a window manager puts around a window only once it is shown:
+// until then that of the main window, which it decorates alike.
+QMargins expectedFrameMargins(const QWidget* window) {
+    const QMargins own = frameMargins(window);
+    if (!own.isNull()) return own;
+    const QWidget* main = dialogMainWindow();
+    return main != nullptr && main != window && main->isVisible() ? frameMargins(main) : QMargins();
+}
+
+}  // namespace
+
+QPoint framePosition(const QWidget* window) {
+    return window->frameGeometry().topLeft();
+}
+
+// Places are those of the frame, as they are remembered: placed by its
+// client area, a window would open lower or higher by its title bar each
+// time.
 void placeRemembered(QWidget* window, const std::function<bool(bool, QPoint*)>& remembered) {
+    const QSize frameSize = window->size().grownBy(expectedFrameMargins(window));
     QPoint at;
     if (!remembered(false, &at)) {
         QWidget* main = dialogMainWindow();
         const QRect mainRect = main != nullptr ? main->frameGeometry() : desktopRect();
-        at = defaultDialogPosition(window->frameGeometry(), mainRect);
+        at = defaultDialogPosition(QRect(window->pos(), frameSize), mainRect);
         remembered(true, &at);
     }
     const QRect desktop = desktopRect();
-    window->move(desktop.isEmpty() ? at : placeOnDesktop(at, window->frameGeometry().size(), desktop));
+    const QPoint frameAt = desktop.isEmpty() ? at : placeOnDesktop(at, frameSize, desktop);
+    window->move(frameAt);
+    // Created but not yet shown, the window does not know its frame: the
+    // window manager is asked to put the frame's corner there.
+    if (QWindow* handle = window->windowHandle(); handle != nullptr && !handle->isVisible())
+        handle->setFramePosition(frameAt);
 }
 
 CVQDDialog::CVQDDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -200,7 +236,7 @@ void CVQDDialog::reject() {
 
 void CVQDDialog::done(int result) {
     stopPicking();
-    QPoint corner = pos();
+    QPoint corner = framePosition(this);
     rememberedPosition(true, &corner);
     QDialog::done(result);
 }

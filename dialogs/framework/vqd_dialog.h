@@ -131,10 +131,13 @@ std::unique_ptr<PickFilter> startPickFilter(QWidget* owner, std::function<bool(Q
 void registerSketchDialog(QWidget* dialog, bool worksInSketch, QPointer<QWidget>* previous);
 void unregisterSketchDialog(QWidget* dialog, const QPointer<QWidget>& previous);
 
-// The screen the dialogs are kept on.
+// The screen the dialogs are kept on: the part of the main window's screen
+// that the desktop leaves to windows.
 QRect desktopRect();
-// Opens a window at its remembered place (or the default one, recorded at
-// once), kept on the desktop.
+// Opens a window with its frame at its remembered place (or the default
+// one, recorded at once), the whole frame kept on the desktop.
 void placeRemembered(QWidget* window, const std::function<bool(bool, QPoint*)>& remembered);
+// The place a window is remembered by: its frame's top-left corner.
+QPoint framePosition(const QWidget* window);
 
 }  // namespace trellion

@@ -181,7 +181,7 @@ void CVQDPropSheet::reject() {
 
 void CVQDPropSheet::done(int result) {
     pickFilter_.reset();
-    QPoint corner = pos();
+    QPoint corner = framePosition(this);
     rememberedPosition(true, &corner);
     QDialog::done(result);
 }

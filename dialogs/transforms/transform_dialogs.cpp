@@ -286,6 +286,22 @@ void CTransformDlg::beginPicking() {
         this);
 }
 
+// A value typed as soon as the dialog opens replaces the one shown: the
+// field that takes it has the keys, its text selected.
+void CTransformDlg::showEvent(QShowEvent* event) {
+    CVQDDialog::showEvent(event);
+    const std::vector<int> fields = kind_ == 0   ? std::vector<int>{id::FirstEdit, id::SecondEdit, id::PolarAngleEdit}
+                                    : kind_ == 1 ? std::vector<int>{id::AngleEdit}
+                                                 : std::vector<int>{id::Numerator};
+    for (int field : fields) {
+        SmartEdit* edit = editOf(this, field);
+        if (edit == nullptr || !edit->isVisibleTo(this) || !edit->isEnabled()) continue;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        break;
+    }
+}
+
 bool CTransformDlg::rememberedPosition(bool store, QPoint* point) {
     return exchangeRememberedPosition(dialogsState().transformPosition, store, point);
 }

@@ -86,6 +86,7 @@ class CTransformDlg : public CVQDDialog {
 
   protected:
     bool doDataExchange(DataExchange& exchange) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void loadRotate();

@@ -128,11 +128,14 @@ void CScriptStepListBox::mousePressEvent(QMouseEvent* event) {
         modelServices().setHighlightedObject(shown, true);
         highlighted_ = shown;
     }
+    // No grab of our own: the press already sends the moves and the release
+    // to the viewport until the button comes up, whereas a grab by the list
+    // would route them to the list itself, which drops them, and keep the
+    // whole program's pointer.
     if (scriptGivenDraggable(*tool, r)) {
         dragging_ = true;
         pressRow_ = row;
         insertRow_ = row;
-        grabMouse();
         setCursor(Qt::SizeVerCursor);
     }
 }
@@ -162,7 +165,6 @@ void CScriptStepListBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = false;
-    releaseMouse();
     setCursor(Qt::ArrowCursor);
     const int to = dropRowAt(event->position().toPoint());
     if (Sketch* tool = currentScriptTool()) {

@@ -162,6 +162,7 @@ TEST_F(CalcEditorTest, KeyStatesFollowTheRowUpToTheCaret) {
 }
 
 TEST_F(CalcEditorTest, PreviewClosesParenthesesAndDropsADanglingTail) {
+    const std::vector<GObj*> values{measurement(1), measurement(2), measurement(3)};
     const struct {
         const char* row;
         const char16_t* text;
@@ -173,9 +174,17 @@ TEST_F(CalcEditorTest, PreviewClosesParenthesesAndDropsADanglingTail) {
         // Eleven openings would need eleven closings: nothing is shown.
         {"(((((((((((2", u"", ""},
         {"2.5", u"", ""},  // a bare literal shows no value
+        // The closing an opening got at once waits for the operand before it.
+        {"3+(4*)", u" = 7", "3+(4)"},
+        // A fault inside the row (drawn in the error style) shows no value,
+        // not even that of the part before it: values clicked one after the
+        // other without an operator, a closing without its opening.
+        {"m0m1m2", u"", ""},
+        {"m0+m1m2", u"", ""},
+        {"2+3)", u"", ""},
     };
     for (const auto& c : cases) {
-        begin(c.row);
+        begin(c.row, kFormPlainCalculation, values);
         updateCalcPreview();
         EXPECT_EQ(calcPreview().text, std::u16string(c.text)) << c.row;
         EXPECT_EQ(calcPreview().previewRow, tokensOf(c.evaluated)) << c.row;

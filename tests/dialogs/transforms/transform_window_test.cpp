@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "commands/transform/transform_command.h"
 #include "dialogs/controls/mfs_button.h"
@@ -205,6 +208,35 @@ TEST_F(TransformWindowTest, TypedKeysMoveThePreviewAClickedAngleIsMarkedAndRotat
     EXPECT_EQ(selected[0]->constraint, constraint::Rotate);
     EXPECT_EQ(selected[0]->preview, 0);
     EXPECT_DOUBLE_EQ(transformExtraValue(selected[0]->constructionData, 2), 45);
+}
+
+// Typed as soon as the dialog opens, a value replaces the one shown: the
+// field that takes it has the keys, its text selected.
+TEST_F(TransformWindowTest, AValueTypedAtOnceGoesIntoTheFieldThatTakesIt) {
+    const struct {
+        const char* item;
+        int field;
+        const char* typed;
+        double angle;
+    } cases[] = {
+        {"&Rotate…", id::AngleEdit, "-90", -90},
+        {"&Dilate…", id::Numerator, "3", std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        transform(QString::fromUtf8(c.item), [&](CTransformDlg* dialog) {
+            auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, c.field));
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_FALSE(edit->text().isEmpty());
+            EXPECT_EQ(edit->selectedText(), edit->text());
+            // The keys go where the window sends them, as a hand's would.
+            for (const char key : std::string(c.typed)) QTest::keyClick(dialog->windowHandle(), key);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+            if (!std::isnan(c.angle)) {
+                EXPECT_DOUBLE_EQ(previewAngle(), c.angle);
+            }
+        });
+    }
 }
 
 TEST_F(TransformWindowTest, CancelLeavesNoImageAndTheSelectionBefore) {

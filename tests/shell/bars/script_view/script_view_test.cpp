@@ -13,12 +13,14 @@
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <vector>
 
 #include "core/tasks/task_list.h"
 #include "core/tasks/time_base.h"
 #include "document/open_document/document_record.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_view_port.h"
 #include "commands/edit/blink_objects.h"
@@ -34,6 +36,7 @@
 #include "model/update/selection.h"
 #include "shell/frames/main_frame.h"
 #include "shell/bars/script_view/script_view.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell/printing/sketch_printing.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
@@ -165,6 +168,54 @@ TEST_F(ScriptViewTest, RowsOfBothSortsAndDraggingTheOtherGivenAcrossTheBoundary)
     EXPECT_EQ(bar->rows().count(), 0);
     EXPECT_FALSE(isScriptViewShown());
     EXPECT_EQ(bar->windowTitle(), "Script View");
+}
+
+// Presses on a given row delivered as the window system delivers them (to the
+// window, routed by Qt to whoever holds the pointer): a click or a drag there
+// must leave the pointer free for the rest of the program.
+TEST_F(ScriptViewTest, AClickOrADragOnAGivenLeavesThePointerToTheRestOfTheProgram) {
+    choose(makeTool(0));
+    ASSERT_EQ(rows(), QStringList({"header 153", "given 1", "given 2", "given 3", "solid", "header 154", "step 1",
+                                   "step 2"}));
+    QWidget* viewport = bar->list()->viewport();
+    QWindow* barWindow = viewport->window()->windowHandle();
+    ASSERT_NE(barWindow, nullptr);
+    const auto inBarWindow = [&](QPoint at) { return viewport->mapTo(viewport->window(), at); };
+    VQDToolBar* toolbox = app->toolbox();
+    const auto clickTool = [&](int slot) {
+        ToolboxButton* button = toolbox->buttonOfSlot(slot);
+        const QPoint at = button->mapTo(button->window(), button->rect().center());
+        QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    clickTool(1);
+    ASSERT_EQ(currentToolId(), 1) << "the Arrow to start with";
+
+    const struct {
+        const char* what;
+        int pressRow;
+        QPoint releaseAt;
+        int toolSlot;
+        int toolId;
+    } cases[] = {
+        {"a click on the second given", 2, rowCentre(2), 2, 4},
+        {"a drag of the first given below the second", 1, rowTop(3), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GObj* pressed = toolGivenList(*currentScriptTool())[static_cast<std::size_t>(c.pressRow - 1)].given;
+        QTest::mousePress(barWindow, Qt::LeftButton, Qt::NoModifier, inBarWindow(rowCentre(c.pressRow)));
+        QTest::mouseMove(barWindow, inBarWindow(c.releaseAt));
+        QTest::mouseRelease(barWindow, Qt::LeftButton, Qt::NoModifier, inBarWindow(c.releaseAt));
+        QApplication::processEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the Script View kept the pointer";
+        EXPECT_EQ(bar->list()->draggedRow(), -1) << "the press never ended";
+        const int landed = c.releaseAt == rowCentre(c.pressRow) ? c.pressRow : 2;
+        EXPECT_EQ(toolGivenList(*currentScriptTool())[static_cast<std::size_t>(landed - 1)].given, pressed);
+        // The Toolbox takes the next click.
+        clickTool(c.toolSlot);
+        EXPECT_EQ(currentToolId(), c.toolId);
+    }
 }
 
 TEST_F(ScriptViewTest, ClosingTheDocumentOfTheShownToolLeavesTheBarWithoutATool) {

@@ -1,0 +1,249 @@
+// The dialogs on a real X display, driven by the real pointer and keyboard
+// (the XTEST input xdotool sends), with or without a window manager: the
+// window system, not the test, decides which window a click activates and
+// where a window's frame goes. The calculator is filled by clicks in the
+// sketch and typing in turn; Rotate takes an angle typed at once; a dialog
+// opens where it was left, wholly on the screen. Elsewhere (the offscreen
+// platform) these tests are skipped.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "compute/calculator/calc_editor.h"
+#include "compute/measurements/measurement.h"
+#include "dialogs/framework/vqd_dialog.h"
+#include "dialogs/transforms/transform_dialogs.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs_program_test.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/kind_data.h"
+#include "model/marks/mark_slots.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
+#include "shell/frames/child_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+bool realInput() {
+    testing::ensureWidgetApplication();
+    return QGuiApplication::platformName() == QStringLiteral("xcb") &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+void xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(30000)) << arguments.join(u' ').toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+void realClick(QPoint global) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void realType(const QString& text) {
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("--"), text});
+}
+
+void realKey(const QString& key) {
+    xdotool({QStringLiteral("key"), key});
+}
+
+// How long the tests wait for the window system at most: each wait ends as
+// soon as what it waits for holds.
+constexpr int kPatienceMs = 20000;
+
+class DesktopWindowTest : public testing::DialogsProgramTest {
+  protected:
+    void SetUp() override {
+        if (!realInput()) GTEST_SKIP() << "needs an X display and xdotool";
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.window, nullptr);
+        view = placed.view;
+        sketch = placed.sketch;
+        testing::spinEventLoopUntil([&] { return frame->isActiveWindow(); }, kPatienceMs);
+    }
+    void TearDown() override {
+        if (realInput()) ProgramTest::TearDown();
+    }
+    QWidget* viewport() const { return view->viewport(); }
+    void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
+    void click(QPoint at) { QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at); }
+    GObj* point(int x, int y) {
+        pickTool(2);
+        click(QPoint(x, y));
+        return sketch->lastObject;
+    }
+    GObj* segment(GObj* from, GObj* to) {
+        pickTool(4);
+        click(viewPointOf(from));
+        click(viewPointOf(to));
+        return sketch->lastObject;
+    }
+    QPoint viewPointOf(GObj* p) const {
+        const DPoint at = pointData(p).location;
+        return QPoint(static_cast<int>(at.x) - sketch->window.left, static_cast<int>(at.y) - sketch->window.top);
+    }
+    // The middle of an object's box in the sketch, on the screen.
+    QPoint onScreen(const GObj* obj) const {
+        const Rect16& box = obj->screenBox;
+        return viewport()->mapToGlobal(
+            QPoint((box.left + box.right) / 2 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top));
+    }
+    void selectOnly(std::initializer_list<GObj*> objects) {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        for (GObj* obj : objects) selectGObj(obj);
+        QApplication::processEvents();
+    }
+    GObj* construct(std::initializer_list<GObj*> objects, const QString& item) {
+        selectOnly(objects);
+        GObj* last = sketch->lastObject;
+        choose(item);
+        QApplication::processEvents();
+        return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
+    // Whether a window manager frames the program's windows.
+    bool framed() const { return frame->frameGeometry() != frame->geometry(); }
+    // Waits until the window manager has framed the dialog (at once without one).
+    void waitForFrame(QWidget* dialog) const {
+        if (framed())
+            testing::spinEventLoopUntil([&] { return dialog->frameGeometry() != dialog->geometry(); }, kPatienceMs);
+    }
+    // Moves a shown dialog's frame to `to` and waits until it is there.
+    static void moveFrame(QWidget* dialog, QPoint to) {
+        dialog->move(to);
+        testing::spinEventLoopUntil([&] { return dialog->frameGeometry().topLeft() == to; }, kPatienceMs);
+        ASSERT_EQ(dialog->frameGeometry().topLeft(), to);
+    }
+    // A point to rotate about its marked centre, selected.
+    void markedRotation() {
+        GObj* centre = point(150, 150);
+        GObj* p = point(250, 150);
+        CurrentSketchScope scope(sketch);
+        ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+        selectOnly({p});
+    }
+
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+};
+
+// Clicking a value in the sketch inserts it, and the keys typed next still go
+// to the calculator: its operators, and Return for OK.
+TEST_F(DesktopWindowTest, TheCalculatorIsFilledByClicksInTheSketchAndTypingInTurn) {
+    GObj* a = point(80, 80);
+    GObj* b = point(320, 120);
+    GObj* c = point(120, 300);
+    std::vector<GObj*> lengths;
+    for (GObj* side : {segment(c, a), segment(a, b), segment(b, c)}) {
+        lengths.push_back(construct({side}, QStringLiteral("&Length")));
+        ASSERT_NE(lengths.back(), nullptr);
+    }
+    double sum = 0;
+    for (GObj* length : lengths) sum += measureData(length).value;
+    selectOnly({});
+    GObj* last = sketch->lastObject;
+    run<CCalcDialog>(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        // Out of the way of the sketch's captions, beside the program's window.
+        waitForFrame(dialog);
+        moveFrame(dialog, QPoint(frame->frameGeometry().right() + 20, 40));
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const int inserted = 2 * static_cast<int>(i) + 1;
+            realClick(onScreen(lengths[i]));
+            testing::spinEventLoopUntil([&] { return calcTokenCount() == inserted; }, kPatienceMs);
+            ASSERT_EQ(calcTokenCount(), inserted) << "the click on length " << i << " inserted nothing";
+            if (i + 1 == lengths.size()) break;
+            realType(QStringLiteral("+"));
+            testing::spinEventLoopUntil([&] { return calcTokenCount() == inserted + 1; }, kPatienceMs);
+            ASSERT_EQ(calcTokenCount(), inserted + 1) << "the + typed after length " << i << " went elsewhere";
+        }
+        realKey(QStringLiteral("Return"));
+        testing::spinEventLoopUntil([&] { return !dialog->isVisible(); }, kPatienceMs);
+        EXPECT_FALSE(dialog->isVisible()) << "Return did not press OK";
+    });
+    GObj* total = sketch->lastObject;
+    ASSERT_NE(total, last);
+    EXPECT_NEAR(measureData(total).value, sum, 1e-9);
+}
+
+// An angle typed as soon as Rotate opens replaces the one shown.
+TEST_F(DesktopWindowTest, RotateTakesAnAngleTypedAtOnce) {
+    markedRotation();
+    run<CTransformDlg>(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) {
+        auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, transform_dialog_id::AngleEdit));
+        realType(QStringLiteral("-90"));
+        testing::spinEventLoopUntil([&] { return edit->text() == QStringLiteral("-90"); }, kPatienceMs);
+        EXPECT_EQ(edit->text(), QStringLiteral("-90"));
+    });
+}
+
+// Opened again and again a dialog's frame lands where it was left; left
+// partly off the screen it comes back wholly on it.
+TEST_F(DesktopWindowTest, DialogsOpenWhereTheyWereLeftWhollyOnTheScreen) {
+    markedRotation();
+    const QRect screen = frame->screen()->availableGeometry();
+    const auto check = [&](auto opener) {
+        std::vector<QPoint> opened;
+        for (int i = 0; i < 3; ++i) {
+            opener([&](QWidget* dialog) {
+                waitForFrame(dialog);
+                opened.push_back(dialog->frameGeometry().topLeft());
+            });
+        }
+        ASSERT_EQ(opened.size(), 3u);
+        EXPECT_EQ(opened[1], opened[0]);
+        EXPECT_EQ(opened[2], opened[0]);
+        const QPoint left(screen.center().x(), screen.top() + 200);
+        opener([&](QWidget* dialog) {
+            waitForFrame(dialog);
+            moveFrame(dialog, left);
+        });
+        opener([&](QWidget* dialog) {
+            waitForFrame(dialog);
+            EXPECT_EQ(dialog->frameGeometry().topLeft(), left);
+            moveFrame(dialog, QPoint(screen.right() - 40, screen.bottom() - 30));
+        });
+        opener([&](QWidget* dialog) {
+            waitForFrame(dialog);
+            EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+                << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
+                << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+        });
+    };
+    {
+        SCOPED_TRACE("Calculate");
+        check([&](const std::function<void(QWidget*)>& act) {
+            run<CCalcDialog>(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) { act(dialog); });
+        });
+    }
+    {
+        SCOPED_TRACE("Rotate");
+        check([&](const std::function<void(QWidget*)>& act) {
+            run<CTransformDlg>(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) { act(dialog); });
+        });
+    }
+}
+
+}  // namespace
+}  // namespace trellion
