@@ -1,6 +1,7 @@
-// The engine's handlers by slot name. Slots left empty here either wait for
-// the shell (installShellCommandHandlers) or for parts not built yet; their
-// items stay disabled.
+// The engine's handlers by slot name. Slots left empty here are the
+// window's commands, which the shell fills (installShellCommandHandlers);
+// Unused, which no row names, stays empty. An empty slot's items stay
+// disabled.
 #include "commands/constructions/locus_check.h"
 #include "commands/edit/clipboard_commands.h"
 #include "commands/edit/color_selection.h"

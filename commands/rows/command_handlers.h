@@ -1,7 +1,7 @@
 // The handler table: 81 slots indexed by the handler number an evaluation
 // chose. Each takes the entry's evaluated argument; its result is not used
-// by the executor (handlers report their own failures). Slots whose command
-// is not built yet are empty, and an empty slot does nothing. Beside each
+// by the executor (handlers report their own failures). A slot the program
+// has not filled is empty, and an empty slot does nothing. Beside each
 // slot a need says whether the program has installed what the handler's
 // work asks for (a dialog layer, a frame command): an item is enabled only
 // when its handler can run.

@@ -53,7 +53,7 @@ VqdErrTag copyDocumentBytes(DocumentRecord* document, std::vector<unsigned char>
 }
 
 VqdErrTag readEmbeddingStream(const unsigned char* bytes, std::size_t length, DocumentRecord** out,
-                              std::u16string* message) {
+                              std::u16string* message, void* owner, bool* asCopy) {
     *out = nullptr;
     message->clear();
     if (length > std::numeric_limits<std::uint32_t>::max()) {
@@ -65,8 +65,9 @@ VqdErrTag readEmbeddingStream(const unsigned char* bytes, std::size_t length, Do
         opened != 0) {
         return opened;
     }
-    bool asCopy = false;
-    const VqdErrTag code = openDocumentFromStream(message, out, ref, &asCopy, nullptr, false);
+    bool olderFormat = false;
+    const VqdErrTag code = openDocumentFromStream(message, out, ref, &olderFormat, owner, false);
+    if (asCopy != nullptr) *asCopy = olderFormat;
     freeStream(ref);
     return code;
 }

@@ -24,8 +24,10 @@ VqdErrTag writeEmbeddingStream(DocumentRecord* document, std::vector<unsigned ch
 VqdErrTag copyDocumentBytes(DocumentRecord* document, std::vector<unsigned char>* out);
 
 // Reads the bytes written above back into a new document (*out, null on an
-// error code, which the caller reports with `message`).
+// error code, which the caller reports with `message`), owned by `owner`
+// (the program's document, or none); `asCopy`, when given, says the bytes
+// hold an older format, which opens as a copy. A pasted document is read here.
 VqdErrTag readEmbeddingStream(const unsigned char* bytes, std::size_t length, DocumentRecord** out,
-                              std::u16string* message);
+                              std::u16string* message, void* owner = nullptr, bool* asCopy = nullptr);
 
 }  // namespace trellion

@@ -2,12 +2,10 @@
 
 #include <QSaveFile>
 #include <algorithm>
-#include <optional>
 
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
 #include "document/preferences/preferences_file.h"
-#include "document/printing/picture_export.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/draw_port.h"
 #include "draw/view_services.h"
@@ -16,6 +14,7 @@
 #include "model/sketch/sketch.h"
 #include "shell/app/desktop/desktop_services.h"
 #include "shell/app/startup/startup_steps.h"
+#include "shell/printing/embedding_picture.h"
 
 namespace trellion {
 
@@ -29,6 +28,7 @@ class ThumbnailView : public ShellServices {
   public:
     ThumbnailView() { initContrastColors(&port_, 0xFFFFFF, kSelectionColour); }
     void refreshDocumentViews(DocumentRecord*, bool) override {}
+    const DrawPort& port() const { return port_; }
     bool getActiveViewPort(DocumentRecord*, DrawPort** port) override {
         *port = &port_;
         return true;
@@ -62,7 +62,7 @@ QImage documentThumbnail(const QString& path, int size) {
     ThumbnailView view;
     ShellServices* previous = shellServices();
     setShellServices(&view);
-    std::optional<QImage> drawn;
+    QImage drawn;
     {
         OpenedDocument document;
         std::u16string message;
@@ -72,16 +72,14 @@ QImage documentThumbnail(const QString& path, int size) {
         Sketch* page = !isErrorCode(code) && document.record != nullptr && !document.record->pages.empty()
                            ? document.record->pages.front()
                            : nullptr;
-        if (page != nullptr) {
-            CurrentSketchScope scope(page);
-            drawn = renderSketchBitmap(1, page->window);
-        }
+        // The picture another program would show of the document.
+        if (page != nullptr) drawn = embeddingPicture(page, view.port());
     }
     setShellServices(previous);
-    if (!drawn || drawn->isNull()) return {};
+    if (drawn.isNull()) return {};
     const int side = std::min(size, kLargestThumbnail);
-    if (drawn->width() <= side && drawn->height() <= side) return *drawn;
-    return drawn->scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (drawn.width() <= side && drawn.height() <= side) return drawn;
+    return drawn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 int runThumbnailer(const QStringList& arguments) {

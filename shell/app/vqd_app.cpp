@@ -162,8 +162,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     setAlertPresenter(alerts_.get());
 
     // A copy that runs already on this display takes the documents over and
-    // comes to the front. One that takes no connection keeps its name: this
-    // start runs beside it with its own documents.
+    // comes to the front. One that does not answer in time (busy, frozen or
+    // stopped) keeps its name: this start runs beside it with its own
+    // documents.
     instance_ = std::make_unique<SingleInstance>(instanceName_);
     switch (instance_->handOver(settings_.files)) {
         case SingleInstance::HandOver::Taken: return false;
@@ -592,20 +593,13 @@ void CVQDApp::installShellServices() {
     // A document pasted from its bytes opens unbound to any file, as a copy
     // of the one it was copied from.
     shellState().openDocumentBytes = [this](const QByteArray& bytes, const QString& title) {
-        StreamRef stream = 0;
-        if (newMemoryStreamCopyOfOutsideData(&stream, static_cast<std::uint32_t>(bytes.size()),
-                                             bytes.constData(), 1) != 0) {
-            return false;
-        }
         std::u16string name = QFileInfo(title).completeBaseName().toStdU16String();
         if (name.empty()) {
             name = makeUntitledDocumentName();
         } else {
             makeCopyDocumentName(&name);
         }
-        CVQDAppDoc* document = openStreamAsDocument(stream, QString::fromStdU16String(name));
-        freeStream(stream);
-        return document != nullptr;
+        return documents_->openDocumentBytes(bytes, QString::fromStdU16String(name)) != nullptr;
     };
     installStatusPromptService();
     installDocumentBusyProgress();

@@ -15,6 +15,7 @@
 #include "document/applet/applet_page_file.h"
 #include "document/applet/construction_line.h"
 #include "document/files/document_file.h"
+#include "document/files/embedding_stream.h"
 #include "document/open_document/document_record.h"
 #include "document/printing/picture_export.h"
 #include "interact/tools/current_script_tool.h"
@@ -124,9 +125,24 @@ bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {
     freeRecord();
     std::u16string message;
     bool asCopy = false;
-    VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
-    previousVersion_ = false;
+    const VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
     opensAsCopy_ = asCopy;
+    return settleUnboundRead(code, message, name);
+}
+
+bool CVQDAppDoc::readDocumentBytes(const QByteArray& bytes, const QString& name) {
+    freeRecord();
+    std::u16string message;
+    bool asCopy = false;
+    const VqdErrTag code = readEmbeddingStream(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                               static_cast<std::size_t>(bytes.size()), &record_, &message, this,
+                                               &asCopy);
+    opensAsCopy_ = asCopy;
+    return settleUnboundRead(code, message, name);
+}
+
+bool CVQDAppDoc::settleUnboundRead(VqdErrTag code, const std::u16string& message, const QString& name) {
+    previousVersion_ = false;
     if (code < 20 && (record_ == nullptr || record_->currentPage == nullptr)) {
         code = kResultNoSketches;
         freeRecord();

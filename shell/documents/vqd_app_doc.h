@@ -44,6 +44,8 @@ class CVQDAppDoc {
     // A downloaded document: read from the stream, titled `name`, bound to
     // no file.
     bool readDocumentStream(StreamRef stream, const QString& name);
+    // A pasted document: the bytes Copy carries, read the same way.
+    bool readDocumentBytes(const QByteArray& bytes, const QString& name);
     // Writes the file in the save format; false unless it was written.
     bool onSaveDocument(const QString& path);
     // Save (`replace`: the document takes the new name) or Save Copy As; an
@@ -88,6 +90,9 @@ class CVQDAppDoc {
   private:
     // Reports the read's code and message; false when the read failed.
     bool settleRead(VqdErrTag code, const QString& message);
+    // A read bound to no file: a document without a page is refused, and a
+    // kept one is titled `name`.
+    bool settleUnboundRead(VqdErrTag code, const std::u16string& message, const QString& name);
     // The applet page: written, reported, and offered for viewing.
     bool saveWebPage(const QString& path);
     void setPathName(const QString& path);

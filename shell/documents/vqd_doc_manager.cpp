@@ -80,6 +80,12 @@ CVQDAppDoc* CVqdDocManager::openDocumentStream(StreamRef stream, const QString& 
     return add(std::move(document));
 }
 
+CVQDAppDoc* CVqdDocManager::openDocumentBytes(const QByteArray& bytes, const QString& name) {
+    auto document = std::make_unique<CVQDAppDoc>(prompts_);
+    if (!document->readDocumentBytes(bytes, name)) return nullptr;
+    return add(std::move(document));
+}
+
 bool CVqdDocManager::closeDocument(CVQDAppDoc* document) {
     // A blink still running finishes (its hide done) before the document is
     // asked about its changes and goes, whichever way it is closed.

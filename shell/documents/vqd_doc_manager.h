@@ -28,6 +28,8 @@ class CVqdDocManager {
     CVQDAppDoc* openDocumentFile(const QString& path);
     // A downloaded document under `name`; null when the read failed.
     CVQDAppDoc* openDocumentStream(StreamRef stream, const QString& name);
+    // A pasted document under `name`; null when the read failed.
+    CVQDAppDoc* openDocumentBytes(const QByteArray& bytes, const QString& name);
     // Asks to save changes; false when the user kept the document.
     bool closeDocument(CVQDAppDoc* document);
     bool closeAllDocuments();

@@ -24,6 +24,11 @@ constexpr int kLargestSide = 16384;
 QImage embeddingPicture(CVQDView* view) {
     Sketch* sketch = view != nullptr && view->document() != nullptr ? view->document()->sketch() : nullptr;
     if (sketch == nullptr) return {};
+    return embeddingPicture(sketch, *view->port());
+}
+
+QImage embeddingPicture(Sketch* sketch, const DrawPort& viewPort) {
+    if (sketch == nullptr) return {};
     CurrentSketchScope scope(sketch);
     const Rect16 visible = sketch->window;
     PrintInfo info;
@@ -44,7 +49,7 @@ QImage embeddingPicture(CVQDView* view) {
         auto surface = std::make_shared<Surface>(&painter);
         {
             DeviceContext dc(surface);
-            DrawPort port = printPortCopy(*view->port());
+            DrawPort port = printPortCopy(viewPort);
             port.deviceContext = &dc;
             printRectOfSketch(sketch, &port, visible);
         }

@@ -21,6 +21,7 @@
 #include "motion_fixture.h"
 #include "support/fake_sound_output.h"
 #include "support/token_rows.h"
+#include "../support/refusal_rounds.h"
 
 namespace trellion::testing {
 namespace {
@@ -168,18 +169,21 @@ TEST_F(SoundPlayerTest, AFailedOutputOrMemoryLeavesTheButtonIdle) {
     output->setOpenResult(0);
     // Memory running out at each request in turn: 100 and nothing kept
     // (the leak check sees the rest), until the press gets all it needs.
-    for (int allowed = 0;; ++allowed) {
+    bool pressed = false;
+    for (int allowed = 0; !pressed && allowed < testing::kMostRefusalRounds; ++allowed) {
         int requests = 0;
         setHeapRefusalHook([&](std::size_t) { return ++requests > allowed; });
         const VqdErrTag result = pressButton(hear, nullptr);
         setHeapRefusalHook(nullptr);
         rearmMemoryReserve();
         if (result == 0) {
+            pressed = true;
             break;
         }
         ASSERT_EQ(result, 100) << allowed;
         EXPECT_FALSE(buttonActionRunning(hear)) << allowed;
     }
+    ASSERT_TRUE(pressed) << "the press never got all it needs";
     EXPECT_TRUE(buttonActionRunning(hear));
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the program under a scratch prefix and checks its desktop entry,
 # its MIME type, its thumbnailer entry and the help pages beside it:
-# desktop-file-validate accepts the entry, it opens documents with %F,
-# update-mime-database maps both document extensions, and the thumbnailer's
+# desktop-file-validate accepts the entry, it opens documents with %F, the
+# install itself refreshes the prefix's MIME and desktop databases so that a
+# .vqd file is known by its type and offered to the program, and the thumbnailer's
 # Exec line, run as a file manager runs it, draws a lesson and an older
 # document as PNG pictures no larger than the size asked for.
 set -eu
@@ -15,11 +16,18 @@ test -x "$prefix/bin/trellion"
 test -f "$prefix/bin/Trellion Help/Reference Center/index.html"
 desktop-file-validate "$desktop"
 grep -qx 'Exec=trellion %F' "$desktop"
-update-mime-database "$prefix/share/mime"
+# What a file manager sees: the type through the shared MIME database, with
+# nothing but the prefix's and the system's data folders.
+home=$(mktemp -d -p "$prefix")
 for extension in vqd vq4; do
-    grep -q "application/x-trellion-document:\*\.$extension$" "$prefix/share/mime/globs2" ||
-        { echo "no MIME type for .$extension" >&2; exit 1; }
+    copy="$home/lesson.$extension"
+    cp "$(dirname "$0")/lesson.vqd" "$copy"
+    type=$(env XDG_DATA_HOME="$home" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+        gio info -a standard::content-type "$copy" | sed -n 's/^ *standard::content-type: //p')
+    [ "$type" = application/x-trellion-document ] || { echo "a .$extension file is of type '$type'" >&2; exit 1; }
 done
+grep -q '^application/x-trellion-document=.*trellion.desktop' "$prefix/share/applications/mimeinfo.cache" ||
+    { echo "the desktop database does not offer the program for documents" >&2; exit 1; }
 thumbnailer="$prefix/share/thumbnailers/trellion.thumbnailer"
 grep -qx 'MimeType=application/x-trellion-document;' "$thumbnailer"
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")

@@ -14,6 +14,10 @@ namespace trellion {
 inline constexpr char kHandOverMagic[] = "VQD5OPEN";
 inline constexpr int kHandOverMaxPaths = 1024;
 inline constexpr int kHandOverMaxPathBytes = 4096;
+// The running copy's answer to a whole message, and the new start's
+// confirmation that it has not given up waiting for it.
+inline constexpr char kHandOverAcknowledged = 'A';
+inline constexpr char kHandOverConfirmed = 'C';
 
 QByteArray encodeHandOver(const QStringList& paths);
 // The paths, or nothing when the bytes are not a whole, sound message.

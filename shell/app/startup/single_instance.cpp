@@ -1,6 +1,12 @@
 #include "shell/app/startup/single_instance.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "shell/app/startup/instance_handover.h"
 
@@ -31,13 +37,33 @@ bool nobodyListens(const QLocalSocket& socket) {
 }  // namespace
 
 SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto left = [&deadline] { return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)); };
     QLocalSocket socket;
     socket.connectToServer(name_);
-    if (!socket.waitForConnected(timeoutMs)) return nobodyListens(socket) ? HandOver::NoCopyRunning : HandOver::NoAnswer;
+    if (!socket.waitForConnected(left())) return nobodyListens(socket) ? HandOver::NoCopyRunning : HandOver::NoAnswer;
     socket.write(encodeHandOver(paths));
-    if (!socket.waitForBytesWritten(timeoutMs)) return HandOver::NoAnswer;
+    if (!socket.waitForBytesWritten(left())) return HandOver::NoAnswer;
+    // A frozen copy's connection is taken by the system all the same: only
+    // its answer shows it is alive. The wait runs an event loop, so a copy
+    // served by this very thread (as in one test process) can answer.
+    if (socket.bytesAvailable() == 0) {
+        QEventLoop wait;
+        QTimer expiry;
+        expiry.setSingleShot(true);
+        QObject::connect(&expiry, &QTimer::timeout, &wait, &QEventLoop::quit);
+        QObject::connect(&socket, &QLocalSocket::readyRead, &wait, &QEventLoop::quit);
+        QObject::connect(&socket, &QLocalSocket::disconnected, &wait, &QEventLoop::quit);
+        QObject::connect(&socket, &QLocalSocket::errorOccurred, &wait, &QEventLoop::quit);
+        expiry.start(left());
+        if (socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) wait.exec();
+    }
+    char answer = 0;
+    if (!socket.getChar(&answer) || answer != kHandOverAcknowledged) return HandOver::NoAnswer;
+    socket.putChar(kHandOverConfirmed);
+    if (!socket.waitForBytesWritten(left())) return HandOver::NoAnswer;
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(left());
     return HandOver::Taken;
 }
 
@@ -51,20 +77,40 @@ bool SingleInstance::listen() {
     return server_.listen(name_);
 }
 
+namespace {
+// One connection's progress: its bytes until the message is whole, then
+// the paths, waiting for the sender's confirmation.
+struct Incoming {
+    QByteArray bytes;
+    std::optional<QStringList> paths;
+};
+}  // namespace
+
 void SingleInstance::acceptConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        auto* buffer = new QByteArray;
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
-            buffer->append(socket->readAll());
-            if (buffer->size() > kLongestHandOver) socket->abort();
+        auto incoming = std::make_shared<Incoming>();
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket, incoming] {
+            const QByteArray arrived = socket->readAll();
+            if (incoming->paths) {
+                if (!arrived.startsWith(kHandOverConfirmed)) {
+                    socket->abort();
+                    return;
+                }
+                const QStringList paths = *incoming->paths;
+                incoming->paths.reset();
+                socket->disconnectFromServer();
+                if (received) received(paths);
+                return;
+            }
+            incoming->bytes.append(arrived);
+            if (incoming->bytes.size() > kLongestHandOver) {
+                socket->abort();
+                return;
+            }
+            incoming->paths = decodeHandOver(incoming->bytes);
+            if (incoming->paths) socket->putChar(kHandOverAcknowledged);
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const std::optional<QStringList> paths = decodeHandOver(*buffer);
-            delete buffer;
-            socket->deleteLater();
-            if (paths && received) received(*paths);
-        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 

@@ -4,6 +4,13 @@
 // refuses every connection, so the new start removes it and listens itself;
 // a live copy that takes no connection in time keeps its name, and the new
 // start runs beside it.
+//
+// The system takes a connection for a copy that is frozen or stopped, so a
+// hand-over counts only once the running copy has answered: it acknowledges a
+// whole message, the new start confirms, and only a confirmed message is
+// opened. A copy that does not acknowledge in time leaves the new start to
+// open its documents itself; should the frozen copy wake later, it finds the
+// message unconfirmed and opens nothing, so no document opens twice.
 #pragma once
 
 #include <QLocalServer>
@@ -21,10 +28,10 @@ class SingleInstance : public QObject {
     enum class HandOver {
         Taken,          // a running copy took the paths
         NoCopyRunning,  // nobody listens on the name (a crashed copy's socket at most)
-        NoAnswer,       // a copy holds the name but took no connection in time
+        NoAnswer,       // a copy holds the name but did not acknowledge in time
     };
-    // Sends the paths to a running copy.
-    HandOver handOver(const QStringList& paths, int timeoutMs = 2000);
+    // Sends the paths to a running copy, waiting at most `timeoutMs` in all.
+    HandOver handOver(const QStringList& paths, int timeoutMs = 3000);
     // Becomes the running copy; false when the server cannot listen, or when
     // a live copy holds the name.
     bool listen();

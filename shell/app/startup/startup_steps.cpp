@@ -21,8 +21,14 @@ bool buildInstalledFontList() {
 
 StartupStepEntries defaultStartupSteps() {
     return {
+        // The threads library is part of the C++ runtime here, linked in and
+        // ready before main: there is nothing to bind, and nothing to release
+        // at exit.
         .bindThreads = [] { return true; },
         .buildFontList = buildInstalledFontList,
+        // Painting is Qt's, started with the application object before these
+        // steps run and stopped with it: no drawing library of ours needs a
+        // start.
         .startPainting = [] { return true; },
         .startEngine = [] { return startUpEngineWithCommands() != 0; },
         .initNumericLocale = [] { return initNumericLocale() != 0; },

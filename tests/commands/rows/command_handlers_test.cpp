@@ -431,7 +431,7 @@ TEST_F(CommandHandlerTest, GraphHandlersRunTheCoordinateCommands) {
     EXPECT_TRUE(isCoordinateSystemShown(system));
 }
 
-// Slots whose work is not built stay empty and their items disabled.
+// Slots nobody filled stay empty and their items disabled.
 TEST_F(CommandHandlerTest, ItemsOfEmptySlotsAreDisabled) {
     for (int slot : {handler_slot::Unused, handler_slot::Open}) {
         EXPECT_EQ(commandHandler(slot), nullptr) << slot;

@@ -284,7 +284,7 @@ TEST_F(IterateWindowTest, TheDialogGrowsToFitItsTableAndNeverShrinks) {
         for (int i = 0; i < 5; ++i) QTest::keyClick(dialog, Qt::Key_A, Qt::ControlModifier);
         QApplication::processEvents();
         const QSize grown = dialog->size();
-        EXPECT_GE(grown.width(), start.width());
+        EXPECT_GT(grown.width(), start.width()) << "the table of five maps more is wider";
         EXPECT_GE(dialog->table()->width(), dialog->setup().table.width);
         EXPECT_GE(dialog->table()->height(), dialog->setup().table.height);
         for (int i = 0; i < 5; ++i) {

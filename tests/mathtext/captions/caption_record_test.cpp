@@ -15,6 +15,7 @@
 #include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/storage/record_transfer.h"
 #include "support/sketch_construction.h"
+#include "../../support/refusal_rounds.h"
 
 namespace trellion::testing {
 namespace {
@@ -167,17 +168,20 @@ TEST_F(CaptionRecordTest, RefusedMemoryGives100AndLeavesTheText) {
     const Bytes bytes = record("<VL<T2xab><T2xcd>>");
     GObj* obj = caption(u"<T2xok>");
     const std::string before = text(obj);
-    for (int refuseFrom = 0;; ++refuseFrom) {
+    bool taken = false;
+    for (int refuseFrom = 0; refuseFrom < testing::kMostRefusalRounds; ++refuseFrom) {
         int requests = 0;
         setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
         const VqdErrTag result = read(obj, bytes, 5);
         setHeapRefusalHook(nullptr);
         if (result == 0) {
+            taken = true;
             break;
         }
         EXPECT_EQ(result, kResultOutOfMemory);
         EXPECT_EQ(text(obj), before);
     }
+    EXPECT_TRUE(taken) << "the record never got all it needs";
 }
 
 TEST_F(CaptionRecordTest, TooLongATextIsRefusedAndCharactersWithoutAFormAreReported) {

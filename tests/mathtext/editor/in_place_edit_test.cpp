@@ -20,6 +20,7 @@
 #include "support/manual_clock.h"
 #include "support/recording_alert_presenter.h"
 #include "support/sketch_construction.h"
+#include "../../support/refusal_rounds.h"
 
 namespace trellion::testing {
 namespace {
@@ -75,12 +76,14 @@ TEST_F(InPlaceEditTest, ABeginRefusedByTheHeapChangesNothing) {
     GObj* obj = caption(u"<T3xabc>");
     const std::string before = text(obj);
     std::set<VqdErrTag> refusals;
-    for (int refuseFrom = 0;; ++refuseFrom) {
+    bool began = false;
+    for (int refuseFrom = 0; refuseFrom < testing::kMostRefusalRounds; ++refuseFrom) {
         int requests = 0;
         setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
         const VqdErrTag result = beginCaptionEdit(obj, false, false, 0);
         setHeapRefusalHook(nullptr);
         if (result == kResultSuccess) {
+            began = true;
             break;
         }
         refusals.insert(result);
@@ -89,6 +92,7 @@ TEST_F(InPlaceEditTest, ABeginRefusedByTheHeapChangesNothing) {
         EXPECT_EQ(sketch->activeTextEdit, nullptr);
         EXPECT_EQ(text(obj), before);
     }
+    ASSERT_TRUE(began) << "the edit never got all it needs";
     // The copy of the text fails with 100, the editor with 101.
     EXPECT_EQ(refusals, (std::set<VqdErrTag>{kResultOutOfMemory, 101}));
     endInPlaceEdit(editor(), true);

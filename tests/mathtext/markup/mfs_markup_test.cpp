@@ -9,6 +9,7 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
+#include "../../support/refusal_rounds.h"
 
 namespace trellion {
 namespace {
@@ -286,7 +287,8 @@ TEST_F(MfsMarkupTest, HeapRefusedAtEachAllocationParseGivesTwoAndLeaksNothing) {
     const char* markup =
         "<VL<H<T1xa><SW2<%2xM1>>></<!70><?1x5<T1xc><R<T'd'>>>><FP6x<T1xe>><F19xxC8x20x8x>>";
     for (const bool wide : {true, false}) {
-        for (int refuseFrom = 0;; ++refuseFrom) {
+        bool parsed = false;
+        for (int refuseFrom = 0; refuseFrom < testing::kMostRefusalRounds; ++refuseFrom) {
             SCOPED_TRACE(refuseFrom);
             MfsParseOptions options = wide ? MfsParseOptions{} : mfs8BitParseOptions();
             options.placeholder = nameAsText;
@@ -299,11 +301,13 @@ TEST_F(MfsMarkupTest, HeapRefusedAtEachAllocationParseGivesTwoAndLeaksNothing) {
             if (result == kMfsParseOk) {
                 EXPECT_GT(refuseFrom, 15);
                 freeMfsTree(tree);
+                parsed = true;
                 break;
             }
             EXPECT_EQ(result, kMfsParseNoMemory);
             EXPECT_EQ(tree, nullptr);
         }
+        EXPECT_TRUE(parsed) << "the parse never got all it needs";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "model/constraints/genus.h"
 #include "model/sketch/preferences.h"
 #include "object_text_fixture.h"
+#include "../../support/refusal_rounds.h"
 
 namespace trellion {
 namespace {
@@ -136,18 +137,21 @@ TEST_F(ObjectTemplatesTest, RunningOutOfMemoryAnswersTwoAndLeavesNothing) {
     GObj* ab = labelled(kind::Straight, constraint::Segment, genus::Segment, u"AB", 2, {a, b});
     for (const char16_t* text : {u"<H<%0><%4xL|b2><%2x@1><%[I<T'x'>]>>", u"<%2x+0>"}) {
         int refused = 0;
-        for (int refuseFrom = 0;; ++refuseFrom) {
+        bool expanded = false;
+        for (int refuseFrom = 0; refuseFrom < testing::kMostRefusalRounds; ++refuseFrom) {
             int requests = 0;
             setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
             int result = -1;
             const std::string markup = expand(ab, text, &result);
             setHeapRefusalHook(nullptr);
             if (result == kMfsParseOk) {
+                expanded = true;
                 break;
             }
             ASSERT_EQ(result, kMfsParseNoMemory) << refuseFrom;
             ++refused;
         }
+        EXPECT_TRUE(expanded) << "the template never got all it needs";
         EXPECT_GT(refused, 1);
     }
 }

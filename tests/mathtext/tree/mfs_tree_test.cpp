@@ -6,6 +6,7 @@
 #include "mathtext/tree/mfs_kind_table.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "../../support/refusal_rounds.h"
 
 namespace trellion {
 namespace {
@@ -155,7 +156,8 @@ TEST_F(MfsTreeTest, HeapRefusedAtEachAllocationCopyGivesNullAndLeaksNothing) {
     MfsTreePtr tree = parseOrNull(
         u"<VL<H<T1xa><SW2<T1xb>>></<!70><?1<T1xc><R<T1xd>>>><F19xxC8x20x8x>>", &options);
     ASSERT_NE(tree, nullptr);
-    for (int refuseFrom = 0;; ++refuseFrom) {
+    bool copied = false;
+    for (int refuseFrom = 0; refuseFrom < testing::kMostRefusalRounds; ++refuseFrom) {
         int requests = 0;
         setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
         MfsNode* copy = copyMfsTree(tree.get());
@@ -163,9 +165,11 @@ TEST_F(MfsTreeTest, HeapRefusedAtEachAllocationCopyGivesNullAndLeaksNothing) {
         if (copy != nullptr) {
             EXPECT_GT(refuseFrom, 10);
             freeMfsTree(copy);
+            copied = true;
             break;
         }
     }
+    EXPECT_TRUE(copied) << "the copy never got all it needs";
 }
 
 TEST_F(MfsTreeTest, CaretStopsCountByKind) {

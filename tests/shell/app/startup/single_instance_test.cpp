@@ -3,6 +3,7 @@
 #include <cstring>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocalSocket>
 #include <QLocalServer>
 #include <QTimer>
 #include <QtEndian>
@@ -145,6 +146,66 @@ TEST_F(SingleInstanceTest, SocketLeftByACrashDoesNotBlock) {
     EXPECT_TRUE(next.listen());
     SingleInstance third(name);
     EXPECT_EQ(third.handOver({"/a.vqd"}, 2000), SingleInstance::HandOver::Taken) << "the new copy answers";
+}
+
+// A frozen or stopped copy still holds its name, and the system takes the
+// connection for it: the new start waits a few seconds at most for an answer
+// that does not come, then opens its documents itself. Should the copy wake
+// afterwards, the unconfirmed message opens nothing there.
+TEST_F(SingleInstanceTest, ACopyThatDoesNotAnswerLeavesTheDocumentsToTheNewStart) {
+    const QByteArray file = socketFile();
+    sockaddr_un address{};
+    const int fd = boundSocket(file, &address);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::listen(fd, 8), 0);  // listening, as a stopped copy's socket is, and never answering
+
+    SingleInstance late(name);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(late.handOver({"/home/u/a.vqd"}, 500), SingleInstance::HandOver::NoAnswer);
+    EXPECT_LT(waited.elapsed(), 5000) << "a few seconds at most";
+    EXPECT_FALSE(late.listen()) << "the frozen copy keeps its name";
+
+    // The copy wakes: it finds the whole message and no confirmation after it.
+    const int taken = ::accept(fd, nullptr, nullptr);
+    ASSERT_GE(taken, 0);
+    QByteArray message;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(taken, chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<int>(n));
+    EXPECT_EQ(decodeHandOver(message), QStringList{"/home/u/a.vqd"});
+    ::close(taken);
+    ::close(fd);
+}
+
+// The running copy opens a message only once the sender confirms it is still
+// waiting: a sender that gave up (its answer came late) leaves nothing to open.
+TEST_F(SingleInstanceTest, AnUnconfirmedMessageOpensNothing) {
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    int opened = 0;
+    running.received = [&](const QStringList&) { ++opened; };
+
+    QLocalSocket gaveUp;
+    gaveUp.connectToServer(name);
+    ASSERT_TRUE(gaveUp.waitForConnected(2000));
+    gaveUp.write(encodeHandOver({"/home/u/a.vqd"}));
+    gaveUp.flush();
+    testing::spinEventLoopUntil([&] { return gaveUp.bytesAvailable() > 0; });
+    char answer = 0;
+    ASSERT_TRUE(gaveUp.getChar(&answer));
+    EXPECT_EQ(answer, kHandOverAcknowledged);
+    gaveUp.abort();
+
+    // A later start is served as usual, and only its documents open.
+    QStringList got;
+    running.received = [&](const QStringList& paths) {
+        ++opened;
+        got = paths;
+    };
+    EXPECT_EQ(SingleInstance(name).handOver({"/home/u/b.vqd"}), SingleInstance::HandOver::Taken);
+    testing::spinEventLoopUntil([&] { return !got.isEmpty(); });
+    EXPECT_EQ(got, QStringList{"/home/u/b.vqd"});
+    EXPECT_EQ(opened, 1);
 }
 
 // A running copy too busy to take the connection (its queue full) keeps its
