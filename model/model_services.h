@@ -147,6 +147,10 @@ struct ModelServices {
     void (*playbackMarkEvent)(GObj* obj, int markEvent);
     // The shell refreshes scroll bars and views at the next idle pass.
     void (*scheduleDeferredRefresh)(Sketch* sketch);
+    // The part of the sketch's window the user can see, in sketch
+    // coordinates: a frame larger than the room its docked panes leave it,
+    // or running past the screen, hides the rest. False when it is unknown.
+    bool (*visibleWindowPart)(const Sketch* sketch, Rect16* part);
     // The view clears its off-screen layers (traces are erased).
     void (*clearViewLayers)(Sketch* sketch);
     // The display metric of sampler cells in pixels.

@@ -48,6 +48,8 @@ class Surface {
 
     // Null when the surface paints on another device.
     QImage* image() const { return image_; }
+    // What it paints on; null once forgotten.
+    QPaintDevice* device() const { return device_; }
     // The painter with `state` in force; null when the image cannot be
     // painted. Fills kept as spans are blended first, unless the caller is
     // about to fill by spans itself (`forSpans`): the painter only tells it

@@ -5,6 +5,7 @@
 
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
@@ -182,6 +183,18 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
     }
 }
 
+// The part of the window the user sees: new objects placed where the
+// document frame runs under a docked pane or past the screen's edge could
+// not be read.
+Rect16 shownWindow(const Sketch& sketch) {
+    Rect16 shown{};
+    const auto visible = modelServices().visibleWindowPart;
+    if (visible == nullptr || !visible(&sketch, &shown) || !intersectRects(sketch.window, shown)) {
+        return sketch.window;
+    }
+    return shown;
+}
+
 }  // namespace
 
 const PlacementRow* placementRow(std::int32_t row) {
@@ -225,7 +238,7 @@ Point16 defaultNewGObjPosition(KindId kind) {
     if (!sketch || !sketch->view) {
         return point;
     }
-    const Rect16& window = sketch->window;
+    const Rect16 window = shownWindow(*sketch);
     for (GObj* obj = sketch->lastObject; obj; obj = obj->previous) {
         if (obj->hidden == kShown && obj->defined && rowOf(obj) == rowNumber &&
             contains(window, placedBox(obj)) && !keptOutOfStacking(obj)) {

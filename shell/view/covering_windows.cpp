@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QScreen>
 #include <QWidget>
 
 #include "shell/view/sketch_view.h"
@@ -49,6 +50,32 @@ int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity) {
             view->mapping(), DeviceRect{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
     }
     return count;
+}
+
+bool visibleViewPart(const CVQDView* view, Rect16* out) {
+    if (view == nullptr || !view->isVisible()) {
+        return false;
+    }
+    const QWidget* viewport = view->viewport();
+    // Clipped by each widget it lies in, in the coordinates of each in turn.
+    QRect shown = viewport->rect();
+    QPoint offset(0, 0);
+    for (const QWidget* w = viewport; !w->isWindow() && w->parentWidget() != nullptr;
+         w = w->parentWidget()) {
+        offset += w->pos();
+        shown = shown.translated(w->pos()).intersected(w->parentWidget()->rect());
+    }
+    shown.translate(-offset);
+    if (const QScreen* screen = viewport->screen()) {
+        const QRect room = screen->availableGeometry();
+        shown = shown.intersected(QRect(viewport->mapFromGlobal(room.topLeft()), room.size()));
+    }
+    if (shown.isEmpty()) {
+        return false;
+    }
+    *out = viewRectToSketch(view->mapping(), DeviceRect{shown.left(), shown.top(),
+                                                        shown.right() + 1, shown.bottom() + 1});
+    return true;
 }
 
 }  // namespace trellion

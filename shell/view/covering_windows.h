@@ -12,4 +12,10 @@ class CVQDView;
 // At most `capacity` rectangles in the view's sketch coordinates; the count.
 int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity);
 
+// The part of the view's window that shows on the screen, in its sketch
+// coordinates: the window clipped by every widget it lies in (the document
+// frame hidden beyond the edge of the room the docked panes leave it) and by
+// its screen. False when the view is not shown or nothing of it is.
+bool visibleViewPart(const CVQDView* view, Rect16* out);
+
 }  // namespace trellion

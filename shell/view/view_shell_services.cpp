@@ -129,6 +129,9 @@ void installViewServices() {
         if (CVQDAppDoc* document = shellDocumentOf(sketch)) document->views().invalidateAll();
     };
     model.scheduleDeferredRefresh = scheduleScrollRefresh;
+    model.visibleWindowPart = [](const Sketch* sketch, Rect16* part) {
+        return visibleViewPart(mainSketchView(shellDocumentOf(sketch)), part);
+    };
     model.cancelShellRefresh = [] { ++refreshGeneration; };
     // A page's new name shows on its tab.
     model.sketchNameChanged = [](Sketch* sketch) {
@@ -215,6 +218,7 @@ void removeViewServices() {
     model.clearViewLayers = nullptr;
     model.invalidateDocumentViews = nullptr;
     model.scheduleDeferredRefresh = nullptr;
+    model.visibleWindowPart = nullptr;
     model.cancelShellRefresh = nullptr;
     model.sketchNameChanged = nullptr;
     model.setLinkCursor = nullptr;

@@ -25,7 +25,22 @@ QPainter* strokePainter(const SurfaceRef& surface, const PainterState& state) {
     return surface->painterFor(state, surfacePixelRatio(surface.get()) != 1.0 ? kStrokeVariant : 0);
 }
 
+// A printer's pages may be recorded and shown at another size (the
+// preview's sheets are): a pen whose width is in the screen's pixels would
+// keep it there, and a line one pixel of the printer high became a bar as
+// high as many. On such devices pens are as wide as the drawing's units say.
+bool shownAtAnotherSize(const SurfaceRef& surface) {
+    const QPaintDevice* device = surface ? surface->device() : nullptr;
+    return device != nullptr &&
+           (device->devType() == QInternal::Printer || device->devType() == QInternal::Picture);
+}
+
 QPen scaledPen(const SurfaceRef& surface, const QPen& pen) {
+    if (pen.style() != Qt::NoPen && pen.isCosmetic() && shownAtAnotherSize(surface)) {
+        QPen geometric = pen;
+        geometric.setCosmetic(false);
+        return geometric;
+    }
     const double ratio = surfacePixelRatio(surface.get());
     if (ratio == 1.0 || pen.style() == Qt::NoPen) {
         return pen;
@@ -177,7 +192,7 @@ void DeviceContext::polygon(const QPoint* points, int count) {
     }
     const bool scaled = surfacePixelRatio(surface_.get()) != 1.0;
     if (QPainter* p = painter()) {
-        p->setPen(scaled ? QPen(Qt::NoPen) : state_.pen->pen);
+        p->setPen(scaled ? QPen(Qt::NoPen) : scaledPen(surface_, state_.pen->pen));
         p->setBrush(state_.brush->brush);
         p->drawPolygon(points, count, Qt::OddEvenFill);
     }

@@ -382,6 +382,45 @@ TEST_F(PrintWindowTest, EachPreviewSheetIsItsPrintedPage) {
     });
 }
 
+// The bar over a measured segment's name is a line one stroke high on the
+// preview's sheet as on the printed page, at the printer's own resolution:
+// about as much of the sheet is inked in both.
+TEST_F(PrintWindowTest, TheOverlineOfAMeasuredSegmentIsALineInThePreview) {
+    programPrinter().setResolution(1200);
+    GObj* measure = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* a = testing::freePointInSketch(100, 200);
+        GObj* b = testing::freePointInSketch(160, 200);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        measure = testing::constructInSketch(constraint::MeasurementLength, {side});
+    }
+    ASSERT_NE(measure, nullptr);
+    // Large, so that the bar is many printer pixels high.
+    placed.sketch->print.scalePercent = 300;
+    choose(QStringLiteral("&Print…"));
+    ASSERT_EQ(pdfPages(), 1);
+    const QImage printed = pdfPage(1);
+    ASSERT_FALSE(printed.isNull());
+    inPreview([&](CVqdPreview& preview) {
+        preview.resize(900, 1200);
+        QApplication::processEvents();
+        auto* view = preview.previewWidget()->findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        const std::vector<QRectF> sheets = previewSheets(view);
+        ASSERT_EQ(sheets.size(), 1u);
+        const QImage shown = shownPart(view, sheets[0]);
+        ASSERT_GT(shown.width(), 100);
+        const QImage expected = printed.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown.save(QDir::current().filePath(QStringLiteral("preview_overline.png")), "PNG");
+        expected.save(QDir::current().filePath(QStringLiteral("printed_overline.png")), "PNG");
+        const int want = inkedPixels(expected);
+        ASSERT_GT(want, 0);
+        EXPECT_NEAR(inkedPixels(shown), want, want / 3 + 8)
+            << "compare preview_overline.png in the test's working directory with printed_overline.png";
+    });
+}
+
 struct PrintedCase {
     const char* name;
     double right;  // the segment runs from (100, 100) to (right, 300)

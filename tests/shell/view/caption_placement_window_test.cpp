@@ -1,0 +1,89 @@
+// New measurements in the program's window: a document frame wider than the
+// room the docked Script View leaves it keeps its size, and the part beyond
+// the room is hidden. The columns of new captions are laid out in the part
+// that shows, where they can be read.
+#include <QApplication>
+#include <QMdiArea>
+
+#include <vector>
+
+#include "../shell_test_support.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/app/vqd_app.h"
+#include "shell/bars/script_view/script_view.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/view/view_mapping.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+class CaptionPlacementWindowTest : public testing::ProgramTest {
+  protected:
+    // The viewport's part inside the document area, in sketch coordinates,
+    // found from the widgets as a user sees them.
+    Rect16 shownPart(const CVQDView* view) const {
+        QWidget* area = frame->mdiArea()->viewport();
+        const QRect inArea(area->mapFromGlobal(view->viewport()->mapToGlobal(QPoint(0, 0))),
+                           view->viewport()->size());
+        QRect shown = inArea.intersected(area->rect());
+        shown.translate(-inArea.topLeft());
+        return viewRectToSketch(view->mapping(), DeviceRect{shown.left(), shown.top(),
+                                                            shown.right() + 1, shown.bottom() + 1});
+    }
+};
+
+// The Script View docked at the right narrows the document area to less
+// than the frame; thirty measurements fill their columns in the part still
+// shown, none under the pane.
+TEST_F(CaptionPlacementWindowTest, NewMeasurementsFillColumnsInTheShownPartOnly) {
+    const int roomWidth = frame->mdiArea()->viewport()->width();
+    CChildFrame* window = newDocumentWindow(roomWidth, 120);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    CScriptView* pane = app->scriptView();
+    ASSERT_NE(pane, nullptr);
+    pane->show(true);
+    pane->setFloating(false);
+    frame->addDockWidget(Qt::RightDockWidgetArea, pane);
+    frame->resizeDocks({pane}, {roomWidth * 2 / 5}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_FALSE(pane->isFloating());
+    const Rect16 shown = shownPart(view);
+    const Rect16 whole = sketch->window;
+    ASSERT_LT(shown.right - shown.left, (whole.right - whole.left) * 4 / 5)
+        << "the pane hides more than the last column of the frame";
+
+    std::vector<GObj*> measured;
+    for (int i = 0; i < 30; ++i) {
+        CurrentSketchScope scope(sketch);
+        // The segments lie far below the window: the captions keep off the
+        // figure, and this one leaves them the whole window.
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        measured.push_back(testing::constructInSketch(constraint::MeasurementLength, {side}));
+        QApplication::processEvents();
+    }
+    int secondColumn = 0;
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        ASSERT_NE(measured[i], nullptr);
+        const Rect16 box = measured[i]->screenBox;
+        EXPECT_GE(box.left, shown.left) << "measurement " << i;
+        EXPECT_LE(box.left + 60, shown.right)
+            << "measurement " << i << " lies under the docked pane";
+        EXPECT_GE(box.top, shown.top) << "measurement " << i;
+        EXPECT_LE(box.top, shown.bottom) << "measurement " << i;
+        secondColumn += box.left > measured.front()->screenBox.left ? 1 : 0;
+    }
+    EXPECT_GT(secondColumn, 0) << "the first column holds them all: the columns were not tried";
+}
+
+}  // namespace
+}  // namespace trellion
