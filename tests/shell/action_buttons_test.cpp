@@ -247,6 +247,51 @@ TEST_F(ActionButtonsTest, ThePressPromptLeavesWithThePointerInOneMove) {
     }
 }
 
+// Over a running button the status bar offers to stop it; once the action
+// is over, stopped by a click or ended by itself, the offer goes, though the
+// pointer rests where it was.
+TEST_F(ActionButtonsTest, ThePromptToStopGoesWhenTheActionEnds) {
+    GObj* p = point(300, 300);
+    GObj* goal = point(420, 260);
+    GObj* animate = make("&Animation…", {p});
+    GObj* move = make("&Movement…", {p, goal});
+    ASSERT_TRUE(animate != nullptr && move != nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    const QString stop = QStringLiteral("Press to stop this action");
+    const auto face = [this](GObj* button) {
+        const ButtonKindData& data = buttonData(button);
+        return QPoint(data.x + data.frameRight / 2 - sketch->window.left,
+                      data.y + data.frameBottom / 2 - sketch->window.top);
+    };
+    enum class End { Click, Itself };
+    for (const auto& [button, end] :
+         {std::pair{animate, End::Click}, std::pair{move, End::Itself}}) {
+        SCOPED_TRACE(end == End::Click ? "stopped by a click" : "ended by itself");
+        const QPoint at = face(button);
+        QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(buttonActionRunning(button));
+        // The pointer moves on the face while it runs.
+        QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), at);
+        testing::spinEventLoopUntil([&] { return frame->statusText() == stop; }, 2000);
+        ASSERT_EQ(frame->statusText(), stop);
+        if (end == End::Click) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            for (int i = 0; i < 300 && buttonActionRunning(button); ++i)
+                beat();
+        }
+        ASSERT_FALSE(buttonActionRunning(button));
+        testing::spinEventLoopUntil([&] { return frame->statusText() != stop; }, 2000);
+        EXPECT_NE(frame->statusText(), stop);
+    }
+}
+
 // A press on the colour strip at a button's left edge selects it and drags
 // it; a press on its face presses it, at the place it was moved to, also
 // after arrow-key nudges and after a presentation.
