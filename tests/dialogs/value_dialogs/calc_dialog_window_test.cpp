@@ -467,6 +467,31 @@ TEST_F(CalcDialogWindowTest, ThePreviewExplainsAnEmptyOrTooComplexExpression) {
     });
 }
 
+// The first letters of a name that several names begin with insert nothing
+// yet: once the typing pauses, the names they may go on to show in place of
+// the preview, in an empty line too (New Function's line starts empty).
+TEST_F(CalcDialogWindowTest, TheNamesATypedBeginningMayGoOnToShowInAnEmptyLine) {
+    for (const QString& item : {QStringLiteral("Calc&ulate…"), QStringLiteral("&New Function…")}) {
+        SCOPED_TRACE(item.toStdString());
+        calculate(item, [this](CCalcDialog* dialog) {
+            ASSERT_EQ(calcTokenCount(), 0);
+            // "s" begins sin, sqrt and sgn.
+            QTest::keyClicks(dialog->line(), QStringLiteral("s"));
+            EXPECT_EQ(calcTokenCount(), 0) << "nothing chosen yet";
+            clock.advance(600);
+            testing::spinEventLoopUntil([dialog] { return dialog->preview()->isVisible(); }, 3000);
+            ASSERT_TRUE(dialog->preview()->isVisible())
+                << "the line shows nothing of the typed name";
+            EXPECT_FALSE(dialog->message()->isVisible());
+            EXPECT_TRUE(dialog->preview()->text().contains(QStringLiteral("sqrt")))
+                << dialog->preview()->text().toStdString();
+            // Going on to a whole name inserts it.
+            QTest::keyClicks(dialog->line(), QStringLiteral("qrt"));
+            EXPECT_GT(calcTokenCount(), 0);
+        });
+    }
+}
+
 TEST_F(CalcDialogWindowTest, APlainCalculationHasNoVariableKeyOrEquationAndAWideZero) {
     calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
         EXPECT_FALSE(dialog->key(Variable)->isVisible());
