@@ -792,6 +792,22 @@ TEST_F(CalcDialogWindowTest, UndoNamesACalculationAndACoordinateByWhatTheyAre) {
         flushCommandStates();
         choose(row.item);
         EXPECT_EQ(undoText(), row.undo.toStdString());
+        // Selected, the coordinate is named so by the Edit menu and by the
+        // undo of its clearing, not by the genus its value gives it.
+        GObj* made = sketch->lastObject;
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(made);
+        }
+        flushCommandStates();
+        QAction* clear = testing::menuItemStartingWith(frame, QStringLiteral("Cl&ear"));
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->text().section(QLatin1Char('\t'), 0, 0).toStdString(),
+                  "Cl&ear Coordinate");
+        clear->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(undoText(), "&Undo Delete Coordinate");
     }
 }
 
