@@ -55,6 +55,7 @@ set(TRELLION_UNITY_ALONE
     tests/commands/constructions/construction_programs_test.cpp
     tests/compute/expressions/expression_trig_test.cpp
     tests/compute/expressions/expression_zero_sign_test.cpp
+    tests/dialogs/controls/screen_resolution_window_test.cpp
     tests/dialogs/dialog_gallery_window_test.cpp
     tests/dialogs/framework/prop_sheet_test.cpp
     tests/dialogs/framework/vqd_dialog_test.cpp

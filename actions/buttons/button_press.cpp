@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "actions/buttons/button_data.h"
 #include "actions/buttons/button_address.h"
+#include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_services.h"
 #include "actions/buttons/button_timers.h"
@@ -16,14 +16,15 @@
 #include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "core/text/string_groups.h"
+#include "core/text/text_utilities.h"
 #include "document/open_document/document_record.h"
 #include "document/open_document/page_switching.h"
 #include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/creation/undo_records.h"
+#include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 #include "model/objects/hidden_state.h"
-#include "model/kinds/kind_data.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
@@ -38,6 +39,15 @@ constexpr int kBackItem = 17;
 constexpr int kFirstModeWordItem = 18;
 constexpr int kLastModeWordItem = 27;
 constexpr int kScrollSteps = 8;
+// The pointer's hint over a running button, "Press to stop this action".
+constexpr int kStopActionHint = 47;
+
+// A run is over: a hint that offered to stop it no longer holds (the pointer
+// resting on a button still running gets it back at the next hover).
+void runEnded(GObj* button) {
+    invalidateGObj(button);
+    clearStatusHint(kStopActionHint);
+}
 constexpr int kBlinkFadeOut = 0;
 constexpr int kBlinkFadeIn = 3;
 constexpr std::int32_t kScreenLimit = 30000;
@@ -311,7 +321,7 @@ void releaseButton(GObj* button) {
         return;
     }
     if (--data.runCount == 0) {
-        invalidateGObj(button);
+        runEnded(button);
         if (GObj* presenter = data.presenter; presenter != nullptr) {
             data.presenter = nullptr;
             releaseButton(presenter);
@@ -330,7 +340,7 @@ void releaseButton(GObj* button) {
         unscheduleButton(button);
         if (data.runCount == 1) {
             data.runCount = 0;
-            invalidateGObj(button);
+            runEnded(button);
             if (GObj* presenter = data.presenter; presenter != nullptr) {
                 data.presenter = nullptr;
                 releaseButton(presenter);

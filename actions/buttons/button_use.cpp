@@ -1,10 +1,14 @@
 #include "actions/buttons/button_use.h"
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_press.h"
 #include "core/alerts/alerts.h"
+#include "core/alerts/status_prompt.h"
+#include "core/memory/memory_reserve.h"
 #include "document/open_document/document_record.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
@@ -44,18 +48,28 @@ bool pressKeyed(char16_t key) {
     return !matching.empty();
 }
 
-}  // namespace
-
-void setPressedLook(GObj* button, bool pressed) {
-    const auto bits = static_cast<std::int16_t>(pressed ? button->highlightBits | kButtonPressedLook
-                                                        : button->highlightBits & ~kButtonPressedLook);
-    if (bits != button->highlightBits) {
-        button->highlightBits = bits;
-        invalidateGObj(button);
+// The status-bar word for a code: its alert message.
+void buildErrorPrompt(char16_t** text, const StatusPromptProvider* provider) {
+    auto* buffer = static_cast<char16_t*>(
+        allocWithReserve(kAlertTextUnits * sizeof(char16_t), kAllocNoReserve));
+    if (buffer == nullptr) {
+        return;
     }
+    const auto code = static_cast<VqdErrTag>(reinterpret_cast<std::intptr_t>(provider->context));
+    loadErrorMessage(code, std::span<char16_t, kAlertTextUnits>(buffer, kAlertTextUnits));
+    *text = buffer;
 }
 
-VqdErrTag pressButtonOnce(GObj* button) {
+void tellInStatusBar(VqdErrTag code) {
+    static StatusPromptProvider provider{};
+    provider.callback = buildErrorPrompt;
+    provider.context = reinterpret_cast<void*>(static_cast<std::intptr_t>(code));
+    setStatusPrompt(&provider, 0);
+}
+
+// Presses with the pressed look shown and makes the button's sketch current
+// again afterwards; the result is the caller's to report.
+VqdErrTag pressWithLook(GObj* button) {
     Sketch* home = currentSketch();
     setPressedLook(button, true);
     const VqdErrTag result = pressButton(button, nullptr);
@@ -66,6 +80,23 @@ VqdErrTag pressButtonOnce(GObj* button) {
         modelServices().requestViewRedraw(home, false);
     }
     setCurrentSketch(previous);
+    return result;
+}
+
+}  // namespace
+
+void setPressedLook(GObj* button, bool pressed) {
+    const auto bits =
+        static_cast<std::int16_t>(pressed ? button->highlightBits | kButtonPressedLook
+                                          : button->highlightBits & ~kButtonPressedLook);
+    if (bits != button->highlightBits) {
+        button->highlightBits = bits;
+        invalidateGObj(button);
+    }
+}
+
+VqdErrTag pressButtonOnce(GObj* button) {
+    const VqdErrTag result = pressWithLook(button);
     if (result != kResultSuccess && result != kResultCancelled) {
         alertError(result, 0);
     }
@@ -95,7 +126,15 @@ bool pressSelectedButtons() {
             continue;
         }
         pressed = true;
-        if (pressButtonOnce(button) != kResultSuccess) {
+        const VqdErrTag result = pressWithLook(button);
+        if (result == kResultSoundDeviceFailed) {
+            // Nobody pressed anything yet: a sound that cannot play is no
+            // reason to put an alert in front of the document just opened.
+            tellInStatusBar(result);
+        } else if (result != kResultSuccess && result != kResultCancelled) {
+            alertError(result, 0);
+        }
+        if (result != kResultSuccess) {
             break;
         }
     }

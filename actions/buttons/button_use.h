@@ -28,6 +28,8 @@ bool pressButtonByShortcut(char16_t character);
 
 // When every selected object is a button: presses them in the order they
 // were selected, but link-to-address buttons, stopping at the first error.
+// A document does this as it opens, before the user did anything: a sound
+// that cannot play is told in the status bar, other errors by their alert.
 bool pressSelectedButtons();
 
 // The first button of the page with that link id.

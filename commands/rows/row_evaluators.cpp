@@ -396,7 +396,10 @@ std::array<CaretArg, 3> caretArgs(const EvaluatedState& state) {
     const SelectionCensus& c = S().census;
     std::array<CaretArg, 3> args{};
     args.fill({.type = 6, .value = reinterpret_cast<std::intptr_t>(u""), .extra = 0});
-    args[0] = nounMarkerArg(c.commonGenus, c.count > 1, c.count > 0 && c.calculationCount == c.count);
+    // Coordinates are named as such, not by the genus their value gives them.
+    const GenusId named =
+        c.count > 0 && c.coordinateCount == c.count ? genus::Coordinate : c.commonGenus;
+    args[0] = nounMarkerArg(named, c.count > 1, c.count > 0 && c.calculationCount == c.count);
     switch (state.state) {
         case menu_state::AnimatableNoun:
             args[0] = noun(c.animatableGenus, c.animatableCount > 1);

@@ -65,6 +65,7 @@ void countObject(SelectionCensus& c, GObj* obj, const GObj*& firstPoint, const G
     }
     c.commonGenus = commonGenus(c.commonGenus, obj->genus);
     c.calculationCount += namedAsCalculation(obj) ? 1 : 0;
+    c.coordinateCount += namedAsCoordinate(obj) ? 1 : 0;
     const KindClass& kc = kindClass(obj->kind);
     const int style = kc.styleFlags != nullptr ? kc.styleFlags(obj) : 0;
     if ((style & kStyleMayTrace) != 0) {
@@ -266,7 +267,7 @@ bool getSelectionSummary(GenusId* common, bool* plural, bool* calculations) {
         c.selectionCounter != sketch->selectionCounter) {
         return false;
     }
-    *common = c.commonGenus;
+    *common = c.count > 0 && c.coordinateCount == c.count ? genus::Coordinate : c.commonGenus;
     *plural = c.count > 1;
     if (calculations != nullptr) {
         *calculations = c.count > 0 && c.calculationCount == c.count;

@@ -59,6 +59,8 @@ struct SelectionCensus {
     GenusId commonGenus = genus::No;
     // Calculations among the selected: named as such when they are all.
     std::uint32_t calculationCount = 0;
+    // Coordinates among the selected: named as such when they are all.
+    std::uint32_t coordinateCount = 0;
     GenusId animatableGenus = genus::No;
     std::uint32_t animatableCount = 0;
     std::uint32_t flags = 0;

@@ -348,10 +348,10 @@ std::int32_t runAsOneUndoStep(std::int32_t (*handler)(std::int32_t), std::int32_
 int pushObjectListUndo(const UndoName& name, GObj* const* objects, int count, bool perform) {
     UndoName named = name;
     if (named.noun == kDeriveNoun && count > 0) {
-        GenusId common = objects[0]->genus;
+        GenusId common = namingGenus(objects[0]);
         bool calculations = namedAsCalculation(objects[0]);
         for (int i = 1; i < count; ++i) {
-            common = commonGenus(common, objects[i]->genus);
+            common = commonGenus(common, namingGenus(objects[i]));
             calculations = calculations && namedAsCalculation(objects[i]);
         }
         named.noun = calculations ? kCalculationsUndoNoun + (count > 1 ? 1 : 0) : undoNounCode(common, count);

@@ -51,7 +51,7 @@ std::int32_t selectionNoun() {
     int count = 0;
     bool calculations = true;
     for (GObj* obj = sketch ? sketch->firstSelected : nullptr; obj; obj = obj->nextSelected) {
-        common = count == 0 ? obj->genus : commonGenus(common, obj->genus);
+        common = count == 0 ? namingGenus(obj) : commonGenus(common, namingGenus(obj));
         calculations = calculations && namedAsCalculation(obj);
         ++count;
     }

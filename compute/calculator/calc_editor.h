@@ -117,6 +117,9 @@ std::u16string_view calcTypeAheadBuffer();
 // function's name): the characters typed next that it takes in silence.
 std::u16string_view calcPendingTail();
 const std::vector<CalcCandidate>& calcCandidates();
+// Whether the preview lists the candidates of a name being typed (their
+// timer ran out): they show even while the row is still empty.
+bool calcShowsCandidates();
 
 // A token's measured size on the dialog's font.
 struct CalcTokenMetrics {

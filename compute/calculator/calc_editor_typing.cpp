@@ -222,4 +222,9 @@ const std::vector<CalcCandidate>& calcCandidates() {
     return calcEditor().candidates;
 }
 
+bool calcShowsCandidates() {
+    const CalcEditor& e = calcEditor();
+    return e.active && e.candidates.size() > 1 && !e.candidateTimerRunning;
+}
+
 }  // namespace trellion

@@ -160,13 +160,16 @@ void CMfsButton::layoutText(DrawContext* context, int contentWidth, int contentH
 }
 
 QImage CMfsButton::renderItem() {
-    QImage image(std::max(1, width()), std::max(1, height()),
-                 QImage::Format_ARGB32_Premultiplied);
-    const QRect item = image.rect();
+    // At the screen's resolution: drawn at 1 and scaled, the text blurs.
+    const double ratio = devicePixelRatioF();
+    QImage image = screenImage(QSize(std::max(1, width()), std::max(1, height())), ratio,
+                               QImage::Format_ARGB32_Premultiplied);
+    const QRect item(0, 0, std::max(1, width()), std::max(1, height()));
     const QRect content = item.adjusted(kContentInset, kContentInset, -kContentInset,
                                         -kContentInset);
     {
         QPainter painter(&image);
+        painter.scale(ratio, ratio);
         if (frameStyle_ != 0) {
             painter.fillRect(item, Qt::white);
             painter.setPen(QColor(160, 160, 160));  // the 3-D shadow
@@ -175,7 +178,7 @@ QImage CMfsButton::renderItem() {
             painter.fillRect(item, palette().color(QPalette::Window));
         }
     }
-    ImagePort port(&image);
+    ImagePort port(&image, ratio);
     DrawContext context = baseContext();
     context.port = port.port();
     drawnScriptLevel_ = context.style.scriptLevel;
@@ -187,6 +190,7 @@ QImage CMfsButton::renderItem() {
     const int textHeight = text_ != nullptr ? text_->ascent + text_->descent : 0;
     if (frameStyle_ != 0 && hasFocus()) {
         QPainter painter(&image);
+        painter.scale(ratio, ratio);
         if (hasBrush_) {
             painter.fillRect(item.adjusted(1, 1, -1, -1), qColorOf(background_));
         }
@@ -210,6 +214,7 @@ QImage CMfsButton::renderItem() {
         context.originY = origin_.y;
         drawMfsTree(context, text_, nullptr);
     }
+    finishScreenImage(&image, ratio);
     return image;
 }
 

@@ -114,10 +114,13 @@ class MfsMenuStyle : public QProxyStyle {
         if (item->checked) {
             drawCheckMark(*painter, rect.topLeft() + QPoint(kCheckLeft, kCheckTop), text);
         }
-        QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        // At the screen's resolution: drawn at 1 and scaled, the text blurs.
+        const double ratio =
+            painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage image = screenImage(rect.size(), ratio, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
-            ImagePort port(&image);
+            ImagePort port(&image, ratio);
             DrawContext context = menuContext(port.port(), text);
             if (tree->dirty != kMfsMeasured) {
                 layoutMfsTree(context, tree);
@@ -126,6 +129,7 @@ class MfsMenuStyle : public QProxyStyle {
             context.originY = static_cast<std::int16_t>(tree->ascent + kBaselineDrop);
             drawMfsTree(context, tree, nullptr);
         }
+        finishScreenImage(&image, ratio);
         painter->drawImage(rect.topLeft(), image);
     }
 };

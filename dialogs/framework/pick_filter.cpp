@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+#include <cmath>
 
 #include "dialogs/dialogs_state.h"
 
@@ -24,8 +26,11 @@ bool isPress(QEvent::Type type) {
 
 // An arrow whose tip points at what is picked, with a small ring when an
 // object the dialog takes lies under it.
-QPixmap pickCursorArt(bool overTarget) {
-    QPixmap art(32, 32);
+QPixmap pickCursorArt(bool overTarget, double ratio) {
+    // At the screen's resolution: drawn at 1 and scaled, the arrow blurs.
+    QPixmap art(static_cast<int>(std::lround(32 * ratio)),
+                static_cast<int>(std::lround(32 * ratio)));
+    art.setDevicePixelRatio(ratio);
     art.fill(Qt::transparent);
     QPainter painter(&art);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -44,7 +49,10 @@ QPixmap pickCursorArt(bool overTarget) {
 }  // namespace
 
 QCursor pickCursor(bool overTarget) {
-    return QCursor(pickCursorArt(overTarget), 1, 1);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double ratio =
+        screen != nullptr && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+    return QCursor(pickCursorArt(overTarget, ratio), 1, 1);
 }
 
 PickFilter::PickFilter(QWidget* owner, PickHandler pick) : owner_(owner), pick_(std::move(pick)) {

@@ -81,16 +81,20 @@ void QtIterateTablePainter::drawCellText(MfsNode* text, int size, int x, int bas
     if (area.isEmpty()) return;
     // The text is drawn on a clear picture of the clip, which then goes over
     // the cell's background.
-    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // At the screen's resolution: drawn at 1 and scaled, the text blurs.
+    const double ratio =
+        painter_.device() != nullptr ? painter_.device()->devicePixelRatioF() : 1.0;
+    QImage picture = screenImage(area.size(), ratio, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
-        ImagePort port(&picture);
+        ImagePort port(&picture, ratio);
         DrawContext context = tableContext(port.port(), size, palette_.color(QPalette::ButtonText));
         context.originX = static_cast<std::int16_t>(x - area.left());
         context.originY = static_cast<std::int16_t>(baseline - area.top());
         markMfsTreeDirty(text);
         drawMfsTree(context, text, nullptr);
     }
+    finishScreenImage(&picture, ratio);
     painter_.drawImage(area.topLeft(), picture);
 }
 

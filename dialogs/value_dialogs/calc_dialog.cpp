@@ -418,7 +418,9 @@ void CCalcDialog::refreshKeys(bool force) {
 void CCalcDialog::refreshPreview() {
     if (!calcEditActive()) return;
     updateCalcPreview();
-    if (status_ == kEmptyStatus || status_ == kTooComplexStatus) {
+    // The names a typed beginning may go on to show even in an empty line:
+    // else the first name typed shows nothing until the next key.
+    if ((status_ == kEmptyStatus || status_ == kTooComplexStatus) && !calcShowsCandidates()) {
         preview_->hide();
         message_->setText(groupText(kMessageGroup, status_ == kEmptyStatus ? kEmptyMessage : kTooComplexMessage));
         message_->show();

@@ -369,7 +369,7 @@ std::u16string hoverPromptText() {
     }
     const CaretArg args[3] = {
         {.type = 4, .value = reinterpret_cast<std::intptr_t>(prompt.object), .extra = 0},
-        nounMarkerArg(prompt.object->genus, false, namedAsCalculation(prompt.object)),
+        nounMarkerArg(namingGenus(prompt.object), false, namedAsCalculation(prompt.object)),
         nounMarkerArg(common, plural, calculations)};
     const std::u16string templ(groupStringView(kPointerPromptGroup, item));
     std::u16string text(kHoverPromptUnits, u'\0');

@@ -598,6 +598,25 @@ bool namedAsCalculation(const GObj* obj) {
            !genusIsA(obj->genus, genus::DistanceParameter) && !genusIsA(obj->genus, genus::AngleParameter);
 }
 
+bool namedAsCoordinate(const GObj* obj) {
+    if (obj == nullptr) {
+        return false;
+    }
+    switch (obj->constraint) {
+        case constraint::MeasurementAbscissa:
+        case constraint::MeasurementOrdinate:
+        case constraint::MeasurementPolarDistance:
+        case constraint::MeasurementPolarDirection:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::int32_t namingGenus(const GObj* obj) {
+    return namedAsCoordinate(obj) ? genus::Coordinate : obj->genus;
+}
+
 CaretArg nounMarkerArg(std::int32_t genus, bool plural, bool calculations) {
     // The group of nouns of objects named apart from their genus.
     constexpr int kApartNounGroup = 38;

@@ -56,6 +56,12 @@ struct CaretArg {
 // menu item, a prompt, the selection summary): its genus follows the unit of
 // its value and would call it a distance or a scalar measurement.
 bool namedAsCalculation(const GObj* obj);
+// Whether the object is named as a coordinate (an x or y, a distance or
+// direction of a point): its genus is that of a scalar or an angle
+// measurement, which would call it one.
+bool namedAsCoordinate(const GObj* obj);
+// The genus whose noun names the object: a coordinate's is Coordinate.
+std::int32_t namingGenus(const GObj* obj);
 // The argument that names objects of the genus, one or several, by their
 // noun; `calculations` when every one is named as a calculation.
 CaretArg nounMarkerArg(std::int32_t genus, bool plural, bool calculations);

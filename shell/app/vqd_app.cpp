@@ -76,7 +76,7 @@ namespace trellion {
 namespace {
 
 // Tells the floating Motion Controller (its parent) that a watched bar
-// docked at the frame's foot showed, moved or changed size.
+// docked at the frame's foot showed, hid, moved or changed size.
 class DockedBarWatch : public QObject {
   public:
     explicit DockedBarWatch(CMotionBar* bar) : QObject(bar), bar_(bar) {}
@@ -85,6 +85,7 @@ class DockedBarWatch : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::Show:
+            case QEvent::Hide:
             case QEvent::Move:
             case QEvent::Resize: bar_->keepClearOfDockedBars(); break;
             default: break;

@@ -56,6 +56,18 @@ QString recentFileLabel(int index, const QString& path) {
         const qsizetype head = std::max<qsizetype>(kLongestLabel - name.size() - 2, 8);
         if (head < shown.size() - name.size() - 1) shown = shown.left(head) + QStringLiteral("…/") + name;
     }
+    if (shown.size() > kLongestLabel) {
+        // A name too long by itself gives way in its middle too: the menu
+        // must not run off the screen. Its start and its end (the
+        // extension) stay, and no character is cut in two.
+        qsizetype head = (kLongestLabel - 1) / 2;
+        qsizetype tail = kLongestLabel - 1 - head;
+        if (shown.at(head - 1).isHighSurrogate())
+            --head;
+        if (shown.at(shown.size() - tail).isLowSurrogate())
+            --tail;
+        shown = shown.left(head) + QStringLiteral("…") + shown.right(tail);
+    }
     shown.replace(u'&', QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }

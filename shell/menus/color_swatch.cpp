@@ -1,13 +1,22 @@
 #include "shell/menus/color_swatch.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "draw/port/immediate_mode/gdi_objects.h"
 
 namespace trellion {
 
-QPixmap colorSwatch(std::uint32_t colorRef, bool enabled, bool highlighted) {
-    QPixmap pixmap(kSwatchWidth, kSwatchHeight);
+QPixmap colorSwatch(std::uint32_t colorRef, bool enabled, bool highlighted, double ratio) {
+    if (!(ratio > 0))
+        ratio = 1.0;
+    QPixmap pixmap(static_cast<int>(std::lround(kSwatchWidth * ratio)),
+                   static_cast<int>(std::lround(kSwatchHeight * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QColor fill = qColorFromRef(colorRef);
     QColor pen = Qt::black;
@@ -27,10 +36,16 @@ QPixmap colorSwatch(std::uint32_t colorRef, bool enabled, bool highlighted) {
 }
 
 QIcon colorSwatchIcon(std::uint32_t colorRef) {
+    std::vector<double> ratios{1.0};
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (std::find(ratios.begin(), ratios.end(), screen->devicePixelRatio()) == ratios.end())
+            ratios.push_back(screen->devicePixelRatio());
     QIcon icon;
-    icon.addPixmap(colorSwatch(colorRef, true, false), QIcon::Normal);
-    icon.addPixmap(colorSwatch(colorRef, false, false), QIcon::Disabled);
-    icon.addPixmap(colorSwatch(colorRef, true, true), QIcon::Active);
+    for (const double ratio : ratios) {
+        icon.addPixmap(colorSwatch(colorRef, true, false, ratio), QIcon::Normal);
+        icon.addPixmap(colorSwatch(colorRef, false, false, ratio), QIcon::Disabled);
+        icon.addPixmap(colorSwatch(colorRef, true, true, ratio), QIcon::Active);
+    }
     return icon;
 }
 

@@ -13,8 +13,10 @@ namespace trellion {
 inline constexpr int kSwatchWidth = 40;
 inline constexpr int kSwatchHeight = 16;
 
-QPixmap colorSwatch(std::uint32_t colorRef, bool enabled, bool highlighted);
-// Normal, disabled and active (highlighted) forms.
+// At `ratio` device pixels a pixel, with that pixel ratio.
+QPixmap colorSwatch(std::uint32_t colorRef, bool enabled, bool highlighted, double ratio = 1.0);
+// Normal, disabled and active (highlighted) forms, each at 1 and at the
+// ratio of every screen, so that no screen shows a swatch scaled.
 QIcon colorSwatchIcon(std::uint32_t colorRef);
 
 }  // namespace trellion

@@ -2,16 +2,19 @@
 // item makes its button on the selection, a click on the button in the view
 // (pressed on the release inside) performs its action, and its shortcut key
 // presses it.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
+#include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTest>
-#include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <set>
@@ -21,31 +24,34 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_press.h"
-#include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/edit/blink_objects.h"
+#include "commands/rows/command_entries.h"
 #include "core/tasks/task_list.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/framework/dialog_template.h"
+#include "dialogs/framework/error_dialog.h"
+#include "dialogs/framework/vqd_prop_sheet.h"
 #include "document/open_document/document_record.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/geometry/display_units.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
 #include "model/update/selection.h"
-#include "shell/frames/child_frame.h"
 #include "shell/app/shell_state.h"
-#include "shell/documents/vqd_doc_manager.h"
-#include "shell/frames/main_frame.h"
-#include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
-#include "model/coordinates/coord_sys_creation.h"
-#include "model/geometry/display_units.h"
-#include "model/sketch/preferences.h"
-#include "dialogs/framework/vqd_prop_sheet.h"
+#include "shell/documents/vqd_doc_manager.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
 #include "support/fake_sound_output.h"
 #include "support/sketch_construction.h"
@@ -238,6 +244,51 @@ TEST_F(ActionButtonsTest, ThePressPromptLeavesWithThePointerInOneMove) {
         QTest::mouseMove(view->viewport(), QPoint(500, 150));
         testing::spinEventLoopUntil([&] { return frame->statusText() != press; }, 2000);
         EXPECT_NE(frame->statusText(), press) << "over empty space";
+    }
+}
+
+// Over a running button the status bar offers to stop it; once the action
+// is over, stopped by a click or ended by itself, the offer goes, though the
+// pointer rests where it was.
+TEST_F(ActionButtonsTest, ThePromptToStopGoesWhenTheActionEnds) {
+    GObj* p = point(300, 300);
+    GObj* goal = point(420, 260);
+    GObj* animate = make("&Animation…", {p});
+    GObj* move = make("&Movement…", {p, goal});
+    ASSERT_TRUE(animate != nullptr && move != nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    const QString stop = QStringLiteral("Press to stop this action");
+    const auto face = [this](GObj* button) {
+        const ButtonKindData& data = buttonData(button);
+        return QPoint(data.x + data.frameRight / 2 - sketch->window.left,
+                      data.y + data.frameBottom / 2 - sketch->window.top);
+    };
+    enum class End { Click, Itself };
+    for (const auto& [button, end] :
+         {std::pair{animate, End::Click}, std::pair{move, End::Itself}}) {
+        SCOPED_TRACE(end == End::Click ? "stopped by a click" : "ended by itself");
+        const QPoint at = face(button);
+        QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(buttonActionRunning(button));
+        // The pointer moves on the face while it runs.
+        QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), at);
+        testing::spinEventLoopUntil([&] { return frame->statusText() == stop; }, 2000);
+        ASSERT_EQ(frame->statusText(), stop);
+        if (end == End::Click) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            for (int i = 0; i < 300 && buttonActionRunning(button); ++i)
+                beat();
+        }
+        ASSERT_FALSE(buttonActionRunning(button));
+        testing::spinEventLoopUntil([&] { return frame->statusText() != stop; }, 2000);
+        EXPECT_NE(frame->statusText(), stop);
     }
 }
 
@@ -678,6 +729,69 @@ TEST_F(ActionButtonsTest, SelectedButtonsArePressedWhenTheDocumentOpens) {
         QApplication::processEvents();
         ASSERT_TRUE(takeWindow());
     }
+}
+
+// A Sound button saved selected plays as its document opens; with no audio
+// server it cannot. Nobody pressed it: the status bar tells so, no alert
+// stands in front of the document. A press by the user still alerts.
+TEST_F(ActionButtonsTest, ASoundThatCannotPlayAtOpeningIsToldInTheStatusBarNotByAnAlert) {
+    // No audio server: the program's own output finds none at this address.
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", ("unix:" + dir.filePath("no-server")).toLocal8Bit());
+    // Every alert from the opening on is answered and noted, whenever it comes.
+    QStringList alerts;
+    auto* watch = new QTimer(frame);
+    QObject::connect(watch, &QTimer::timeout, [&alerts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alerts << box->text();
+            box->reject();
+        } else if (auto* dialog = dynamic_cast<ErrorDialog*>(QApplication::activeModalWidget())) {
+            alerts << static_cast<QLabel*>(dialogControl(dialog, error_dialog_id::Message))->text();
+            qobject_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+        }
+    });
+    const QString problem =
+        QStringLiteral("Your computer encountered a problem playing this sound.");
+
+    GObj* graph = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* tone = testing::functionInSketch("sin(2*pi*440*x)");
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        graph = testing::constructInSketch(constraint::FunctionPlot, {tone, system});
+    }
+    // The button offers radians first.
+    QString question;
+    testing::answerMessageBox(QMessageBox::Yes, &question);
+    GObj* sound = make("Sound", {graph});
+    ASSERT_NE(sound, nullptr);
+    ASSERT_FALSE(question.isEmpty());
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(sound);
+    }
+    watch->start(10);
+    ASSERT_TRUE(reopenThroughFileOpen("sound.vqd"));
+    testing::spinEventLoopUntil(
+        [&] { return frame->statusText() == problem || !alerts.isEmpty(); });
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    EXPECT_EQ(frame->statusText(), problem);
+    GObj* reopened = sketch->lastObject;
+    ASSERT_TRUE(reopened != nullptr && reopened->kind == kind::Button);
+    EXPECT_FALSE(buttonActionRunning(reopened));
+
+    alerts.clear();
+    click(reopened);
+    testing::spinEventLoopUntil([&] { return !alerts.isEmpty(); });
+    EXPECT_EQ(alerts, QStringList{problem});
+    EXPECT_FALSE(buttonActionRunning(reopened));
+    watch->stop();
+    if (oldServer.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", oldServer);
 }
 
 // A link button's address in a saved document: a document it names opens in

@@ -30,6 +30,11 @@ int penRow(const AxisLine& axis) {
     return axis.highlighted ? std::clamp(lineStyleMetric(row).highlightedWeight, 0, 3) : row;
 }
 
+// The clear space a tick label keeps from a grid line that runs at it.
+int labelBackMargin() {
+    return std::max<int>(displayMetrics().tickLabelGap, 2);
+}
+
 // Paints the label's box in the background colour.
 void clearLabelBack(DrawPort* port, const Rect16& box) {
     GdiModeScope gdi;
@@ -100,9 +105,16 @@ void drawAxis(DrawPort* port, const AxisLine& axis, AxisTickState& ticks, const 
             if (MfsNode* tree = prepareTickLabel(context, axis, ticks, k, &entry)) {
                 const Point16 base = tickLabelBaseline(axis, *entry, along);
                 if (axis.clearsLabelBacks) {
-                    clearLabelBack(port, {base.x, clampToSketchCoordinate(base.y - entry->ascent),
-                                          clampToSketchCoordinate(base.x + entry->width),
-                                          clampToSketchCoordinate(base.y + entry->descent)});
+                    // A margin on the side away from the axis, where the grid
+                    // line across the label comes from: else it runs on into
+                    // the label's minus sign and reads as part of it ("-2").
+                    const int margin = labelBackMargin();
+                    clearLabelBack(port,
+                                   {clampToSketchCoordinate(base.x - (horizontal ? 0 : margin)),
+                                    clampToSketchCoordinate(base.y - entry->ascent),
+                                    clampToSketchCoordinate(base.x + entry->width),
+                                    clampToSketchCoordinate(base.y + entry->descent +
+                                                            (horizontal ? margin : 0))});
                 }
                 DrawContext at = context;
                 at.originX = base.x;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_text_run.h"
@@ -95,11 +97,30 @@ int firstLineAlignment(MfsNode* tree) {
     return kMfsAlignLeft;
 }
 
-// Our own picture: a rounded panel with a figure and the name.
-QImage splashPicture(int mode) {
-    QImage picture(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
+// The splash's pixels on a screen of `ratio` device pixels a pixel.
+int devicePixels(int pixels, double ratio) {
+    return static_cast<int>(std::lround(pixels * ratio));
+}
+
+// The layout in the device pixels of the composed picture.
+SplashLayout deviceLayout(const SplashLayout& layout, double ratio) {
+    return {.left = devicePixels(layout.left, ratio),
+            .top = devicePixels(layout.top, ratio),
+            .right = devicePixels(layout.right, ratio),
+            .bottom = devicePixels(layout.bottom, ratio),
+            .bandTop = devicePixels(layout.bandTop, ratio),
+            .fadeBand = devicePixels(layout.fadeBand, ratio),
+            .fadeRight = devicePixels(layout.fadeRight, ratio)};
+}
+
+// Our own picture: a rounded panel with a figure and the name, drawn at the
+// screen's resolution.
+QImage splashPicture(int mode, double ratio) {
+    QImage picture(devicePixels(kPictureWidth, ratio), devicePixels(kPictureHeight, ratio),
+                   QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    painter.scale(ratio, ratio);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, 0, kPictureHeight);
     fill.setColorAt(0, QColor(250, 251, 255));
@@ -239,10 +260,10 @@ void setSplashAllowed(bool allowed) {
 }
 
 CSplashWnd::CSplashWnd(int mode, QWidget* owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), mode_(mode), picture_(splashPicture(mode)) {
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), mode_(mode) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(picture_.size());
+    resize(kPictureWidth, kPictureHeight);
     // Without a compositing window manager a translucent window's clear
     // pixels are drawn black; the mask leaves the rounded corners out.
     QPainterPath panel;
@@ -296,13 +317,23 @@ void CSplashWnd::scrollStep() {
 }
 
 void CSplashWnd::paintSplash() {
-    QImage text(size(), QImage::Format_ARGB32_Premultiplied);
+    // The picture and the credits at the screen's resolution: drawn at 1
+    // and scaled, the text blurs.
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    if (picture_.isNull() || ratio != ratio_) {
+        ratio_ = ratio;
+        picture_ = splashPicture(mode_, ratio);
+    }
+    QImage text(picture_.size(), QImage::Format_ARGB32_Premultiplied);
     text.fill(Qt::white);
     if (block_ != nullptr) {
-        auto dc = std::make_unique<DeviceContext>(std::make_shared<Surface>(&text));
+        auto surface = std::make_shared<Surface>(&text);
+        const SurfacePixelRatio scaled(surface.get(), ratio);
+        auto dc = std::make_unique<DeviceContext>(surface);
+        dc->setWindowScale(ratio);
         DrawPort port{};
         openPortOnDC(&port, dc.get());
-        port.pageRect = {0, 0, text.width(), text.height()};
+        port.pageRect = {0, 0, width(), height()};
         port.backgroundColor = systemColors().window;
         DrawContext context;
         context.port = &port;
@@ -338,11 +369,15 @@ void CSplashWnd::paintSplash() {
         closePortGraphics(&port);
         dc->surface()->finish();
     }
-    composed_ = composeSplash(picture_, text, layout_);
+    composed_ = composeSplash(picture_, text, deviceLayout(layout_, ratio));
+    composed_.setDevicePixelRatio(ratio);
     update();
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*) {
+    // Moved to a screen of another resolution: drawn again for it.
+    if (devicePixelRatioF() != ratio_)
+        paintSplash();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, composed_);

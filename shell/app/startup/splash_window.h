@@ -95,6 +95,8 @@ class CSplashWnd : public QWidget {
     void paintSplash();
 
     int mode_;
+    // The device pixels a pixel the picture and the credits were drawn at.
+    double ratio_ = 0;
     QImage picture_;
     QImage composed_;
     SplashLayout layout_;

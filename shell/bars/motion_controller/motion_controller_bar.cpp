@@ -348,6 +348,7 @@ void CMotionBar::showEvent(QShowEvent* event) {
             const QRect frame = frame_->frameGeometry();
             adjustSize();
             move(frame.left() + 20, frame.bottom() - height() - 40);
+            homeTop_ = pos().y();
         }
         for (int entry = 0; entry < motion_control::Count; ++entry) updateButtons(entry);
     }
@@ -358,6 +359,11 @@ void CMotionBar::showEvent(QShowEvent* event) {
 
 void CMotionBar::moveEvent(QMoveEvent* event) {
     QToolBar::moveEvent(event);
+    // Moved by the user (or the window manager), not pushed: its new place.
+    if (shown_ && isVisible() && (!pushedTo_ || pos() != *pushedTo_) && !awaitingFrame_) {
+        homeTop_ = pos().y();
+        pushedTo_.reset();
+    }
     // The window manager's frame (title and borders) makes the window taller
     // than it was when placed: place it once more, frame and all.
     if (awaitingFrame_ && frameGeometry() != geometry()) {
@@ -377,6 +383,10 @@ void CMotionBar::keepClearOfDockedBars() {
         at = at.marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                       outer.right() - inner.right(), outer.bottom() - inner.bottom()));
     }
+    // Kept clear from the height it was placed at, not from where the bars
+    // at the foot pushed it.
+    const QPoint from(pos().x(), homeTop_ ? *homeTop_ : pos().y());
+    at.translate(from - pos());
     const QPoint start = at.topLeft();
     if (dockedLeft)
         for (const QRect& bar : dockedLeft())
@@ -392,7 +402,14 @@ void CMotionBar::keepClearOfDockedBars() {
         }
         if (!moved) break;
     }
-    if (at.topLeft() != start) move(pos() + (at.topLeft() - start));
+    const QPoint to = from + (at.topLeft() - start);
+    if (to == from) {
+        pushedTo_.reset();
+    } else {
+        pushedTo_ = to;
+    }
+    if (to != pos())
+        move(to);
 }
 
 void CMotionBar::hideEvent(QHideEvent* event) {

@@ -12,9 +12,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <array>
-#include <functional>
-#include <vector>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "shell/bars/motion_controller/motion_target_menu.h"
 
@@ -62,7 +63,8 @@ class CMotionBar : public QToolBar {
     // right of them rather than over them.
     std::function<std::vector<QRect>()> dockedLeft;
     // Moves the bar right off a bar docked at the side and up off any bar
-    // docked at the foot that it covers.
+    // docked at the foot that it covers, starting from the height it was
+    // placed at: once those bars are gone it goes back down there.
     void keepClearOfDockedBars();
 
   protected:
@@ -96,6 +98,11 @@ class CMotionBar : public QToolBar {
     int spinPosition_ = kSpinRest;
     int lastSpinPosition_ = kSpinRest;
     bool shown_ = false;
+    // The height the bar was placed at, by its first showing or by the user,
+    // before any bar docked at the foot pushed it up; and where it was last
+    // moved to for the docked bars (a move to anywhere else is the user's).
+    std::optional<int> homeTop_;
+    std::optional<QPoint> pushedTo_;
     // Shown before the window manager framed it: its frame is not known yet,
     // so the place is checked again once the frame comes.
     bool awaitingFrame_ = false;

@@ -2,12 +2,14 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "draw/port/draw_port.h"
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/sketch/current_sketch.h"
@@ -103,25 +105,37 @@ void ScriptRowTexts::draw(DrawPort* port, int index, int x, int baseline) const 
     drawMfsTree(context, tree, nullptr);
 }
 
-QImage ScriptRowTexts::paint(int index, int width, int state, bool dragged) const {
+QImage ScriptRowTexts::paint(int index, int width, int state, bool dragged, double ratio) const {
     const ScriptRow& row = rows_[static_cast<std::size_t>(index)];
     const QSize size = sizes_[static_cast<std::size_t>(index)];
-    QImage image(std::max(1, width), std::max(1, size.height()), QImage::Format_RGB32);
+    // At the screen's resolution: drawn at 1 and scaled, the text blurs.
+    if (!(ratio > 0))
+        ratio = 1.0;
+    const QSize logical(std::max(1, width), std::max(1, size.height()));
+    QImage image(static_cast<int>(std::ceil(logical.width() * ratio - 1e-9)),
+                 static_cast<int>(std::ceil(logical.height() * ratio - 1e-9)),
+                 QImage::Format_RGB32);
     const ColorRef window = systemColors().window;
     image.fill(dragged ? QColor(0, 120, 215) : QColor(window & 0xFF, (window >> 8) & 0xFF, (window >> 16) & 0xFF));
     if (isLine(row)) {
         QPainter painter(&image);
+        painter.scale(ratio, ratio);
         QPen pen(Qt::black, 1, row.kind == ScriptRowKind::DottedLine ? Qt::DotLine : Qt::SolidLine);
         painter.setPen(pen);
         painter.drawLine(0, kSeparatorOffset, width - 1, kSeparatorOffset);
+        painter.end();
+        image.setDevicePixelRatio(ratio);
         return image;
     }
     MfsNode* tree = trees_[static_cast<std::size_t>(index)];
     if (tree != nullptr) {
-        auto dc = std::make_unique<DeviceContext>(std::make_shared<Surface>(&image));
+        auto surface = std::make_shared<Surface>(&image);
+        const SurfacePixelRatio scaled(surface.get(), ratio);
+        auto dc = std::make_unique<DeviceContext>(surface);
+        dc->setWindowScale(ratio);
         DrawPort port{};
         openPortOnDC(&port, dc.get());
-        port.pageRect = {0, 0, image.width(), image.height()};
+        port.pageRect = {0, 0, logical.width(), logical.height()};
         port.backgroundColor = window;
         DrawContext context = rowContext(textSize_);
         context.port = &port;
@@ -131,16 +145,22 @@ QImage ScriptRowTexts::paint(int index, int width, int state, bool dragged) cons
         closePortGraphics(&port);
         dc->surface()->finish();
     }
-    QPainter painter(&image);
-    if (state == kScriptRowDone) {
-        painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        painter.fillRect(image.rect(), colorOf(kDoneRowTint));
-    } else if (state == kScriptRowNext) {
-        const QColor frame = colorOf(kNextRowFrame);
-        painter.fillRect(0, 0, image.width(), kNextRowFrameWidth, frame);
-        painter.fillRect(0, image.height() - kNextRowFrameWidth, image.width(), kNextRowFrameWidth, frame);
-        painter.fillRect(0, 0, kNextRowFrameWidth, image.height(), frame);
+    {
+        QPainter painter(&image);
+        painter.scale(ratio, ratio);
+        const QRect all(QPoint(0, 0), logical);
+        if (state == kScriptRowDone) {
+            painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+            painter.fillRect(all, colorOf(kDoneRowTint));
+        } else if (state == kScriptRowNext) {
+            const QColor frame = colorOf(kNextRowFrame);
+            painter.fillRect(0, 0, all.width(), kNextRowFrameWidth, frame);
+            painter.fillRect(0, all.height() - kNextRowFrameWidth, all.width(), kNextRowFrameWidth,
+                             frame);
+            painter.fillRect(0, 0, kNextRowFrameWidth, all.height(), frame);
+        }
     }
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 

@@ -34,8 +34,9 @@ class ScriptRowTexts {
     // Laid-out width, and ascent + descent + 4 (a separator: 4).
     QSize size(int index) const { return sizes_[static_cast<std::size_t>(index)]; }
     int widest() const;
-    // The row at the width, in the state; `dragged` shows it highlighted.
-    QImage paint(int index, int width, int state, bool dragged) const;
+    // The row at the width, in the state; `dragged` shows it highlighted. At
+    // `ratio` device pixels a pixel (the screen's), with that pixel ratio.
+    QImage paint(int index, int width, int state, bool dragged, double ratio = 1.0) const;
     // The row's text drawn on the port with its baseline at (x, baseline);
     // its ascent (0 for a separator).
     int ascent(int index) const;

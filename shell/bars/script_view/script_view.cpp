@@ -222,7 +222,9 @@ void ScriptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     const int state = scriptRowState(bar_->rows().row(row));
     const bool dragged = bar_->list()->draggedRow() == row;
-    const QImage image = bar_->rows().paint(row, option.rect.width(), state, dragged);
+    const double ratio =
+        painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const QImage image = bar_->rows().paint(row, option.rect.width(), state, dragged, ratio);
     painter->drawImage(option.rect.topLeft(), image);
 }
 

@@ -467,6 +467,31 @@ TEST_F(CalcDialogWindowTest, ThePreviewExplainsAnEmptyOrTooComplexExpression) {
     });
 }
 
+// The first letters of a name that several names begin with insert nothing
+// yet: once the typing pauses, the names they may go on to show in place of
+// the preview, in an empty line too (New Function's line starts empty).
+TEST_F(CalcDialogWindowTest, TheNamesATypedBeginningMayGoOnToShowInAnEmptyLine) {
+    for (const QString& item : {QStringLiteral("Calc&ulate…"), QStringLiteral("&New Function…")}) {
+        SCOPED_TRACE(item.toStdString());
+        calculate(item, [this](CCalcDialog* dialog) {
+            ASSERT_EQ(calcTokenCount(), 0);
+            // "s" begins sin, sqrt and sgn.
+            QTest::keyClicks(dialog->line(), QStringLiteral("s"));
+            EXPECT_EQ(calcTokenCount(), 0) << "nothing chosen yet";
+            clock.advance(600);
+            testing::spinEventLoopUntil([dialog] { return dialog->preview()->isVisible(); }, 3000);
+            ASSERT_TRUE(dialog->preview()->isVisible())
+                << "the line shows nothing of the typed name";
+            EXPECT_FALSE(dialog->message()->isVisible());
+            EXPECT_TRUE(dialog->preview()->text().contains(QStringLiteral("sqrt")))
+                << dialog->preview()->text().toStdString();
+            // Going on to a whole name inserts it.
+            QTest::keyClicks(dialog->line(), QStringLiteral("qrt"));
+            EXPECT_GT(calcTokenCount(), 0);
+        });
+    }
+}
+
 TEST_F(CalcDialogWindowTest, APlainCalculationHasNoVariableKeyOrEquationAndAWideZero) {
     calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
         EXPECT_FALSE(dialog->key(Variable)->isVisible());
@@ -767,6 +792,22 @@ TEST_F(CalcDialogWindowTest, UndoNamesACalculationAndACoordinateByWhatTheyAre) {
         flushCommandStates();
         choose(row.item);
         EXPECT_EQ(undoText(), row.undo.toStdString());
+        // Selected, the coordinate is named so by the Edit menu and by the
+        // undo of its clearing, not by the genus its value gives it.
+        GObj* made = sketch->lastObject;
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(made);
+        }
+        flushCommandStates();
+        QAction* clear = testing::menuItemStartingWith(frame, QStringLiteral("Cl&ear"));
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->text().section(QLatin1Char('\t'), 0, 0).toStdString(),
+                  "Cl&ear Coordinate");
+        clear->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(undoText(), "&Undo Delete Coordinate");
     }
 }
 

@@ -167,6 +167,21 @@ TEST(RecentFileLabel, NumbersShortensAndEscapes) {
     const QString shortened = recentFileLabel(0, deep);
     EXPECT_TRUE(shortened.endsWith("…/lesson.vqd")) << shortened.toStdString();
     EXPECT_LE(shortened.size(), 3 + 60);
+    // A name too long by itself, beside short or long folders, or in the
+    // home folder: cut in its middle too, its start and extension kept,
+    // no character split in two.
+    const QString longName = "A teacher's lesson " + QString(100, u'v') + " (final).vqd";
+    const QString emoji =
+        QString(11, u'x') + QString::fromUtf8("\xF0\x9F\x93\x90").repeated(60) + ".vqd";
+    for (const QString& path : {"/srv/" + longName, "/srv/" + QString(80, u'f') + "/" + longName,
+                                QDir::homePath() + "/" + longName, "/srv/" + emoji}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString label = recentFileLabel(0, path);
+        EXPECT_LE(label.size(), 3 + 60) << label.toStdString();
+        EXPECT_TRUE(label.endsWith(".vqd")) << label.toStdString();
+        EXPECT_TRUE(label.contains(u'…')) << label.toStdString();
+        EXPECT_TRUE(label.isValidUtf16()) << label.toStdString();
+    }
 }
 
 }  // namespace

@@ -620,7 +620,8 @@ TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
 }
 
 // The floating Motion Controller stands near the frame's foot, where the
-// text bars dock: when they show it moves up off them, hiding none of them.
+// text bars dock: when they show it moves up off them, hiding none of them,
+// and when the edit ends and they go it comes back down where it was.
 TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
     frame->resize(1000, 700);
     QAction* show = testing::menuItemStartingWith(frame, QStringLiteral("Show &Motion Controller"));
@@ -628,6 +629,8 @@ TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
     show->trigger();
     CMotionBar* motion = app->motionBar();
     ASSERT_TRUE(motion->isVisible());
+    QApplication::processEvents();
+    const QPoint home = motion->pos();
     {
         CurrentSketchScope scope(placed.sketch);
         ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
@@ -646,8 +649,15 @@ TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
         << "Motion Controller at y " << motion->frameGeometry().top() << ".." << motion->frameGeometry().bottom()
         << ", Text Palette at y " << screenRect(bar).top() << ".." << screenRect(bar).bottom();
     EXPECT_TRUE(motion->isVisible());
-    CurrentSketchScope scope(placed.sketch);
-    commitInPlaceEdit();
+    EXPECT_LT(motion->pos().y(), home.y()) << "pushed up";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible() && motion->pos() == home; }, 2000))
+        << "Motion Controller at " << motion->pos().x() << ',' << motion->pos().y()
+        << ", placed at " << home.x() << ',' << home.y();
 }
 
 // Saving while a caption is edited keeps the two text bars together: both
