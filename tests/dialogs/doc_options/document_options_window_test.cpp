@@ -332,7 +332,12 @@ TEST_F(DocumentOptionsWindowTest, EnterInTheDuplicateMenuCopiesThePageShown) {
             QMenu* pages = shownPopup(menu);
             ASSERT_EQ(pages, duplicate->menu());
             QTest::mouseClick(menu, Qt::LeftButton, {}, on);
-            QTest::qWait(50);
+            // The second click hands the keys to the list of pages, one of them chosen.
+            for (int tries = 0; tries < 500 && !(QApplication::activePopupWidget() == pages && pages->activeAction());
+                 ++tries)
+                QTest::qWait(10);
+            ASSERT_EQ(QApplication::activePopupWidget(), pages);
+            ASSERT_NE(pages->activeAction(), nullptr);
             menuSeen = true;
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
             // A menu left open would hold the test: it is closed, and the

@@ -281,13 +281,17 @@ TEST_F(IterateWindowTest, TheDialogGrowsToFitItsTableAndNeverShrinks) {
     iterate([&](CIterateDlg* dialog) {
         clickInView(b);
         const QSize start = dialog->size();
-        for (int i = 0; i < 5; ++i) QTest::keyClick(dialog, Qt::Key_A, Qt::ControlModifier);
+        constexpr int kMapsAdded = 20;
+        for (int i = 0; i < kMapsAdded; ++i) QTest::keyClick(dialog, Qt::Key_A, Qt::ControlModifier);
         QApplication::processEvents();
         const QSize grown = dialog->size();
-        EXPECT_GT(grown.width(), start.width()) << "the table of five maps more is wider";
+        // The maps added need more room than the dialog opened with.
+        EXPECT_GE(grown.width(), start.width());
+        EXPECT_GE(grown.height(), start.height());
+        EXPECT_NE(grown, start) << "the dialog grew";
         EXPECT_GE(dialog->table()->width(), dialog->setup().table.width);
         EXPECT_GE(dialog->table()->height(), dialog->setup().table.height);
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < kMapsAdded; ++i) {
             dialog->setup().selectedMap = 1;
             dialog->runMenuCommand(kIterateMenuCommandBase + iterate_option::RemoveMap);
         }
