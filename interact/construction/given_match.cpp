@@ -188,6 +188,28 @@ void disposeStepsAfter(GivenMatchArray& array, int given) {
 }
 }  // namespace
 
+void showPreviewSteps(GivenMatchArray& array, int given, bool drawn) {
+    if (array.copy == nullptr || given < 0 || given >= array.givenCount) {
+        return;
+    }
+    for (const int step : stepsAfter(array, given)) {
+        GivenMatchCell& cell = array.cells[static_cast<std::size_t>(step)];
+        GObj* obj = cell.object;
+        if (obj == nullptr || (obj->preview & kTemporaryMark) == 0) {
+            continue;
+        }
+        if (!drawn && obj->hidden == kShown) {
+            invalidateGObj(obj);
+            setGObjHidden(obj, kHiddenByUser, false);
+            cell.flags |= kCellHeldHidden;
+        } else if (drawn && (cell.flags & kCellHeldHidden) != 0) {
+            setGObjHidden(obj, kShown, false);
+            cell.flags &= static_cast<std::uint16_t>(~kCellHeldHidden);
+            invalidateGObj(obj);
+        }
+    }
+}
+
 int buildMatchedSteps(GivenMatchArray& array) {
     if (array.copy == nullptr || array.chainHead == kMatchChainEnd) {
         return 0;
@@ -227,8 +249,11 @@ std::uint16_t orderMatchChain(GivenMatchArray& array) {
     }
     std::vector<bool> chained(array.cells.size(), false);
     std::vector<int> order;
+    // A custom tool's givens are asked for in the order of its given list,
+    // which its object array need not share.
+    const std::vector<int> givens = toolGivenIndexes(array.source, array.givenCount);
     bool anyMatched = false;
-    for (int given = 0; given < array.givenCount; ++given) {
+    for (const int given : givens) {
         if (array.cells[static_cast<std::size_t>(given)].object != nullptr) {
             chained[static_cast<std::size_t>(given)] = true;
             order.push_back(given);
@@ -238,7 +263,7 @@ std::uint16_t orderMatchChain(GivenMatchArray& array) {
     if (anyMatched) {
         chainSteps(array, chained, order);
     }
-    for (int given = 0; given < array.givenCount; ++given) {
+    for (const int given : givens) {
         if (!chained[static_cast<std::size_t>(given)]) {
             chained[static_cast<std::size_t>(given)] = true;
             order.push_back(given);
@@ -321,7 +346,11 @@ int recordGivenMatch(GivenMatchRecord& record, GObj* obj, GivenMatchArray& array
         return 0;
     }
     disposeStepsAfter(array, record.currentGiven);
-    return buildChainSteps(array, record.currentGiven, temporary);
+    const int code = buildChainSteps(array, record.currentGiven, temporary);
+    if (temporary) {
+        showPreviewSteps(array, record.currentGiven, obj->hidden == kShown);
+    }
+    return code;
 }
 
 void undoGivenMatch(GivenMatchArray& array, GivenMatchRecord& record) {

@@ -36,6 +36,12 @@ int addConstructableGivenParentToMatchArray(GivenMatchArray& array, GObj* obj, s
 int recordGivenMatch(GivenMatchRecord& record, GObj* obj, GivenMatchArray& array, bool matched,
                      bool shown, bool temporary);
 
+// The steps a given's preview point completes are drawn only while that
+// point is: a point not drawn stands where no click put it (where the last
+// click was, until the pointer moves), and a step on it would show what no
+// use makes (a side of no length, a flat triangle).
+void showPreviewSteps(GivenMatchArray& array, int given, bool drawn);
+
 // A custom tool: builds the steps that its givens matched before any click
 // (assumed givens found by label) complete. 0 or a code.
 int buildMatchedSteps(GivenMatchArray& array);

@@ -110,7 +110,9 @@ int nextUnmatchedGiven(const GivenMatchArray& array) {
 // The Script View follows the given a click-matching run of its tool asks for.
 void reportGivenAsked(const ConstructionInProgress& state, int given, bool canConstruct) {
     if (appliesCustomTool(state) && state.array.source == currentScriptTool()) {
-        onToolGivenMatched(given, canConstruct);
+        // The Script View lists the givens in the tool's given list.
+        const int place = given < 0 ? -1 : toolGivenListPlace(*state.array.source, given);
+        onToolGivenMatched(given < 0 ? -1 : (place >= 0 ? place : given), canConstruct);
     }
 }
 
@@ -168,6 +170,11 @@ void showPreviewAt(DPoint position, bool drawn) {
         setGObjHidden(preview, hidden, false);
     }
     recomputeDependents(preview);
+    const int given = state.given.currentGiven;
+    if (given >= 0 && given < state.array.givenCount &&
+        state.array.cells[static_cast<std::size_t>(given)].object == preview) {
+        showPreviewSteps(state.array, given, drawn);
+    }
 }
 
 void destroyPreview() {

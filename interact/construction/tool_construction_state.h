@@ -23,6 +23,8 @@ struct Sketch;
 // Cell flags: an existing object was matched; a hidden one was shown for it.
 inline constexpr std::uint16_t kCellMatchedExisting = 0x1;
 inline constexpr std::uint16_t kCellShown = 0x2;
+// A step built on a preview point that is not drawn, hidden with it.
+inline constexpr std::uint16_t kCellHeldHidden = 0x4;
 // Chain links: the end, and a cell outside the chain (or free).
 inline constexpr std::uint16_t kMatchChainEnd = 0xFFFF;
 inline constexpr std::uint16_t kCellFree = 0xFFFE;

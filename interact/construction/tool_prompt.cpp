@@ -6,6 +6,7 @@
 #include "interact/construction/tool_construction.h"
 #include "interact/interact_state.h"
 #include "interact/pointer/hover.h"
+#include "interact/tools/tool_sketch.h"
 #include "mathtext/object_text/object_descriptions.h"
 
 namespace trellion {
@@ -23,7 +24,11 @@ void setToolPrompt(const ToolPrompt& asked) {
     ConstructionInProgress& state = interactState().construction;
     ToolPrompt prompt = asked;
     if (state.active && state.array.copy != nullptr && state.given.currentGiven >= 0) {
-        prompt.givenNumber = state.given.currentGiven + 1;
+        // Numbered as the Script View lists the givens.
+        const int place = state.array.source != nullptr
+                              ? toolGivenListPlace(*state.array.source, state.given.currentGiven)
+                              : -1;
+        prompt.givenNumber = (place >= 0 ? place : state.given.currentGiven) + 1;
     }
     if (prompt == state.prompt) {
         return;

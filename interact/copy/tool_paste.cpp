@@ -13,6 +13,7 @@
 #include "interact/copy/given_labels.h"
 #include "interact/interact_services.h"
 #include "interact/tools/selection_match.h"
+#include "interact/tools/tool_sketch.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -127,9 +128,11 @@ int pasteGObjs(Sketch* tool, const UndoRecordHeader& name, const std::vector<GOb
     if (beginGObjCopy(tool, context, true, true) == 0) {
         return kResultOutOfMemory;
     }
-    for (std::size_t i = 0; i < bound.size() && i < static_cast<std::size_t>(context.givenCount); ++i) {
+    // The bound objects come in given-list order; the map is in tool order.
+    const std::vector<int> order = toolGivenIndexes(tool, context.givenCount);
+    for (std::size_t i = 0; i < bound.size() && i < order.size(); ++i) {
         if (bound[i] != nullptr) {
-            context.map[i] = {bound[i], kCopyMatched, -2};
+            context.map[static_cast<std::size_t>(order[i])] = {bound[i], kCopyMatched, -2};
         }
     }
     int unmatched = 0;

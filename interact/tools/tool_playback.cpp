@@ -120,12 +120,15 @@ GenusId requiredGenus(const Sketch& tool, const GObj* given) {
     return given->genus;
 }
 
-// Binds the givens from the last to the first: a coordinate system takes the
-// marked one, else the best other (shown and marked), else a new one; any
-// other given the next selected object, most recent first.
+// Binds the givens from the last of the given list to the first: a
+// coordinate system takes the marked one, else the best other (shown and
+// marked), else a new one; any other given the next selected object, most
+// recent first.
 bool bindGivens(Playback& state) {
     GObj* selected = state.target->firstSelected;
-    for (int i = state.copy.givenCount - 1; i >= 0; --i) {
+    const std::vector<int> order = toolGivenIndexes(state.copy.source, state.copy.givenCount);
+    for (auto at = order.rbegin(); at != order.rend(); ++at) {
+        const int i = *at;
         GObj* given = state.copy.sourceObjects[static_cast<std::size_t>(i)];
         GObj* bound = nullptr;
         if (requiredGenus(*state.copy.source, given) == genus::CoordSys) {

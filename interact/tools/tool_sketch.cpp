@@ -33,6 +33,38 @@ std::span<GObj* const> toolObjectArray(const Sketch& tool) {
     return {tool.toolObjects, static_cast<std::size_t>(tool.toolObjectCount)};
 }
 
+std::vector<int> toolGivenIndexes(const Sketch* tool, int givenCount) {
+    const std::size_t count = static_cast<std::size_t>(std::max(givenCount, 0));
+    std::vector<int> indexes;
+    indexes.reserve(count);
+    if (tool != nullptr && tool->toolGivenCount == givenCount) {
+        const std::span<GObj* const> objects = toolObjectArray(*tool);
+        const std::span<GObj* const> givens = objects.first(std::min(objects.size(), count));
+        for (const ToolGivenGenus& pair : toolGivenList(*tool)) {
+            const auto found = std::find(givens.begin(), givens.end(), pair.given);
+            const auto at = static_cast<int>(found - givens.begin());
+            if (found == givens.end() ||
+                std::find(indexes.begin(), indexes.end(), at) != indexes.end()) {
+                break;
+            }
+            indexes.push_back(at);
+        }
+    }
+    if (indexes.size() != count) {
+        indexes.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            indexes[i] = static_cast<int>(i);
+        }
+    }
+    return indexes;
+}
+
+int toolGivenListPlace(const Sketch& tool, int toolIndex) {
+    const std::vector<int> indexes = toolGivenIndexes(&tool, tool.toolGivenCount);
+    const auto found = std::find(indexes.begin(), indexes.end(), toolIndex);
+    return found != indexes.end() ? static_cast<int>(found - indexes.begin()) : -1;
+}
+
 void dropToolArrays(Sketch* tool) {
     for (GObj* obj : toolObjectArray(*tool)) {
         if (obj != nullptr && obj->side != nullptr) {

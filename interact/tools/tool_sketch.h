@@ -20,6 +20,16 @@ struct Sketch;
 std::span<ToolGivenGenus> toolGivenList(Sketch& tool);
 std::span<const ToolGivenGenus> toolGivenList(const Sketch& tool);
 std::span<GObj* const> toolObjectArray(const Sketch& tool);
+// The tool index of each of a copy's `givenCount` givens, in given-list
+// order. The list says which given comes first (Given 1 of the Script View,
+// the first click); the object array need not hold the givens in that
+// order (a tool just made holds them as the selection listed them, the
+// latest first, and a given dragged in the Script View moves in the list
+// only). A tool without a list, or whose list does not name the array's
+// givens, gives the array's order.
+std::vector<int> toolGivenIndexes(const Sketch* tool, int givenCount);
+// The place in the given list of the given at a tool index, or -1.
+int toolGivenListPlace(const Sketch& tool, int toolIndex);
 
 // Replaces both arrays (the givens must be the first objects) and sets each
 // object's tool index. 0, or 100 when memory runs out (the tool unchanged).

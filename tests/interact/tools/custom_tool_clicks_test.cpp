@@ -5,17 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/undo/undo_list.h"
 #include "commands/undo/undo_menu_text.h"
 #include "commands/undo/undo_record.h"
 #include "core/alerts/status_prompt.h"
+#include "core/tasks/time_base.h"
 #include "custom_tool_fixture.h"
 #include "interact/construction/tool_construction.h"
+#include "interact/copy/tool_paste.h"
 #include "interact/toolbox/current_tool.h"
+#include "interact/tools/current_script_tool.h"
+#include "interact/tools/script_tool_state.h"
+#include "interact/tools/tool_playback.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/coordinates/choose_coord_sys.h"
+#include "model/creation/undo_records.h"
+#include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
 #include "model/sketch/sketch.h"
 #include "support/saved_page.h"
@@ -104,8 +112,8 @@ TEST_F(CustomToolClicksTest, AssumedGivens) {
     struct Case {
         const char* name;
         const char16_t* label;
-        bool inSketch;     // a point of the sketch carries the label
-        bool labelShown;   // on the point the click made
+        bool inSketch;    // a point of the sketch carries the label
+        bool labelShown;  // on the point the click made
     };
     const Case cases[] = {
         {"FoundByLabel", u"Q", true, false},
@@ -159,7 +167,8 @@ TEST_F(CustomToolClicksTest, TheUndoStepIsNamedAfterTheTool) {
     };
     int y = 100;
     for (const Case& c : {Case{u"Bisect", u"Bisect"}, Case{nullptr, u"Construction"}}) {
-        SCOPED_TRACE(std::string(c.undoName, c.undoName + std::char_traits<char16_t>::length(c.undoName)));
+        SCOPED_TRACE(
+            std::string(c.undoName, c.undoName + std::char_traits<char16_t>::length(c.undoName)));
         y += 100;
         Sketch* tool = handMadeTool({genus::Point, genus::Point}, {}, 1);
         if (c.toolName != nullptr) {
@@ -173,9 +182,51 @@ TEST_F(CustomToolClicksTest, TheUndoStepIsNamedAfterTheTool) {
         EXPECT_EQ(undoRecordInlineName(record), std::u16string_view(c.undoName));
         EXPECT_EQ(undoRecordNoun(record), kNoNoun);
         const std::u16string menu = formatUndoMenuText(sketch, evalUndoRedoRow(0, false).text, 0);
-        EXPECT_NE(menu.find(c.undoName), std::u16string::npos) << std::string(menu.begin(), menu.end());
+        EXPECT_NE(menu.find(c.undoName), std::u16string::npos)
+            << std::string(menu.begin(), menu.end());
         endToolSession(true, true, false);
     }
+}
+
+// While a given is missing the preview shows nothing the finished use would
+// not: after a click the next given's point waits unseen where the click was,
+// and so do the steps it completes (a side of no length, its length reading
+// 0); once the pointer moves they follow it as the click there would make
+// them.
+TEST_F(CustomToolClicksTest, StepsWaitingOnAnUnseenPreviewPointAreUnseenToo) {
+    Sketch* tool = handMadeTool({genus::Point, genus::Point}, {}, 1);
+    {
+        CurrentSketchScope scope(tool);
+        std::vector<GObj*> objects(toolObjectArray(*tool).begin(), toolObjectArray(*tool).end());
+        const std::vector<ToolGivenGenus> givens(toolGivenList(*tool).begin(),
+                                                 toolGivenList(*tool).end());
+        objects.push_back(constructInSketch(constraint::MeasurementLength, {objects[2]}));
+        ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+    }
+    const auto shown = [this] {
+        std::vector<ConstraintId> types;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+            if (obj->hidden == kShown && obj->defined != 0) {
+                types.push_back(obj->constraint);
+            }
+        }
+        return types;
+    };
+    use(tool);
+    move(500, 500);
+    click(500, 500);
+    EXPECT_EQ(shown(), (std::vector<ConstraintId>{constraint::Free})) << "only the clicked point";
+    move(600, 500);
+    EXPECT_EQ(shown(),
+              (std::vector<ConstraintId>{constraint::Free, constraint::Free, constraint::Segment,
+                                         constraint::MeasurementLength}))
+        << "the preview follows the pointer";
+    click(600, 500);
+    const std::vector<GObj*> made = built();
+    ASSERT_EQ(constraintsOf(made),
+              (std::vector<ConstraintId>{constraint::Free, constraint::Free, constraint::Segment,
+                                         constraint::MeasurementLength}));
+    EXPECT_EQ(shown(), constraintsOf(made));
 }
 
 // An assumed coordinate-system given is never asked for: it takes the
@@ -189,7 +240,8 @@ TEST_F(CustomToolClicksTest, AnAssumedCoordinateSystemIsTakenOrMade) {
             existing = chooseCoordSys({}, true, &made, false);
             ASSERT_NE(existing, nullptr);
         }
-        Sketch* tool = handMadeTool({genus::CoordSys, genus::Point, genus::Point}, {true, false, false});
+        Sketch* tool =
+            handMadeTool({genus::CoordSys, genus::Point, genus::Point}, {true, false, false});
         use(tool);
         // Off the axes, so that the prompt asks for the point given.
         move(137, systemExists ? 263 : 251);
@@ -201,6 +253,101 @@ TEST_F(CustomToolClicksTest, AnAssumedCoordinateSystemIsTakenOrMade) {
         }
         endToolSession(true, true, false);
     }
+}
+
+}  // namespace
+}  // namespace trellion::testing
+
+namespace trellion::testing {
+namespace {
+
+class ToolGivenOrderTest : public CustomToolClicksTest {
+  protected:
+    void SetUp() override {
+        CustomToolClicksTest::SetUp();
+        // A playback's end pause waits on the clock: every reading moves it on.
+        setTimeSource([now = TimeValue{1000}]() mutable { return now += 10; }, 1000);
+    }
+    void TearDown() override {
+        endToolPlayback(false, false, false);
+        setCurrentTool(nullptr, nullptr);
+        CustomToolClicksTest::TearDown();
+    }
+    // A circle centred at its second given through its first, as Given 1
+    // and 2 of the list; the object array holds the givens the other way
+    // round, as a tool just made from a selection holds them (the latest
+    // selected first) and as a given dragged in the Script View leaves them.
+    Sketch* throughThenCentreTool() {
+        Sketch* tool = newSketch(nullptr);
+        kept(tool);
+        CurrentSketchScope scope(tool);
+        GObj* centre = freePointInSketch(0, 0);
+        GObj* through = freePointInSketch(50, 0);
+        GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {centre, through});
+        const std::vector<GObj*> objects{centre, through, circle};
+        const std::vector<ToolGivenGenus> givens{{through, genus::Point}, {centre, genus::Point}};
+        EXPECT_EQ(installToolArrays(tool, objects, givens), 0);
+        return tool;
+    }
+    // Where the circle's centre and its point through stand.
+    using Places = std::vector<std::pair<double, double>>;
+    static Places rolesOf(const GObj* circle) {
+        Places places;
+        if (circle != nullptr) {
+            for (GObj* parent : listPointers<GObj>(circle->parents)) {
+                places.emplace_back(pointData(parent).location.x, pointData(parent).location.y);
+            }
+        }
+        return places;
+    }
+    GObj* lastCircle() const {
+        GObj* found = nullptr;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+            if (obj->constraint == constraint::CircleFromTwoPoints && obj->preview == 0) {
+                found = obj;
+            }
+        }
+        return found;
+    }
+};
+
+// Given 1 of the list is the first click's, the first selected object's when
+// the tool is applied to the selection or stepped through, and the first one
+// the prompt and the Script View ask for.
+TEST_F(ToolGivenOrderTest, TheGivenListDecidesWhichGivenComesFirst) {
+    Sketch* tool = throughThenCentreTool();
+    setCurrentTool(nullptr, tool);
+    use(tool);
+    move(300, 200);
+    EXPECT_EQ(prompt().substr(0, 3), u"1. ");
+    EXPECT_EQ(scriptToolState().toolViewMarker, 0);
+    click(300, 200);
+    move(400, 200);
+    EXPECT_EQ(prompt().substr(0, 3), u"2. ");
+    EXPECT_EQ(scriptToolState().toolViewMarker, 1) << "the Script View asks for Given 2";
+    click(400, 200);
+    EXPECT_EQ(rolesOf(lastCircle()), (Places{{400, 200}, {300, 200}}))
+        << "centred at the second click, through the first";
+    endToolSession(true, true, false);
+
+    // Applied to points selected one after the other.
+    GObj* first = freePointInSketch(100, 400);
+    GObj* second = freePointInSketch(200, 400);
+    deselectAll();
+    selectGObj(first);
+    selectGObj(second);
+    // A name of its own (no noun) stands for the action.
+    ASSERT_EQ(applyToolToSelection(tool, {1, -2, u"Tool"}), 1);
+    EXPECT_EQ(rolesOf(lastCircle()), (Places{{200, 400}, {100, 400}}));
+
+    // Stepped through from the Script View.
+    GObj* third = freePointInSketch(100, 500);
+    GObj* fourth = freePointInSketch(200, 500);
+    deselectAll();
+    selectGObj(third);
+    selectGObj(fourth);
+    runToolPlayback(true);
+    EXPECT_EQ(rolesOf(lastCircle()), (Places{{200, 500}, {100, 500}}));
 }
 
 }  // namespace
