@@ -92,7 +92,11 @@ MfsNode* tableHeaderName(const GObj* table, std::int32_t column) {
     if (parent == nullptr) {
         return nullptr;
     }
-    MfsNode* name = objectNameMfs(tableNamedObject(parent));
+    const GObj* named = tableNamedObject(parent);
+    // A value goes by the name its caption shows (x_A, m AB), by its name
+    // mode; its label (m1) is what a value shows nowhere.
+    MfsNode* name = genusIsA(named->genus, genus::UniMeasure) ? valueObjectNameMfs(named, nullptr)
+                                                              : objectNameMfs(named);
     if (name != nullptr && iterated) {
         subscriptByIterationLevel(name);
     }
