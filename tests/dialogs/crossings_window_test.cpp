@@ -46,6 +46,8 @@ namespace {
 constexpr int kArrowSlot = 1;
 constexpr int kPointSlot = 2;
 constexpr int kStraightSlot = 4;
+// The end of the Point tool's prompt over a crossing.
+const QString kOffered = QStringLiteral("of Intersection.");
 
 DPoint plus(DPoint a, double dx, double dy) { return {a.x + dx, a.y + dy}; }
 
@@ -269,7 +271,8 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
         return {static_cast<double>((shown.left + shown.right) / 2), static_cast<double>((shown.top + shown.bottom) / 2)};
     }
     // The pointer comes to rest at the place, no button down; the status
-    // bar's text once it tells of a target.
+    // bar's text once it offers the intersection (or, failing that, as it
+    // stands after a while).
     QString restAt(QPoint at) {
         for (const QPoint& step : {at + QPoint(4, 4), at}) {
             QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
@@ -278,7 +281,7 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
             clock.advance(20);
             QApplication::processEvents();
         }
-        testing::spinEventLoopUntil([&] { return frame->statusText().endsWith(QStringLiteral(".")); }, 2000);
+        testing::spinEventLoopUntil([&] { return frame->statusText().endsWith(kOffered); }, 2000);
         return frame->statusText();
     }
     void click(QPoint at) {
@@ -328,7 +331,7 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
                 const QPoint over = viewPointOf(at);
                 ASSERT_TRUE(viewport()->rect().contains(over)) << over.x() << "," << over.y();
                 const QString said = restAt(over);
-                EXPECT_TRUE(said.endsWith(QStringLiteral("of Intersection."))) << said.toStdString();
+                EXPECT_TRUE(said.endsWith(kOffered)) << said.toStdString();
 
                 GObj* last = sketch->lastObject;
                 click(over);
@@ -399,7 +402,7 @@ TEST_F(CrossingsWindowTest, APerpendicularThroughAMidpointCrossesASegment) {
     selectOnly({});
     pickTool(kPointSlot);
     QString said = restAt(viewPointOf(crossing));
-    EXPECT_TRUE(said.endsWith(QStringLiteral("of Intersection."))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(kOffered)) << said.toStdString();
     pickTool(kArrowSlot);
 
     const QString path = dir.filePath(QStringLiteral("perpendicular.vqd"));
@@ -411,7 +414,7 @@ TEST_F(CrossingsWindowTest, APerpendicularThroughAMidpointCrossesASegment) {
     useDocument(activeWindow());
     pickTool(kPointSlot);
     said = restAt(viewPointOf(crossing));
-    EXPECT_TRUE(said.endsWith(QStringLiteral("of Intersection."))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(kOffered)) << said.toStdString();
     GObj* last = sketch->lastObject;
     click(viewPointOf(crossing));
     GObj* made = sketch->lastObject != last ? sketch->lastObject : nullptr;
