@@ -36,6 +36,19 @@ MfsNode* singleContent(MfsNode* node) {
     return node;
 }
 
+// The name heading a column. Naming fixes the object's label first, as it
+// always has (the label is saved with the object and a value's name may be
+// built on it); a value then goes by the name its caption shows (x_A, m AB)
+// by its name mode, not by a label (m1) it shows nowhere.
+MfsNode* columnName(const GObj* named) {
+    MfsNode* label = objectNameMfs(named);
+    if (!genusIsA(named->genus, genus::UniMeasure)) {
+        return label;
+    }
+    freeMfsTree(label);
+    return valueObjectNameMfs(named, nullptr);
+}
+
 }  // namespace
 
 void subscriptByIterationLevel(MfsNode* name) {
@@ -92,7 +105,7 @@ MfsNode* tableHeaderName(const GObj* table, std::int32_t column) {
     if (parent == nullptr) {
         return nullptr;
     }
-    MfsNode* name = objectNameMfs(tableNamedObject(parent));
+    MfsNode* name = columnName(tableNamedObject(parent));
     if (name != nullptr && iterated) {
         subscriptByIterationLevel(name);
     }

@@ -98,9 +98,12 @@ bool drawsFunction(const GObj* obj) {
     return genusIsA(obj->genus, genus::FunctionPlot);
 }
 
+// Whether the object may be one of the two paths at a crossing: its kind
+// says so (a plot by whether it draws a connected curve), whatever its
+// genus. The genus's intersection family is the family of a tool's new
+// object: derived genera (a perpendicular, an axis, an arc) carry none.
 bool intersectable(const GObj* obj) {
-    const GenusRec* record = genusRecord(obj->genus);
-    return record != nullptr && record->intersectionFamily != kNoIntersection;
+    return isPathGObj(obj);
 }
 
 int boundaryFlag(GObj* obj, Point16 point) {

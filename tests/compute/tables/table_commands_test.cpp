@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "compute/tables/table_commands.h"
 #include "compute/tables/table_dialogs.h"
 #include "compute/tables/table_entries.h"
 #include "compute/tables/table_grid.h"
+#include "mathtext/labels/object_labels.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/coordinates/coord_sys_creation.h"
@@ -147,6 +149,11 @@ TEST_F(TableCommandsTest, RemoveTakesTheLastEntryOrAll) {
 TEST_F(TableCommandsTest, PlotMakesAPointPerNumericRowOnAFittedSystem) {
     GObj* a = length(1);
     GObj* b = length(-2);
+    // Stand-ins with nothing measured to name them: they show labels.
+    for (const auto& [value, label] : {std::pair{a, u"a"}, std::pair{b, u"b"}}) {
+        ASSERT_EQ(setUserLabel(value, label, false), 0);
+        setValueNameLabel(value);
+    }
     GObj* t = selected(userTable({a, b}));
     change(a, 3);
     change(b, 4);
@@ -172,7 +179,7 @@ TEST_F(TableCommandsTest, PlotMakesAPointPerNumericRowOnAFittedSystem) {
     EXPECT_EQ(shown.horizontal, 0);
     EXPECT_EQ(shown.vertical, 1);
     EXPECT_FALSE(shown.polar);
-    EXPECT_EQ(pair, "(m[1], m[2])");
+    EXPECT_EQ(pair, "(a, b)") << "the names the columns are headed by";
     // The negative value of the first row is plotted too.
     EXPECT_EQ(plotted(constraint::PlotFixedXFixedY),
               (std::vector<std::pair<double, double>>{{1, -2}, {3, 4}}));

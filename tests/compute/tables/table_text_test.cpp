@@ -149,7 +149,9 @@ TEST_F(TableTextTest, TheIndexColumnOfAnIteratedTableIsHeadedN) {
     EXPECT_EQ(rows(t), 5);
     EXPECT_EQ(t->defined, 1);
     EXPECT_EQ(row(t, 1)[0], "n");
+    // The value renamed, and shown by its new name.
     ASSERT_EQ(setUserLabel(x, u"d", false), 0);
+    setValueNameLabel(x);
     resetTableHeaders(t);
     recompute(t);
     EXPECT_EQ(row(t, 1), (std::vector<std::string>{"n", "d"}));
