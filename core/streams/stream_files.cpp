@@ -45,7 +45,8 @@ std::string linkedTarget(const std::string& path) {
         }
         named.resize(static_cast<std::size_t>(length));
         const std::filesystem::path next(named);
-        target = next.is_absolute() ? named : (std::filesystem::path(folderOf(target)) / next).string();
+        target =
+            next.is_absolute() ? named : (std::filesystem::path(folderOf(target)) / next).string();
     }
     return path;
 }
@@ -172,8 +173,10 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     if (made < 0) {
         // Named by its cause: a folder that is gone, or a full disk; any
         // other refusal is a locked destination.
-        if (errno == ENOENT || errno == ENOTDIR) return kErrLocationGone;
-        if (errno == ENOSPC || errno == EDQUOT) return kErrDiskFull;
+        if (errno == ENOENT || errno == ENOTDIR)
+            return kErrLocationGone;
+        if (errno == ENOSPC || errno == EDQUOT)
+            return kErrDiskFull;
         return kErrAccessDenied;
     }
     // Held until the file is closed: another save's clean-up leaves it alone.

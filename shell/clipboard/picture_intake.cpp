@@ -110,7 +110,8 @@ bool dataImageTooLarge(const QMimeData* data) {
         }
     }
     for (const QString& format : data->formats()) {
-        if (format != QLatin1String(kPngImageMimeType) && !format.startsWith(QLatin1String("image/"))) {
+        if (format != QLatin1String(kPngImageMimeType) &&
+            !format.startsWith(QLatin1String("image/"))) {
             continue;
         }
         QBuffer buffer;

@@ -360,9 +360,7 @@ TEST_F(StreamFilesTest, SafeSaveThroughALinkReplacesTheFileItLeadsTo) {
     } cases[] = {
         {"a relative link into another folder", {{"doc.vqd", "../real/doc.vqd"}}, true},
         {"an absolute link", {{"doc.vqd", "@/real/doc.vqd"}}, true},
-        {"a chain of links",
-         {{"doc.vqd", "step.vqd"}, {"step.vqd", "../real/doc.vqd"}},
-         true},
+        {"a chain of links", {{"doc.vqd", "step.vqd"}, {"step.vqd", "../real/doc.vqd"}}, true},
         {"a link to a file not made yet", {{"doc.vqd", "../real/doc.vqd"}}, false},
     };
     for (const Case& c : cases) {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/temp_folder.h"
 #include "applet_fixture.h"
 #include "core/platform/support_files.h"
 #include "core/result_codes.h"
+#include "core/temp_folder.h"
 #include "document/applet/applet_page_file.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
@@ -44,10 +44,12 @@ TEST_F(AppletPageTest, ASavedPageTellsBothThatObjectsWereLeftOutAndThatTheArchiv
     GObj* arc = nullptr;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        if (k.leaveOut && arc == nullptr) arc = constructInSketch(constraint::Arc3Points, {a, b, c});
+        if (k.leaveOut && arc == nullptr)
+            arc = constructInSketch(constraint::Arc3Points, {a, b, c});
         const std::filesystem::path archive = folder.path() / "xqt5.jar";
         std::filesystem::remove(archive);
-        if (k.archiveBeside) testing::TempFolder::write(archive, "archive");
+        if (k.archiveBeside)
+            testing::TempFolder::write(archive, "archive");
         deselectAll();
         const std::filesystem::path target = folder.path() / "page.htm";
         EXPECT_EQ(saveAppletPageToPath(document, target.u16string()), k.expected);
