@@ -79,6 +79,9 @@
     X(kResultPathCannotTakeValues, 154)                                             \
     /* No function is visible to plot. */                                           \
     X(kResultNoFunctionToPlot, 155)                                                 \
+    /* A web page was saved with objects left out (they are selected), and the     \
+       applet archive is not beside it. */                                          \
+    X(kResultAppletLeftOutMoveBesideArchive, 156)                                   \
     /* The selection defines no tool. */                                            \
     X(kResultNothingToBuild, 200)                                                   \
     /* Asks whether to include objects that do not exist in the tool. */            \

@@ -37,6 +37,8 @@
     X(kResultAppletWritten, 16)                                                    \
     /* The page was converted, but some objects were left out. */                  \
     X(kResultAppletLeftOut, 17)                                                    \
+    /* The page was converted in full; the applet archive is not beside it. */    \
+    X(kResultAppletMoveBesideArchive, 18)                                          \
     /* Access denied: the document or its destination is locked. */                \
     X(kErrAccessDenied, 22)                                                        \
     /* The file was not found. */                                                  \
@@ -57,6 +59,8 @@
     X(kErrOtherFile, 31)                                                           \
     /* The document name is invalid. */                                            \
     X(kErrInvalidName, 32)                                                         \
+    /* The folder a file was to be saved in no longer exists. */                    \
+    X(kErrLocationGone, 33)                                                        \
     /* Marks a memory stream that was closed; never reported. */                   \
     X(kStreamClosedMark, 34)                                                       \
     /* A caller's fixed buffer is full. */                                         \

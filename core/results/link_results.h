@@ -30,6 +30,8 @@
     X(kResultNotAnIndex, 413)                                                       \
     /* The document index is damaged. */                                            \
     X(kResultIndexDamaged, 414)                                                     \
+    /* A download is longer than a download may be. */                             \
+    X(kErrDownloadTooLarge, 415)                                                    \
     /* The help files cannot be found. */                                           \
     X(kErrHelpNotFound, 416)                                                        \
     /* A help page that nothing on the desktop would show. */                       \
@@ -62,4 +64,6 @@
     /* A support file is missing. */                                                \
     X(kErrSupportFileMissing, 439)                                                  \
     /* A support file could not be copied. */                                       \
-    X(kErrSupportFileNotCopied, 440)
+    X(kErrSupportFileNotCopied, 440)                                                \
+    /* A picture has more pixels than a picture may have. */                       \
+    X(kErrPictureTooLarge, 441)

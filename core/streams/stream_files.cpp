@@ -23,6 +23,34 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder;
 }
 
+// The file a save really writes: a symbolic link is followed to the file it
+// names (through any chain of links), so the save replaces that file in its
+// own folder and the link stays a link. A link to nothing names the file the
+// save creates. A loop, or a chain longer than the system follows, is left
+// as it is: replacing it then fails and changes nothing.
+constexpr int kMostLinksFollowed = 40;
+
+std::string linkedTarget(const std::string& path) {
+    std::string target = path;
+    for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+        struct stat status {};
+        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return target;
+        }
+        std::string named(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
+                          '\0');
+        const ssize_t length = readlink(target.c_str(), named.data(), named.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= named.size()) {
+            return path;
+        }
+        named.resize(static_cast<std::size_t>(length));
+        const std::filesystem::path next(named);
+        target =
+            next.is_absolute() ? named : (std::filesystem::path(folderOf(target)) / next).string();
+    }
+    return path;
+}
+
 // The permissions a newly created file gets under the process's umask.
 mode_t newFileMode() {
     const mode_t mask = umask(0);
@@ -135,6 +163,7 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     if (!toNativePath(targetPath, &target)) {
         return kErrAccessDenied;
     }
+    target = linkedTarget(target);
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
         return kErrAccessDenied;
     }
@@ -142,6 +171,12 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
         (std::filesystem::path(folderOf(target)) / (tempPrefixFor(target) + "XXXXXX")).string();
     const int made = mkostemp(name.data(), O_CLOEXEC);
     if (made < 0) {
+        // Named by its cause: a folder that is gone, or a full disk; any
+        // other refusal is a locked destination.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return kErrLocationGone;
+        if (errno == ENOSPC || errno == EDQUOT)
+            return kErrDiskFull;
         return kErrAccessDenied;
     }
     // Held until the file is closed: another save's clean-up leaves it alone.
@@ -183,6 +218,7 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
     if (!toNativePath(targetPath, &target) || !toNativePath(newFilePath, &newFile)) {
         return kErrAccessDenied;
     }
+    target = linkedTarget(target);
     mode_t mode = 0;
     struct stat targetStatus {};
     if (stat(target.c_str(), &targetStatus) == 0) {
@@ -198,10 +234,16 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
         return kErrAccessDenied;
     }
     flock(descriptor, LOCK_EX);
-    const bool moved = fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0 &&
-                       rename(newFile.c_str(), target.c_str()) == 0;
+    bool moved = fchmod(descriptor, mode) == 0;
+    // Space the file system only claims when the data reaches the disk.
+    bool full = false;
+    if (moved && fsync(descriptor) != 0) {
+        full = errno == ENOSPC || errno == EDQUOT;
+        moved = false;
+    }
+    moved = moved && rename(newFile.c_str(), target.c_str()) == 0;
     if (close(descriptor) != 0 || !moved) {
-        return kErrAccessDenied;
+        return full ? kErrDiskFull : kErrAccessDenied;
     }
     syncFolder(folderOf(target));
     removeStaleTemps(target);

@@ -5,7 +5,9 @@
 // A safe save writes everything into a temporary file beside the target
 // (openTempWriteStream), closes it, and only on success calls
 // replaceFileKeepAttributes; on an error it deletes the temporary file and the
-// target stays as it was.
+// target stays as it was. A target that is a symbolic link stands for the
+// file it leads to: that file is replaced, in its own folder, and the link
+// is left as it is.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ VqdErrTag deleteFileByName(std::u16string_view path);
 // The file is created exclusively and stays open: `*descriptor` is the caller's
 // to write and close, so nobody can slip another file in under the name. It
 // is locked until closed, so other saves of the same target leave it alone.
+// 33 when the target's folder no longer exists, 27 when its disk is full,
 // 22 when the target exists and may not be written or no name can be made.
 VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
                            int* descriptor);
@@ -35,7 +38,8 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // Moves a completely written file into the target's place in one step: the
 // new file gets the target's permissions (or the usual ones for a new file),
 // is synced to disk, then renamed over the target. The target is never
-// deleted first, so a failure leaves it as it was. 0, or 22 on any failure.
+// deleted first, so a failure leaves it as it was. 0, 27 when the disk
+// turns out full on syncing, or 22 on any other failure.
 // After the rename, temporaries that earlier saves of this target left behind
 // (killed mid-write) are removed: those no process holds and nobody has
 // written to for ten minutes, so a save running beside this one keeps its

@@ -40,8 +40,11 @@ VqdErrTag saveAppletPageToPath(DocumentRecord* document, std::u16string_view pat
     // The archive is copied when the support folder has one; without it the
     // page is still saved, and the answer says the archive is missing.
     copySupportFile(kAppletArchivePair, folder);
-    if ((result == kResultAppletWritten || result == kResultAppletLeftOut) && !archiveBeside(folder)) {
-        result += kAppletArchiveMissingOffset;
+    if (!archiveBeside(folder)) {
+        // Both causes are told: that the archive is missing, and, when
+        // objects were left out, that they were (they are selected).
+        if (result == kResultAppletWritten) result = kResultAppletMoveBesideArchive;
+        if (result == kResultAppletLeftOut) result = kResultAppletLeftOutMoveBesideArchive;
     }
     const VqdErrTag closed = closeFileStream(nullptr, ref);
     if (!isErrorCode(result) && isErrorCode(closed)) result = closed;

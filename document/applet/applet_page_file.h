@@ -13,13 +13,11 @@ struct DocumentRecord;
 
 // The archive the page loads, which must lie in the page's folder.
 inline constexpr std::u16string_view kAppletArchiveName = u"xqt5.jar";
-// The page was written but the archive is not beside it: 16 and 17 become
-// 18 and 19.
-inline constexpr VqdErrTag kAppletArchiveMissingOffset = 2;
-
-// 16 or 17 as the export answers (objects left out are then selected); 18 or
-// 19 when the archive is not in the target's folder; an error of 20 and above
-// when nothing was saved (the target is then as it was).
+// 16 or 17 as the export answers (objects left out are then selected); when
+// the archive is not in the target's folder, 18 for a whole page and 156 for
+// one with objects left out (the move beside the archive, and that objects
+// are missing); an error of 20 and above when nothing was saved (the target
+// is then as it was).
 VqdErrTag saveAppletPageToPath(DocumentRecord* document, std::u16string_view path);
 
 }  // namespace trellion

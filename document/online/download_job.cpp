@@ -37,12 +37,13 @@ std::string toUtf8(std::u16string_view text) {
 }
 
 // Room for `more` bytes past the length: the buffer doubles, up to the limit.
-bool makeRoom(DownloadJob* job, std::size_t more) {
+// 0, the code of a body longer than the limit, or 100 when memory ran out.
+VqdErrTag makeRoom(DownloadJob* job, std::size_t more) {
     if (more > job->bodyLimit - job->length)
-        return false;
+        return kErrDownloadTooLarge;
     const std::size_t needed = job->length + more;
     if (needed <= job->capacity)
-        return true;
+        return 0;
     std::size_t capacity = std::max(job->capacity, kFirstBufferSize);
     while (capacity < needed)
         capacity = std::min(capacity * 2, job->bodyLimit);
@@ -50,10 +51,10 @@ bool makeRoom(DownloadJob* job, std::size_t more) {
     // the reserve's bookkeeping, which belongs to the user-interface thread.
     void* grown = std::realloc(job->buffer, capacity);
     if (grown == nullptr)
-        return false;
+        return kResultOutOfMemory;
     job->buffer = static_cast<unsigned char*>(grown);
     job->capacity = capacity;
-    return true;
+    return 0;
 }
 
 std::size_t receiveBody(char* bytes, std::size_t size, std::size_t count, void* user) {
@@ -61,8 +62,8 @@ std::size_t receiveBody(char* bytes, std::size_t size, std::size_t count, void* 
     const std::size_t total = size * count;
     if (downloadState(job) == kDownloadCancelledState)
         return 0;
-    if (!makeRoom(job, total)) {
-        job->error = kResultOutOfMemory;
+    if (const VqdErrTag room = makeRoom(job, total); room != 0) {
+        job->error = room;
         return 0;
     }
     if (total != 0)

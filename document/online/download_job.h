@@ -19,7 +19,7 @@
 namespace trellion {
 
 inline constexpr std::int32_t kDownloadConnectTimeoutMs = 5000;
-// The largest body a download keeps; a longer one fails with 100.
+// The largest body a download keeps; a longer one fails with 415.
 inline constexpr std::size_t kDownloadBodyLimit = 256u << 20;
 
 enum DownloadState : int {

@@ -20,6 +20,7 @@
 #include "commands/commands_state.h"
 #include "commands/edit/clipboard_state.h"
 #include "commands/edit/edit_services.h"
+#include "core/alerts/alerts.h"
 #include "core/encodings/text_encoding.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
@@ -168,6 +169,10 @@ bool readClipboardPicture(PictureImageSource* out) {
     }
     PastedPicture pasted;
     if (pasteFromOleClipboard(nullptr, &pasted) != 1) {
+        // A picture too large to take is said to be, not passed over.
+        if (dataImageTooLarge(QGuiApplication::clipboard()->mimeData())) {
+            alertError(kErrPictureTooLarge, 1);
+        }
         return false;
     }
     // Kept until the next paste: the caller reads it before returning.

@@ -1,14 +1,17 @@
 #include "shell/clipboard/picture_intake.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
 #include <cstring>
 
+#include "draw/pictures/images/image_decoding.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {
@@ -76,7 +79,53 @@ std::vector<DroppedFile> droppedFiles(const QMimeData* data) {
     return files;
 }
 
+// An image whose header announces more pixels than a picture may have, or
+// more pixel bytes than the reader allocates: decoding it gives nothing.
+bool announcesTooLarge(QImageReader& reader) {
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        return false;
+    }
+    if (!imagePixelsFit(size.width(), size.height())) {
+        return true;
+    }
+    const int limitMb = QImageReader::allocationLimit();
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * 4;
+    return limitMb > 0 && bytes > (static_cast<std::uint64_t>(limitMb) << 20);
+}
+
 }  // namespace
+
+bool dataImageTooLarge(const QMimeData* data) {
+    if (data == nullptr) {
+        return false;
+    }
+    for (const DroppedFile& file : droppedFiles(data)) {
+        if (file.kind == DropItemKind::ImageFile) {
+            QImageReader reader(file.path);
+            if (announcesTooLarge(reader)) {
+                return true;
+            }
+        }
+    }
+    for (const QString& format : data->formats()) {
+        if (format != QLatin1String(kPngImageMimeType) &&
+            !format.startsWith(QLatin1String("image/"))) {
+            continue;
+        }
+        QBuffer buffer;
+        buffer.setData(data->data(format));
+        if (!buffer.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        QImageReader reader(&buffer);
+        if (announcesTooLarge(reader)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 DropItemKind dropItemKind(const QString& fileName) {
     const QString name = QFileInfo(fileName).fileName();

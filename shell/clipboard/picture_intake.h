@@ -54,6 +54,11 @@ using DropImageStep = std::function<bool(std::unique_ptr<MemoryImage> image)>;
 bool enumerateDropImages(const QMimeData* data, bool actualSize, std::uint32_t referenceDpi,
                          const DropImageStep& take);
 
+// Whether the data holds an image file or image bytes whose announced size
+// has more pixels than a picture may have or than the image reader will
+// decode: what makes the intake take no image where the user sees one.
+bool dataImageTooLarge(const QMimeData* data);
+
 // 98 when the data marks a drawing, 78 when it marks an imported picture,
 // else 0.
 std::int32_t clipboardPictureKind(const QMimeData* data);

@@ -2,8 +2,11 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "core/alerts/alert_presenter.h"
+#include "core/text/string_groups.h"
+#include "shell/app/string_group_text.h"
 #include "shell/documents/shell_texts.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_file_dialog.h"
@@ -30,6 +33,25 @@ bool DialogDocumentPrompts::askSaveName(const QString& title, QString* path, int
     *format = dialog.chosenSaveFormat();
     *lastFolder_ = QFileInfo(*path).absolutePath() + u'/';
     return true;
+}
+
+int DialogDocumentPrompts::askSaveOverChangedFile(const QString& name) {
+    QMessageBox box(QMessageBox::Warning, shell_texts::kApplicationTitle,
+                    groupText(kAlertTextGroup, shell_texts::kChangedElsewhereText).replace(QStringLiteral("^A"), name),
+                    QMessageBox::NoButton, *owner_);
+    QPushButton* anyway =
+        box.addButton(groupText(kAlertTextGroup, shell_texts::kSaveAnywayButtonText), QMessageBox::AcceptRole);
+    QPushButton* elsewhere =
+        box.addButton(groupText(kAlertTextGroup, shell_texts::kSaveElsewhereButtonText), QMessageBox::ActionRole);
+    QPushButton* cancel =
+        box.addButton(groupText(kAlertTextGroup, shell_texts::kCancelButtonText), QMessageBox::RejectRole);
+    // Nothing is overwritten by a stray Return.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == anyway) return kSaveAnyway;
+    if (box.clickedButton() == elsewhere) return kSaveElsewhere;
+    return kAlertButtonCancel;
 }
 
 void DialogDocumentPrompts::showMessage(const QString& text) {

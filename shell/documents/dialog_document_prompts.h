@@ -1,5 +1,6 @@
 // The document questions answered with the program's dialogs: a message box
-// for "Save changes?", the Save dialog for a name, an OK box for messages.
+// for "Save changes?" and for a file changed elsewhere, the Save dialog for
+// a name, an OK box for messages.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +17,7 @@ class DialogDocumentPrompts : public DocumentPrompts {
     int askSaveChanges(const QString& name) override;
     bool askSaveName(const QString& title, QString* path, int* format) override;
     void showMessage(const QString& text) override;
+    int askSaveOverChangedFile(const QString& name) override;
 
   private:
     QWidget** owner_;

@@ -5,7 +5,13 @@
 
 #include <QString>
 
+#include "core/alerts/alert_presenter.h"
+
 namespace trellion {
+
+// The answers to askSaveOverChangedFile beside kAlertButtonCancel.
+inline constexpr int kSaveAnyway = 16;
+inline constexpr int kSaveElsewhere = 32;
 
 class DocumentPrompts {
   public:
@@ -17,6 +23,13 @@ class DocumentPrompts {
     virtual bool askSaveName(const QString& title, QString* path, int* format) = 0;
     // A message with an OK button.
     virtual void showMessage(const QString& text) = 0;
+    // The document's file was changed by another program since it was read
+    // or saved here: kSaveAnyway, kSaveElsewhere or kAlertButtonCancel.
+    // Prompts that cannot ask leave the file alone.
+    virtual int askSaveOverChangedFile(const QString& name) {
+        (void)name;
+        return kAlertButtonCancel;
+    }
 };
 
 }  // namespace trellion

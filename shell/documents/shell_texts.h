@@ -20,6 +20,13 @@ inline const QString kRecentFileMissing =
 inline const QString kFailedToCreate = QStringLiteral("Failed to create empty document.");
 inline const QString kApplicationTitle = QStringLiteral("Trellion");
 
+// The question before a Save over a file another program changed: items of
+// the alert text group, "^A" standing for the document's name.
+inline constexpr int kChangedElsewhereText = 200;
+inline constexpr int kSaveAnywayButtonText = 201;
+inline constexpr int kSaveElsewhereButtonText = 202;
+inline constexpr int kCancelButtonText = 203;
+
 inline const QString kDocumentFilter = QStringLiteral("Trellion Document (*.vqd;*.vq4)");
 inline const QString kAllFilesFilter = QStringLiteral("All Files (*.*)");
 inline const QString kSaveDocumentFilter = QStringLiteral("Trellion Document (*.vqd)");

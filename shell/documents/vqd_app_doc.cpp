@@ -38,6 +38,24 @@ bool isWritableFile(const QString& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
 }
 
+// Whether a save is refused the file: the file itself, or the folder it lies
+// in, marked read-only (a link followed to the file it leads to, since the
+// save makes its temporary file in that folder and renames it there). A
+// folder that is gone is no lock: the save names that cause itself.
+bool lockedForSave(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString file = real.isEmpty() ? path : real;
+    if (QFileInfo::exists(file) && !isWritableFile(file)) return true;
+    const QString folder = QFileInfo(file).absolutePath();
+    return QFileInfo(folder).isDir() && !isWritableFile(folder);
+}
+
+std::optional<struct stat> statusOf(const QString& path) {
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    return info;
+}
+
 }  // namespace
 
 CVQDAppDoc::CVQDAppDoc(DocumentPrompts* prompts) : prompts_(prompts), writer_(saveDocumentToPath) {}
@@ -118,7 +136,28 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     }
     if (!settleRead(code, QString::fromStdU16String(message))) return false;
     setPathName(path);
+    noteFileStamp();
     return true;
+}
+
+void CVQDAppDoc::noteFileStamp() {
+    fileStamp_.reset();
+    if (pathName_.isEmpty()) return;
+    if (const auto info = statusOf(pathName_)) {
+        fileStamp_ = FileStamp{static_cast<long long>(info->st_size),
+                               static_cast<long long>(info->st_mtim.tv_sec) * 1000000000LL +
+                                   info->st_mtim.tv_nsec};
+    }
+}
+
+bool CVQDAppDoc::fileChangedElsewhere() const {
+    if (!fileStamp_ || pathName_.isEmpty()) return false;
+    const auto info = statusOf(pathName_);
+    // A file that is gone has nothing left to lose; the save makes it anew.
+    if (!info) return false;
+    const FileStamp now{static_cast<long long>(info->st_size),
+                        static_cast<long long>(info->st_mtim.tv_sec) * 1000000000LL + info->st_mtim.tv_nsec};
+    return !(now == *fileStamp_);
 }
 
 bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {
@@ -232,6 +271,7 @@ bool CVQDAppDoc::doSave(const QString& path, bool replace) {
     saved = onSaveDocument(name);
     if (saved && replace && saveFormat_ == kSaveDocument) {
         setPathName(name);
+        noteFileStamp();
         boundToFile_ = true;
         previousVersion_ = false;
         if (savedUnderName) savedUnderName(name);
@@ -241,12 +281,27 @@ bool CVQDAppDoc::doSave(const QString& path, bool replace) {
 }
 
 bool CVQDAppDoc::doFileSave() {
+    const bool ownFile = !pathName_.isEmpty() && !previousVersion_;
+    if (ownFile && lockedForSave(pathName_)) {
+        // Say why the document's own file is not written before asking for
+        // another place.
+        alertError(kErrAccessDenied, 1);
+        return doSave({}, true);
+    }
     if (!boundToFile_ || pathName_.isEmpty() || previousVersion_) return doSave({}, true);
+    if (fileChangedElsewhere()) {
+        QString name = title_;
+        if (name.isEmpty()) name = shell_texts::kUntitled;
+        const int answer = prompts_->askSaveOverChangedFile(name);
+        if (answer == kSaveElsewhere) return doSave({}, true);
+        if (answer != kSaveAnyway) return false;
+    }
     return doSave(pathName_, true);
 }
 
 void CVQDAppDoc::becomeCopy(const QString& name, bool modified) {
     pathName_.clear();
+    fileStamp_.reset();
     title_ = name;
     boundToFile_ = false;
     setModified(modified);

@@ -53,7 +53,10 @@ class CVQDAppDoc {
     bool doSave(const QString& path, bool replace);
     // Save As with the web page's format for this one save.
     bool doSaveAsWebPage();
-    // The Save command: the document's own file when it has one.
+    // The Save command: the document's own file when it has one. A file that
+    // another program changed since it was read or saved here is only
+    // written over when the user says so; a document whose file or folder
+    // is locked says so before it asks where to save.
     bool doFileSave();
     // Asks to save changes before closing; false keeps the document open.
     bool saveModified();
@@ -97,6 +100,10 @@ class CVQDAppDoc {
     bool saveWebPage(const QString& path);
     void setPathName(const QString& path);
     void freeRecord();
+    // Notes how the document's file looks now, as read or saved here.
+    void noteFileStamp();
+    // Whether the file's size or modification time is not what was noted.
+    bool fileChangedElsewhere() const;
 
     DocumentPrompts* prompts_;
     DocumentRecord* record_ = nullptr;
@@ -108,6 +115,14 @@ class CVQDAppDoc {
     bool previousVersion_ = false;
     int saveFormat_ = kSaveDocument;
     VqdErrTag lastCode_ = 0;
+    // The size and modification time (nanoseconds) of the document's file
+    // when it was last read or saved here; none without a file.
+    struct FileStamp {
+        long long size;
+        long long modifiedNs;
+        bool operator==(const FileStamp&) const = default;
+    };
+    std::optional<FileStamp> fileStamp_;
     DocumentWriter writer_;
     DocumentViews views_;
 };

@@ -3,6 +3,9 @@
 // second document, and a cut is one undo step; a copy carries its whole
 // document along, which a paste with nothing else opens.
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QMessageBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QMenu>
@@ -19,6 +22,7 @@
 #include "commands/rows/command_entries.h"
 #include "commands/edit/clipboard_state.h"
 #include "commands/menus/menu_builder.h"
+#include "core/text/string_groups.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/open_document/document_record.h"
@@ -372,6 +376,69 @@ TEST_F(EditWindowTest, ACopyCarriesTheWholeDocumentWhichAPasteOpens) {
         ASSERT_EQ(opened->pages.size(), 1u);
         EXPECT_EQ(objectsOf(opened->pages.front()).size(), 5u);
         EXPECT_TRUE(objectsOf(second.sketch).empty());
+    }
+}
+
+// The PNG bytes of a picture of `width` by `height` pixels; with `announced`
+// set, a one-pixel picture whose header claims that size (only the header is
+// read to refuse it).
+QByteArray pngBytes(int width, int height, bool announced) {
+    QImage image(announced ? 1 : width, announced ? 1 : height, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (!announced) return bytes;
+    const auto put = [&bytes](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, static_cast<quint32>(width));
+    put(20, static_cast<quint32>(height));
+    // The header chunk's check sum covers its type and its data.
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= static_cast<quint8>(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    return bytes;
+}
+
+// A picture on the clipboard with more pixels than a picture may have is not
+// passed over in silence: the paste says why nothing came, and the document
+// is as it was.
+TEST_F(EditWindowTest, APictureTooLargeToPasteIsSaidToBe) {
+    const PlacedDocument placed = newPlacedDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    placed.window->document()->setModified(true);
+    struct Case {
+        const char* what;
+        QByteArray png;
+        bool pasted;
+    } cases[] = {
+        {"a picture that fits", pngBytes(40, 30, false), true},
+        {"a picture of 20000 by 20000 pixels", pngBytes(20000, 20000, true), false},
+        {"a picture the image reader will not decode", pngBytes(9000, 9000, true), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto data = std::make_unique<QMimeData>();
+        // As another program's picture arrives: PNG bytes, and the mark of an
+        // image that the platform converts.
+        data->setData(QStringLiteral("image/png"), k.png);
+        data->setData(QStringLiteral("application/x-qt-image"), k.png);
+        QGuiApplication::clipboard()->setMimeData(data.release());
+        QApplication::processEvents();
+        const std::size_t before = objectsOf(placed.sketch).size();
+        QString said;
+        if (!k.pasted) testing::answerMessageBox(QMessageBox::Ok, &said);
+        choose("&Paste");
+        EXPECT_EQ(objectsOf(placed.sketch).size(), before + (k.pasted ? 1 : 0));
+        if (!k.pasted) {
+            EXPECT_EQ(said, QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, 206))));
+        }
+        EXPECT_TRUE(placed.window->document()->isModified());
     }
 }
 

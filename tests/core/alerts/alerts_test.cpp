@@ -23,7 +23,7 @@ class AlertsTest : public testing::EngineTest {
 
 TEST_F(AlertsTest, TableHoldsTheListedRowsWithUniqueCodes) {
     const auto rows = alertTable();
-    EXPECT_EQ(rows.size(), 123u);
+    EXPECT_EQ(rows.size(), 126u);
     std::set<VqdErrTag> codes;
     std::set<VqdErrTag> notices;
     for (const AlertRow& row : rows) {
@@ -104,6 +104,20 @@ TEST_F(AlertsTest, RowsCarryTheirExactTexts) {
         {440, 1, 0, u"Document Access",
          u"The requested file could not be created, because it could not be written to its "
          u"intended destination."},
+        // Failures named by their cause.
+        {27, 0, 0, u"Document Problem",
+         u"Changes cannot be saved because the disk is full. Please make room on the disk, or "
+         u"choose Save As to save changes to a different location."},
+        {33, 0, 0, u"Document Problem",
+         u"That document’s previous location is no longer available. Please resave it in a "
+         u"different location."},
+        {156, 1, 0, u"Document Access",
+         u"Some objects in this sketch are not supported by Trellet and will not appear in your "
+         u"applet; they have been selected. Be sure to move your HTML document to a folder "
+         u"containing the Trellet applet (the xqt5.jar file) before testing it in a browser."},
+        {415, 0, 0, u"Download Problem", u"That file is too large to download."},
+        {441, 0, 0, u"Picture Problem",
+         u"That picture is too large to paste. Please paste a smaller picture."},
     };
     for (const ExpectedAlert& expected : cases) {
         alertError(expected.code, 0);
@@ -135,7 +149,7 @@ TEST_F(AlertsTest, SuccessAndCancelShowNothing) {
 
 TEST_F(AlertsTest, CodesWithoutRowsShowTheGenericError) {
     // Warnings and errors alike: stream codes without rows, unknown codes.
-    for (const VqdErrTag code : {2, 25, 27, 36, 101, 999, -4}) {
+    for (const VqdErrTag code : {2, 25, 36, 101, 999, -4}) {
         EXPECT_EQ(findAlertRow(code), nullptr) << code;
         alertError(code, 0);
         const auto& shown = presenter.alerts.back();

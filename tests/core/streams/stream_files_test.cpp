@@ -343,8 +343,82 @@ TEST_F(StreamFilesTest, ReadingWhatIsNoStreamableFileKeepsNothingOpen) {
 TEST_F(StreamFilesTest, TempFileNeedsAFolderToLiveIn) {
     StreamRef ref = 0;
     std::u16string temp;
-    EXPECT_EQ(openTempWriteStream(&ref, path("no-folder/doc.vqd"), &temp), kErrAccessDenied);
-    EXPECT_EQ(entriesInFolder(), 0u);
+    // Named by its cause: the folder is gone, not locked.
+    EXPECT_EQ(openTempWriteStream(&ref, path("no-folder/doc.vqd"), &temp), kErrLocationGone);
+    writeFile(folder_.path() / "plain", "x");
+    EXPECT_EQ(openTempWriteStream(&ref, path("plain/doc.vqd"), &temp), kErrLocationGone);
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+
+// A save through a symbolic link replaces the file the link leads to, in that
+// file's folder and with its permissions, and leaves the link a link.
+TEST_F(StreamFilesTest, SafeSaveThroughALinkReplacesTheFileItLeadsTo) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link name, what it names
+        bool targetExists;
+    } cases[] = {
+        {"a relative link into another folder", {{"doc.vqd", "../real/doc.vqd"}}, true},
+        {"an absolute link", {{"doc.vqd", "@/real/doc.vqd"}}, true},
+        {"a chain of links", {{"doc.vqd", "step.vqd"}, {"step.vqd", "../real/doc.vqd"}}, true},
+        {"a link to a file not made yet", {{"doc.vqd", "../real/doc.vqd"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_.path() / "links");
+        fs::remove_all(folder_.path() / "real");
+        fs::create_directories(folder_.path() / "links");
+        fs::create_directories(folder_.path() / "real");
+        const fs::path real = folder_.path() / "real" / "doc.vqd";
+        if (c.targetExists) {
+            writeFile(real, "old");
+            chmod(real.c_str(), 0604);
+        }
+        for (const auto& [name, named] : c.links) {
+            const std::string to =
+                named[0] == '@' ? (folder_.path() / named.substr(2)).string() : named;
+            fs::create_symlink(to, folder_.path() / "links" / name);
+        }
+        const fs::path link = folder_.path() / "links" / "doc.vqd";
+
+        StreamRef ref = 0;
+        std::u16string temp;
+        ASSERT_EQ(openTempWriteStream(&ref, link.u16string(), &temp), 0);
+        EXPECT_TRUE(fs::equivalent(fs::path(temp).parent_path(), real.parent_path()))
+            << "renamed within its folder";
+        ASSERT_EQ(streamWrite(3, ref, "new"), 0);
+        ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+        ASSERT_EQ(replaceFileKeepAttributes(link.u16string(), temp), 0);
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        for (const auto& [name, named] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(folder_.path() / "links" / name)) << name;
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real)));
+        EXPECT_EQ(contentsOf(real), "new");
+        EXPECT_EQ(contentsOf(link), "new");
+        if (c.targetExists) {
+            EXPECT_EQ(fs::status(real).permissions(), fs::perms(0604));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path() / "real"), {}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path() / "links"), {}),
+                  static_cast<std::ptrdiff_t>(c.links.size()));
+    }
+}
+
+TEST_F(StreamFilesTest, SaveThroughALinkLoopFailsAndChangesNothing) {
+    const fs::path a = folder_.path() / "a.vqd";
+    fs::create_symlink("b.vqd", a);
+    fs::create_symlink("a.vqd", folder_.path() / "b.vqd");
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, a.u16string(), &temp), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    EXPECT_EQ(replaceFileKeepAttributes(a.u16string(), temp), kErrAccessDenied);
+    EXPECT_EQ(deleteFileByName(temp), 0);
+    EXPECT_TRUE(fs::is_symlink(a));
+    EXPECT_EQ(fs::read_symlink(a), "b.vqd");
+    EXPECT_EQ(entriesInFolder(), 2u);
 }
 
 }  // namespace

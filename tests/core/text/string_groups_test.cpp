@@ -24,7 +24,7 @@ TEST_F(StringGroupsTest, GroupRangeTableHoldsEveryGroup) {
     EXPECT_EQ(groups[0].first, 3072);
     EXPECT_EQ(groups[0].last, 3251);
     EXPECT_EQ(groups[9].first, 4144);
-    EXPECT_EQ(groups[9].last, 4335);
+    EXPECT_EQ(groups[9].last, 4351);
     EXPECT_EQ(groups[28].first, 5776);
     EXPECT_EQ(groups[28].last, 5779);
     for (std::size_t g = 1; g < groups.size(); ++g) {

@@ -169,8 +169,9 @@ TEST_F(DownloadTest, TheBodyGrowsByDoublingUpToItsLimit) {
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(outcome.capacity, 100000u);
     freeWithReserve(outcome.data);
+    // A body longer than the limit is named as such, not as a lack of memory.
     fetch(99999, &outcome);
-    EXPECT_EQ(outcome.error, kResultOutOfMemory);
+    EXPECT_EQ(outcome.error, kErrDownloadTooLarge);
     EXPECT_EQ(outcome.data, nullptr);
 }
 

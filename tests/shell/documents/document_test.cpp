@@ -1,16 +1,25 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/alerts/alert_presenter.h"
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
+#include "core/text/string_groups.h"
 #include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/documents/document_prompts.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
 #include "../shell_test_support.h"
+#include "support/sketch_building.h"
 
 namespace trellion {
 namespace {
@@ -20,6 +29,7 @@ struct ScriptedPrompts : DocumentPrompts {
     int saveChangesAnswer = kAlertButtonNo;
     QString saveName;  // empty: Cancel
     int saveFormat = kSaveDocument;
+    int changedFileAnswer = kAlertButtonCancel;
     QStringList asked;
     QStringList messages;
 
@@ -35,16 +45,33 @@ struct ScriptedPrompts : DocumentPrompts {
         return true;
     }
     void showMessage(const QString& text) override { messages.append(text); }
+    int askSaveOverChangedFile(const QString& name) override {
+        asked.append("Changed:" + name);
+        return changedFileAnswer;
+    }
 };
 
 struct CountingAlerts : AlertPresenter {
     int alerts = 0;
-    int showAlert(const AlertDialogRequest&) override {
+    QStringList shownMessages;
+    int showAlert(const AlertDialogRequest& request) override {
         ++alerts;
+        shownMessages.append(QString::fromStdU16String(std::u16string(request.message)));
         return kAlertButtonOk;
     }
     int showPlainMessageBox(const MessageBoxRequest&) override { return kAlertButtonOk; }
 };
+
+QString alertText(int item) {
+    return QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, item)));
+}
+
+// An edit that changes what the document's file holds: one more point.
+void addPoint(CVQDAppDoc* document, double x) {
+    CurrentSketchScope scope(document->sketch());
+    ASSERT_NE(testing::freePointInSketch(x, 50), nullptr);
+    document->setModified(true);
+}
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -265,6 +292,171 @@ TEST_F(DocumentTest, SaveAsTakesTheNewNameOnlyInTheDocumentFormat) {
     EXPECT_TRUE(document->doSave({}, false));
     EXPECT_EQ(prompts.asked.last(), "Save Copy As:" + path("Named.VQD"));
     EXPECT_EQ(document->pathName(), path("Named.VQD"));
+}
+
+// Opened through a symbolic link, a document saves into the file the link
+// leads to, in that file's folder and with its permissions; the link stays.
+TEST_F(DocumentTest, SaveThroughALinkWritesTheFileItLeadsToAndKeepsTheLink) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("links"));
+    const QString real = savedDocument("real/doc.vqd");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QByteArray before = bytesOf(real);
+    const QString link = path("links/doc.vqd");
+    ASSERT_EQ(::symlink("../real/doc.vqd", QFile::encodeName(link).constData()), 0);
+
+    CVQDAppDoc* document = manager->openDocumentFile(link);
+    ASSERT_NE(document, nullptr);
+    addPoint(document, 120);
+    ASSERT_TRUE(document->doFileSave());
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_NE(bytesOf(real), before);
+    EXPECT_EQ(bytesOf(real), bytesOf(link));
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    const auto all = QDir::Files | QDir::Hidden | QDir::System;
+    EXPECT_EQ(QDir(path("real")).entryList(all), QStringList{"doc.vqd"});
+    EXPECT_EQ(QDir(path("links")).entryList(all), QStringList{"doc.vqd"});
+    EXPECT_EQ(document->pathName(), link);
+    EXPECT_FALSE(document->isModified());
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join('|').toStdString();
+}
+
+// Two copies of the program on one file. The second Save would lose the
+// first one's saved edit without a word, so it asks first.
+TEST_F(DocumentTest, SaveOverAFileAnotherProgramChangedAsksFirst) {
+    const QString file = savedDocument("shared.vqd");
+    ScriptedPrompts otherPrompts;
+    CVqdDocManager other(&otherPrompts);
+    CVQDAppDoc* first = manager->openDocumentFile(file);
+    CVQDAppDoc* second = other.openDocumentFile(file);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(second->opensAsCopy());
+    addPoint(first, 100);
+    addPoint(second, 200);
+    addPoint(second, 300);
+
+    ASSERT_TRUE(first->doFileSave());
+    EXPECT_TRUE(prompts.asked.isEmpty()) << "nobody else wrote the file";
+    const QByteArray firstEdit = bytesOf(file);
+
+    // Cancel, and Save As cancelled in its dialog: the first edit stays.
+    otherPrompts.changedFileAnswer = kAlertButtonCancel;
+    EXPECT_FALSE(second->doFileSave());
+    EXPECT_EQ(otherPrompts.asked, QStringList{"Changed:shared.vqd"});
+    otherPrompts.changedFileAnswer = kSaveElsewhere;
+    EXPECT_FALSE(second->doFileSave());
+    EXPECT_EQ(otherPrompts.asked.size(), 3);
+    EXPECT_TRUE(otherPrompts.asked.last().startsWith("Save As:")) << otherPrompts.asked.last().toStdString();
+    EXPECT_EQ(bytesOf(file), firstEdit);
+    EXPECT_TRUE(second->isModified());
+    EXPECT_EQ(second->pathName(), file);
+
+    // Closing asks to save changes; that Save asks the same.
+    otherPrompts.saveChangesAnswer = kAlertButtonYes;
+    otherPrompts.changedFileAnswer = kAlertButtonCancel;
+    EXPECT_FALSE(second->saveModified());
+    EXPECT_EQ(otherPrompts.asked.last(), "Changed:shared.vqd");
+    EXPECT_EQ(bytesOf(file), firstEdit);
+
+    // Save Anyway writes over it; its own save is then no change by another.
+    otherPrompts.changedFileAnswer = kSaveAnyway;
+    EXPECT_TRUE(second->doFileSave());
+    EXPECT_NE(bytesOf(file), firstEdit);
+    EXPECT_FALSE(second->isModified());
+    otherPrompts.asked.clear();
+    addPoint(second, 400);
+    EXPECT_TRUE(second->doFileSave());
+    EXPECT_TRUE(otherPrompts.asked.isEmpty()) << otherPrompts.asked.join('|').toStdString();
+    const QByteArray secondEdit = bytesOf(file);
+
+    // Now the first copy is the one behind: it saves elsewhere.
+    addPoint(first, 500);
+    prompts.changedFileAnswer = kSaveElsewhere;
+    prompts.saveName = path("mine.vqd");
+    EXPECT_TRUE(first->doFileSave());
+    EXPECT_EQ(prompts.asked.first(), "Changed:shared.vqd");
+    EXPECT_EQ(bytesOf(file), secondEdit);
+    EXPECT_EQ(first->pathName(), path("mine.vqd"));
+    EXPECT_FALSE(first->isModified());
+    other.closeDocument(second);
+}
+
+// A writer that meets a full disk.
+VqdErrTag diskFullWriter(DocumentRecord*, std::u16string_view, int) {
+    return kErrDiskFull;
+}
+
+// Each failure of Save is told by its cause, and nothing is lost: the
+// document stays open, modified and named as it was, and the bytes of its
+// file are as they were.
+TEST_F(DocumentTest, SaveFailuresAreToldByTheirCause) {
+    struct Case {
+        const char* what;
+        // Makes the save fail; gives where the file's bytes now lie.
+        std::function<QString(const QString& file, CVQDAppDoc* document)> arrange;
+        int message;  // item of the alert text group
+        bool asksWhereToSave;
+    } cases[] = {
+        {"the disk is full",
+         [](const QString& file, CVQDAppDoc* document) {
+             document->setWriter(diskFullWriter);
+             return file;
+         },
+         204, false},
+        {"the document's folder was deleted",
+         [](const QString& file, CVQDAppDoc*) {
+             const QString folder = QFileInfo(file).absolutePath();
+             EXPECT_TRUE(QDir().rename(folder, folder + "-moved"));
+             return folder + "-moved/doc.vqd";
+         },
+         26, false},
+        {"the file is read-only",
+         [](const QString& file, CVQDAppDoc*) {
+             EXPECT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+             return file;
+         },
+         22, true},
+        {"the folder is read-only",
+         [](const QString& file, CVQDAppDoc*) {
+             const QString folder = QFileInfo(file).absolutePath();
+             EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+             return file;
+         },
+         22, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QString("case%1").arg(index++);
+        ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+        const QString file = savedDocument(folder + "/doc.vqd");
+        const QByteArray before = bytesOf(file);
+        ASSERT_FALSE(before.isEmpty());
+        CVQDAppDoc* document = manager->openDocumentFile(file);
+        ASSERT_NE(document, nullptr);
+        addPoint(document, 100);
+        const QString kept = c.arrange(file, document);
+        const int alertsBefore = alerts.alerts;
+        prompts.asked.clear();
+        prompts.saveName.clear();
+
+        EXPECT_FALSE(document->doFileSave());
+        ASSERT_EQ(alerts.alerts, alertsBefore + 1);
+        EXPECT_EQ(alerts.shownMessages.last(), alertText(c.message));
+        const bool askedWhere = prompts.asked.size() == 1 && prompts.asked.front().startsWith("Save As:");
+        EXPECT_EQ(askedWhere, c.asksWhereToSave) << prompts.asked.join('|').toStdString();
+        EXPECT_TRUE(document->isModified());
+        EXPECT_EQ(document->pathName(), file);
+        EXPECT_EQ(bytesOf(kept), before);
+        ::chmod(QFile::encodeName(path(folder)).constData(), 0755);
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+        manager->closeDocument(document);
+    }
 }
 
 }  // namespace
