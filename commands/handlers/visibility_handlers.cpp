@@ -17,6 +17,7 @@
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_tables/kind_class.h"
+#include "model/order/object_order.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/command_groups.h"
@@ -120,7 +121,9 @@ std::int32_t traceCommand(std::int32_t) {
 
 std::int32_t showLabelsCommand(std::int32_t argument) {
     const bool show = (argument & 1) != 0;
-    for (GObj* obj : selectedObjects()) {
+    // Labels named here take their letters in the order the objects were
+    // made, not the order they were selected in.
+    for (GObj* obj : inConstructionOrder(selectedObjects())) {
         const KindClass& kc = kindClass(obj->kind);
         if (kc.hasSeparateLabel != nullptr && kc.hasSeparateLabel(obj)) {
             showObjectLabel(obj, show, nullptr, true);

@@ -12,6 +12,7 @@
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
+#include "model/update/propagation.h"
 
 namespace trellion {
 
@@ -91,7 +92,17 @@ bool parameterValue(const GObj* parameter, double* value, std::int32_t* precisio
     return true;
 }
 
-int setTypedParameterValue(GObj* parameter, double value) {
+// A value typed into the parameter's box shows as typed, as one typed into
+// the Parameter dialog does: 0.5 typed over 1 reads 0.5, not 0.
+int setTypedParameterValue(GObj* parameter, double value, int typedDecimals) {
+    const MeasureData& measure = expressionData(parameter).measure;
+    if (typedDecimals > measure.precision) {
+        updateParameterGenus(parameter, false, typedDecimals);
+    }
+    if (value == measure.value) {
+        recomputeGObj(parameter, nullptr, false);
+        return 0;
+    }
     return setParameterValue(parameter, value, true);
 }
 

@@ -337,10 +337,13 @@ void endValueEdit(MfsNode* tree, bool commit) {
         int decimals = 0;
         const bool parsed = text.parseNumberEntry != nullptr &&
                             text.parseNumberEntry(typed.data(), typed.size(), &decimals, &value);
+        // The same value typed with more decimals is still news: it shows
+        // as typed.
         const bool same = text.parameterValue != nullptr &&
-                          text.parameterValue(obj, &current, &precision) && current == value;
+                          text.parameterValue(obj, &current, &precision) && current == value &&
+                          decimals <= precision;
         if (!parsed || (!same && (text.setParameterValue == nullptr ||
-                                  text.setParameterValue(obj, value) != 0))) {
+                                  text.setParameterValue(obj, value, decimals) != 0))) {
             mfsEditBeep();
         }
     }

@@ -14,6 +14,7 @@
 #include "model/objects/gobj.h"
 #include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/kind_tables/text_object_callbacks.h"
+#include "model/order/object_order.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
@@ -103,6 +104,12 @@ bool simpleTypedLabel(std::u16string_view text) {
 int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
     const ParentRange range = labelParentRange(obj);
     const bool image = isLabelImage(obj);
+    std::vector<GObj*> parents;
+    for (int i = range.first; i < range.end; ++i) {
+        parents.push_back(listPointer<GObj>(obj->parents, i));
+    }
+    // A segment drawn from its second point to its first is still AB.
+    nameInConstructionOrder(parents, label_origin::Derived, false, image);
     for (int i = range.first; i < range.end; ++i) {
         GObj* parent = listPointer<GObj>(obj->parents, i);
         const int status =
@@ -249,6 +256,30 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
     return setObjectLabel(text, obj, notify);
 }
 
+void nameInConstructionOrder(const std::vector<GObj*>& objects, std::int32_t level, bool notify,
+                             bool imagesOnly) {
+    std::vector<GObj*> due;
+    for (GObj* obj : objects) {
+        // As refreshObjectLabel raises it: an image's pre-image without a
+        // name takes its sequence label.
+        const std::int32_t wanted = imagesOnly && level < label_origin::Sequence &&
+                                            !isLabelImage(obj) &&
+                                            obj->label.originLevel < label_origin::Derived
+                                        ? label_origin::Sequence
+                                        : level;
+        if (obj->label.originLevel < wanted) {
+            due.push_back(obj);
+        }
+    }
+    // One alone is named by the caller's own walk.
+    if (due.size() < 2) {
+        return;
+    }
+    for (GObj* obj : inConstructionOrder(due)) {
+        refreshObjectLabel(obj, level, {}, notify, imagesOnly);
+    }
+}
+
 void initObjectLabel(GObj* obj) {
     obj->label.tree = nullptr;
     obj->labelBox.width = kStaleLabelWidth;
@@ -392,7 +423,15 @@ void refreshTextsShowing(GObj* obj) {
 
 void refreshParentLabels(GObj* obj) {
     const bool skipFirst = (constraintFlags(obj) & kLabelSkipsFirstParent) != 0;
+    std::vector<GObj*> shown;
     int index = 0;
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        if (index++ > 0 || !skipFirst) {
+            shown.push_back(parent);
+        }
+    }
+    nameBeforeShowing(shown, true);
+    index = 0;
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         if (index++ == 0 && skipFirst) {
             continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trellion {
 
@@ -21,6 +22,11 @@ inline constexpr std::size_t kTypedLabelLimit = 256;
 // the status of a parent whose label could not be made (100).
 int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed, bool notify,
                        bool imagesOnly);
+// Several objects named at once take the next labels of their sequences in
+// the order they were made, whatever order the caller holds them in: those
+// whose label is below the level are brought up to it, first made first.
+void nameInConstructionOrder(const std::vector<GObj*>& objects, std::int32_t level, bool notify,
+                             bool imagesOnly);
 // The label part of creating an object.
 void initObjectLabel(GObj* obj);
 // True with the derived label in `out`; false when the object has none.

@@ -48,6 +48,16 @@ bool delegatesToVertices(const GObj* obj, std::int32_t originLimit) {
            obj->label.showLabel == 0;
 }
 
+// Showing a label without a name gives it the next label of its sequence,
+// except where the name comes from the construction (an image, a plot, a
+// button, an angle marker).
+bool showingTakesSequenceLabel(const GObj* obj) {
+    return genusIsA(obj->genus, genus::UniMeasure) ||
+           !(isTransformedImage(obj) || genusIsA(obj->genus, genus::FunctionPlot) ||
+             genusIsA(obj->genus, genus::MetaDerivative) || obj->kind == kind::Button ||
+             obj->kind == kind::AngleMarker);
+}
+
 int polygonVertexCount(const GObj* obj) {
     int count = 0;
     listCount(obj->parents, &count);
@@ -244,6 +254,13 @@ void showObjectLabel(GObj* obj, bool show, const Point16* drop, bool notify) {
     const bool invalidateAtEnd = visible && notify && show && obj->label.showLabel == 0;
     if (delegatesToVertices(obj, label_origin::SequenceWanted) && parentsHaveSimpleLabels(obj)) {
         const int count = polygonVertexCount(obj);
+        if (show) {
+            std::vector<GObj*> vertices;
+            for (int i = 0; i < count; ++i) {
+                vertices.push_back(listPointer<GObj>(obj->parents, i));
+            }
+            nameBeforeShowing(vertices, notify);
+        }
         for (int i = 0; i < count; ++i) {
             showObjectLabel(listPointer<GObj>(obj->parents, i), show, drop, notify);
         }
@@ -272,14 +289,9 @@ void showObjectLabel(GObj* obj, bool show, const Point16* drop, bool notify) {
             }
         }
         if (obj->label.originLevel < label_origin::SequenceWanted) {
-            const bool sequenceLabel = genusIsA(obj->genus, genus::UniMeasure) ||
-                                       !(isTransformedImage(obj) ||
-                                         genusIsA(obj->genus, genus::FunctionPlot) ||
-                                         genusIsA(obj->genus, genus::MetaDerivative) ||
-                                         obj->kind == kind::Button ||
-                                         obj->kind == kind::AngleMarker);
             refreshObjectLabel(obj,
-                               sequenceLabel ? label_origin::Sequence : label_origin::DerivedImage,
+                               showingTakesSequenceLabel(obj) ? label_origin::Sequence
+                                                              : label_origin::DerivedImage,
                                {}, notify, false);
         }
         if (visible) {
@@ -303,6 +315,17 @@ void showObjectLabel(GObj* obj, bool show, const Point16* drop, bool notify) {
     if (invalidateAtEnd && obj->label.showLabel) {
         invalidateLabelRect(obj);
     }
+}
+
+void nameBeforeShowing(const std::vector<GObj*>& objects, bool notify) {
+    std::vector<GObj*> named;
+    for (GObj* obj : objects) {
+        if (obj->label.originLevel < label_origin::SequenceWanted &&
+            showingTakesSequenceLabel(obj)) {
+            named.push_back(obj);
+        }
+    }
+    nameInConstructionOrder(named, label_origin::Sequence, notify, false);
 }
 
 void autoShowPointLabel(GObj* obj) {

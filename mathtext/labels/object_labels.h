@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/rect16.h"
 #include "mathtext/labels/label_text.h"
@@ -30,6 +31,10 @@ int setUserLabel(GObj* obj, std::u16string_view text, bool invalidate);
 // Shows or hides the label; a drop point puts the label's bottom-right
 // corner one pixel above and left of it.
 void showObjectLabel(GObj* obj, bool show, const Point16* drop, bool notify);
+// Objects about to show their labels together: those still without a name
+// take theirs in the order they were made, the first made the first letter,
+// whatever order the caller walks them in.
+void nameBeforeShowing(const std::vector<GObj*>& objects, bool notify);
 // The shown flag; a small polygon on points counts as shown when all its
 // vertices show theirs.
 bool isObjectLabelShown(GObj* obj);

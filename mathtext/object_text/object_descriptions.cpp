@@ -276,6 +276,7 @@ class TextDescriptionSource final : public DescriptionSource {
             }
             out = kindNounText(common, objects.size() > 1, kNounTitle) + u" ";
         }
+        nameTogether(objects);
         for (std::size_t i = 0; i < objects.size(); ++i) {
             if (i > 0) {
                 out += groupStringView(kToolMenuAndTemplateGroup, 20);
@@ -503,6 +504,15 @@ MfsNode* parseCaretText(std::u16string_view text, const CaretContext& context,
     if (row == nullptr) {
         return nullptr;
     }
+    std::vector<const GObj*> named;
+    for (std::size_t caret = text.find(u'^');
+         caret != std::u16string_view::npos && caret + 1 < text.size();
+         caret = text.find(u'^', caret + 2)) {
+        if (isNameCode(text[caret + 1])) {
+            named.push_back(namedObject(context.object, text[caret + 1]));
+        }
+    }
+    nameTogether(named);
     const char16_t separator = mathTextState().nounSeparator;
     std::size_t i = 0;
     while (i < text.size()) {

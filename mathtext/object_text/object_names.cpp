@@ -6,7 +6,9 @@
 #include "core/memory/list_arena.h"
 #include "core/styles/display_metrics.h"
 #include "core/text/string_groups.h"
+#include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_reading.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/live_regions.h"
 #include "mathtext/object_text/object_templates.h"
@@ -283,6 +285,16 @@ MfsNode* valueObjectNameMfs(const GObj* obj, MfsNode* parent) {
     return name;
 }
 
+void nameTogether(const std::vector<const GObj*>& objects) {
+    std::vector<GObj*> figure;
+    for (const GObj* obj : objects) {
+        if (obj != nullptr && !genusIsA(obj->genus, genus::UniMeasure)) {
+            figure.push_back(const_cast<GObj*>(obj));
+        }
+    }
+    nameInConstructionOrder(figure, label_origin::Derived, true, false);
+}
+
 MfsNode* buildObjectNameMfs(const GObj* obj, MfsNode* parent, int nounForm, bool nested) {
     const ObjectTextServices& services = objectTextServices();
     const bool valueName = genusIsA(obj->genus, genus::UniMeasure) &&
@@ -388,6 +400,17 @@ MfsNode* objectListMfs(const GObj* obj, int listType, NameItem item, LiveRegion*
     };
     const std::size_t s = static_cast<std::size_t>(skip);
     const std::size_t size = static_cast<std::size_t>(n > 0 ? n : 0);
+    switch (listType) {
+        case 1:
+        case 2:
+            nameTogether(parents);
+            break;
+        case 7:
+            nameTogether(childrenOf(obj));
+            break;
+        default:
+            break;
+    }
     switch (listType) {
         case 1:
             data.objects = parents;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mathtext/tree/mfs_node.h"
 
@@ -41,6 +42,12 @@ std::u16string thisObjectPhrase(int n);
 std::size_t composeKindAndLabel(const GObj* obj, int minimumLevel, int form, char16_t* buffer,
                                 std::size_t capacity, bool terminate);
 std::u16string kindAndLabelText(const GObj* obj, int form);
+
+// The objects a text is about to name: the figure's objects still without a
+// name take theirs in the order they were made, whatever order the text
+// names them in (a distance from C to A still calls the first point made
+// A). Values keep the names their own captions give them.
+void nameTogether(const std::vector<const GObj*>& objects);
 
 // The formatted name: the name template with the label, after a kind noun in
 // the form (none for kNoNounForm, and none in form 0 when the template carries

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/memory/list_arena.h"
 #include "core/text/string_groups.h"
@@ -476,8 +477,65 @@ int expandObjectTemplate(MfsNode** node, const char16_t* name, int count, MfsNod
     }
 }
 
+namespace {
+
+// The objects a template's placeholders name by digit: "<%1>", and in the
+// long form "<%4x-123>" (its length, "x", then the code) the codes L1, M1,
+// -123 (the separators between names look at each) and 12.
+template <typename Unit>
+std::vector<const GObj*> templateNamedObjects(const GObj* obj, const Unit* text,
+                                              std::size_t length) {
+    std::vector<const GObj*> named;
+    const auto take = [&](std::u16string_view code) {
+        if (code.size() == 1 || (!code.empty() && code[0] == u'-')) {
+            for (const char16_t digit : code) {
+                if (const GObj* found = digit != u'0' ? objectByDigit(obj, digit) : nullptr) {
+                    named.push_back(found);
+                }
+            }
+        } else if (code.size() > 1 && (code[0] == u'L' || code[0] == u'M' || code[0] == u'm' ||
+                                       (code[0] >= u'0' && code[0] <= u'9'))) {
+            if (const GObj* found =
+                    code.back() != u'0' ? objectByDigit(obj, code.back()) : nullptr) {
+                named.push_back(found);
+            }
+        }
+    };
+    for (std::size_t i = 0; i + 2 < length; ++i) {
+        if (text[i] != '<' || text[i + 1] != '%') {
+            continue;
+        }
+        std::size_t at = i + 2;
+        std::size_t count = 0;
+        while (at < length && text[at] >= '0' && text[at] <= '9' && count < 100) {
+            count = count * 10 + static_cast<std::size_t>(text[at] - '0');
+            ++at;
+        }
+        std::u16string code;
+        if (at < length && text[at] == 'x' && at > i + 2) {
+            for (std::size_t k = at + 1; k < length && k <= at + count; ++k) {
+                code.push_back(static_cast<char16_t>(text[k]));
+            }
+        } else if (i + 3 < length && text[i + 3] == '>') {
+            code.push_back(static_cast<char16_t>(text[i + 2]));
+        }
+        take(code);
+    }
+    return named;
+}
+
+}  // namespace
+
 MfsNode* parseTemplateFor(const GObj* obj, MfsPlaceholderCallback callback, const void* text,
                           std::size_t length, int encoding, bool normalize) {
+    // Names the template gives for the first time go in the order the
+    // objects were made, not the order the template reads them in.
+    if (obj != nullptr && text != nullptr) {
+        nameTogether(
+            encoding == kMfsUtf16Encoding
+                ? templateNamedObjects(obj, static_cast<const char16_t*>(text), length)
+                : templateNamedObjects(obj, static_cast<const unsigned char*>(text), length));
+    }
     ObjectTemplateOptions options;
     options.placeholder = callback;
     options.encoding = encoding;

@@ -39,10 +39,11 @@ struct ObjectTextServices {
     std::int32_t (*iterationMapSize)(const GObj* obj) = nullptr;
     // Parameters: whether the object is a parameter with an edit box in the
     // sketch, its value and display precision (false when it has none), and
-    // giving it a typed value (0, or the result code of its refusal).
+    // giving it a typed value with the count of decimals it was typed with,
+    // so that it shows as typed (0, or the result code of its refusal).
     bool (*hasValueEditBox)(const GObj* obj) = nullptr;
     bool (*parameterValue)(const GObj* parameter, double* value, std::int32_t* precision) = nullptr;
-    int (*setParameterValue)(GObj* parameter, double value) = nullptr;
+    int (*setParameterValue)(GObj* parameter, double value, int typedDecimals) = nullptr;
     // A number typed into an edit box: 1 with *value set, 0 when it is none.
     int (*parseNumberEntry)(const char16_t* text, std::size_t length, int* typedDecimals,
                             double* value) = nullptr;

@@ -73,6 +73,33 @@ std::vector<GObj*> chainOrder() {
     return order;
 }
 
+std::vector<GObj*> inConstructionOrder(const std::vector<GObj*>& objects) {
+    if (objects.size() < 2) {
+        return objects;
+    }
+    std::unordered_map<const GObj*, bool> placed;
+    for (GObj* obj : objects) {
+        placed.emplace(obj, false);
+    }
+    std::vector<GObj*> ordered;
+    ordered.reserve(placed.size());
+    const Sketch* sketch = currentSketch();
+    for (GObj* at = sketch != nullptr ? sketch->firstObject : nullptr;
+         at != nullptr && at != kUnlinked && ordered.size() < placed.size(); at = at->next) {
+        if (const auto found = placed.find(at); found != placed.end() && !found->second) {
+            found->second = true;
+            ordered.push_back(at);
+        }
+    }
+    for (GObj* obj : objects) {
+        if (bool& done = placed[obj]; !done) {
+            done = true;
+            ordered.push_back(obj);
+        }
+    }
+    return ordered;
+}
+
 bool restoreChainOrder(const std::vector<GObj*>& order) {
     Sketch* sketch = currentSketch();
     std::unordered_map<const GObj*, std::size_t> place;

@@ -42,6 +42,9 @@ void reorderBehindNewParents(GObj* const* objects, std::size_t count);
 
 // The chain of the current sketch as it stands, first object first.
 std::vector<GObj*> chainOrder();
+// The objects in the order they stand in the current sketch's chain, each
+// once; those outside it follow in the order given.
+std::vector<GObj*> inConstructionOrder(const std::vector<GObj*>& objects);
 // Relinks the chain in the given order: nothing moves unless the objects are
 // exactly those of the chain and each follows its parents. Whether it did.
 bool restoreChainOrder(const std::vector<GObj*>& order);

@@ -14,12 +14,19 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commands/rows/command_entries.h"
+#include "commands/state_programs/selection_predicates.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/measurements/measurement.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
+#include "mathtext/captions/text_reference_hooks.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "dialogs_program_test.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
@@ -58,6 +65,17 @@ bool isPlacedText(const GObj* obj) {
 std::string labelOf(const GObj* obj) {
     const std::u16string_view text = labelText(obj->label);
     return QString::fromStdU16String(std::u16string(text)).toStdString();
+}
+
+// A value's caption as plain text: "b = 0.5".
+std::string captionText(const GObj* obj) {
+    const MfsNode* tree = measureData(obj).caption;
+    if (tree == nullptr) return {};
+    MfsWriteOptions plain;
+    plain.flags = kMfsWritePlainText;
+    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
+    writeMfsMarkup(tree, text.data(), &plain);
+    return text;
 }
 
 class TeacherLessonTest : public testing::DialogsProgramTest {
@@ -249,6 +267,117 @@ TEST_F(TeacherLessonTest, NewPointsTakeConsecutiveLettersOnEveryRoad) {
     EXPECT_GE(points.size(), 7u);
     EXPECT_EQ(points, consecutive);
     EXPECT_EQ(unshown, std::vector<std::string>{});
+}
+
+// The points of the sketch, left to right, with the labels they show ("-"
+// for one whose label is hidden).
+std::vector<std::string> shownLabelsLeftToRight(const Sketch* sketch) {
+    std::vector<std::pair<double, std::string>> found;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+        if (obj->kind == kind::Point && obj->preview == 0)
+            found.emplace_back(pointData(obj).location.x, obj->label.showLabel ? labelOf(obj) : "-");
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> labels;
+    for (const auto& [x, label] : found) labels.push_back(label);
+    return labels;
+}
+
+// Three points made left to right and shown by Display > Show Labels read
+// A, B and C left to right, whether they were selected left to right by
+// clicks or by Edit > Select All (they read C, B, A and B, A, C before);
+// the same on a document saved with the points still unnamed and opened
+// again, and they keep their letters through a further saving and opening.
+TEST_F(TeacherLessonTest, ShownLabelsFollowTheOrderThePointsWereMade) {
+    for (const bool selectAll : {false, true}) {
+        SCOPED_TRACE(selectAll ? "Select All" : "selected by clicks");
+        for (const bool reopenedFirst : {false, true}) {
+            SCOPED_TRACE(reopenedFirst ? "on a reopened document" : "on a new document");
+            openDocument(newActiveDocument());
+            for (const int x : {150, 300, 450}) point(x, 200);
+            if (reopenedFirst) saveAndReopen(QStringLiteral("unnamed.vqd"));
+            std::vector<GObj*> made;
+            for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+                if (obj->kind == kind::Point) made.push_back(obj);
+            ASSERT_EQ(made.size(), 3u);
+            pickTool(1);
+            // Apart in time, so that no click reads as a double click.
+            clock.advance(1000);
+            if (selectAll) {
+                click(viewPointOf(made[2]));
+                choose(QStringLiteral("Select &All"));
+            } else {
+                click(QPoint(300, 350));  // on nothing: the selection is emptied
+                clock.advance(1000);
+                click(viewPointOf(made[0]));
+                for (GObj* p : {made[1], made[2]}) {
+                    clock.advance(1000);
+                    QTest::mouseMove(viewport(), viewPointOf(p));
+                    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, viewPointOf(p));
+                    QApplication::processEvents();
+                }
+            }
+            {
+                CurrentSketchScope scope(sketch);
+                ASSERT_EQ(selectedObjects().size(), 3u);
+            }
+            choose(QStringLiteral("Show La&bels"));
+            settle();
+            const std::vector<std::string> abc{"A", "B", "C"};
+            EXPECT_EQ(shownLabelsLeftToRight(sketch), abc);
+            saveAndReopen(QStringLiteral("named.vqd"));
+            EXPECT_EQ(shownLabelsLeftToRight(sketch), abc);
+            window->close();
+            QApplication::processEvents();
+        }
+    }
+}
+
+// A parameter's value typed into its box shows as typed, as it does when
+// typed into the Parameter dialog: b = 1 with 0.5 typed over it reads
+// b = 0.5 (it read b = 0 while every value used 0.5), also after the
+// document is saved and opened again.
+TEST_F(TeacherLessonTest, AValueTypedIntoAParameterBoxShowsAsTyped) {
+    run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
+        dialog->valueEdit()->setFocus();
+        dialog->valueEdit()->selectAll();
+        QTest::keyClicks(dialog->valueEdit(), QStringLiteral("1"));
+        QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+    });
+    settle();
+    GObj* parameter = sketch->lastObject;
+    ASSERT_EQ(parameter->kind, kind::Expression);
+    const std::string name = labelOf(parameter);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(captionText(parameter), name + " = 1");
+
+    Rect16 box{};
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_TRUE(textReferenceHooks().valueReferenceBox(parameter, &box));
+    }
+    const QPoint onValue((box.left + box.right) / 2 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top);
+    pickTool(1);
+    clock.advance(1000);
+    rest(onValue);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, onValue);
+    QApplication::processEvents();
+    ASSERT_NE(sketch->activeTextEdit, nullptr) << "a click opens the value for typing";
+    // The whole value typed over, as Edit > Select All in the edit chooses it.
+    choose(QStringLiteral("Select &All"));
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("0.5"));
+    QTest::keyClick(view, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(sketch->activeTextEdit, nullptr);
+    EXPECT_DOUBLE_EQ(expressionData(parameter).measure.value, 0.5);
+    EXPECT_EQ(captionText(parameter), name + " = 0.5");
+
+    saveAndReopen(QStringLiteral("parameter.vqd"));
+    GObj* reopened = nullptr;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+        if (obj->kind == kind::Expression) reopened = obj;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(captionText(reopened), name + " = 0.5");
 }
 
 // The status bar tells of the sketch in front: a prompt about a point of one

@@ -199,7 +199,7 @@ TEST_F(FunctionTextTest, TheTextServicesSetParametersAndNameValues) {
     GObj* parameter = calculation("1.5");
     const ObjectTextServices& services = objectTextServices();
     ASSERT_NE(services.setParameterValue, nullptr);
-    ASSERT_EQ(services.setParameterValue(parameter, 4), 0);
+    ASSERT_EQ(services.setParameterValue(parameter, 4, 0), 0);
     EXPECT_DOUBLE_EQ(value(parameter), 4);
     EXPECT_EQ(undo.records.size(), 1u);  // one undoable step
     ASSERT_NE(services.valueNameMode, nullptr);

@@ -382,7 +382,7 @@ class ValueEditTest : public InPlaceEditTest {
             *precision = 2;
             return true;
         };
-        text.setParameterValue = [](GObj* obj, double value) {
+        text.setParameterValue = [](GObj* obj, double value, int) {
             self()->given.emplace_back(obj, value);
             return 0;
         };
