@@ -35,6 +35,35 @@ bool requirementPerParent(ConstraintId type) {
            type == constraint::ActionButton;
 }
 
+// Constructions stored without a parents' template whose values still read
+// parents of set kinds (a distance from a point to a point or a straight, a
+// point's coordinates in a system). Without these a tool made of one asked
+// any object of its givens, so its points could not be placed by clicks and
+// any selection fitted it.
+std::span<const std::int32_t> requirementsByType(ConstraintId type) {
+    static constexpr std::int32_t kDistance[] = {genus::Point, kEitherCode, genus::Point,
+                                                 genus::Straight, kTemplateEnd};
+    static constexpr std::int32_t kPointInSystem[] = {genus::Point, genus::CoordSys, kTemplateEnd};
+    static constexpr std::int32_t kPointsInSystem[] = {genus::Point, genus::Point, genus::CoordSys,
+                                                       kTemplateEnd};
+    switch (type) {
+        case constraint::MeasurementDistance:
+        case constraint::MeasurementDistanceAlt:
+            return kDistance;
+        case constraint::MeasurementAbscissa:
+        case constraint::MeasurementOrdinate:
+        case constraint::MeasurementPolarDistance:
+        case constraint::MeasurementPolarDirection:
+        case constraint::MeasurementRectCoordinates:
+        case constraint::MeasurementPolarCoordinates:
+            return kPointInSystem;
+        case constraint::MeasurementCoordinateDistance:
+            return kPointsInSystem;
+        default:
+            return {};
+    }
+}
+
 int recordOf(const GObj* obj, const std::vector<ToolRecord>& records) {
     const int number = obj->visitStamp;
     return number > 0 && number < static_cast<int>(records.size()) &&
@@ -148,6 +177,9 @@ std::vector<GenusId> parentRequirements(const GObj* object) {
             required.push_back(baseGenusOf(parent));
         }
         return required;
+    }
+    if (record->parentSignature == kNoParentCheck) {
+        return parentRequirementsFromCodes(requirementsByType(object->constraint), parents);
     }
     return parentRequirementsFromCodes(parentGeneraTemplate(record->parentSignature), parents);
 }

@@ -38,7 +38,9 @@ bool toolGenusIsA(GenusId genus, GenusId ancestor);
 GenusId narrowGenus(GenusId current, GenusId required, bool parentRule, const GObj* object);
 
 // The genus a construction requires of each parent of `object`, in parent
-// order; Object where the construction names none.
+// order: from its template, or for a construction stored without one from
+// what its value reads (distances, coordinates); Object where neither names
+// one.
 std::vector<GenusId> parentRequirements(const GObj* object);
 // The same read from a parent-genera template's codes.
 std::vector<GenusId> parentRequirementsFromCodes(std::span<const std::int32_t> codes,

@@ -449,6 +449,12 @@ TEST_F(CustomToolRolesWindowTest, ToolsGiveTheRolesTheMenuGaveInTheOrderOfTheirG
              return t.command({p[0], p[1]}, QStringLiteral("Ra&y"));
          },
          {0, 1}},
+        {"Distance",
+         2,
+         [](CustomToolRolesWindowTest& t, const Points& p) {
+             return t.command({p[0], p[1]}, QStringLiteral("&Distance"));
+         },
+         {0, 1}},
         {"Arc through 3 Points",
          3,
          [](CustomToolRolesWindowTest& t, const Points& p) {

@@ -3,6 +3,7 @@
 // question about objects that do not exist, and cancelling the name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/result_codes.h"
@@ -253,6 +254,65 @@ TEST_F(ToolBuildingTest, ParentRulesAndResultGeneraOfConstructions) {
         bool image = false;
         EXPECT_EQ(stepResultGenus(c.type, c.own, c.firstParent, &image), c.expected);
         EXPECT_EQ(image, c.image);
+    }
+}
+
+// Constructions whose parents no stored template names still read given
+// kinds of parents; a tool made of one asks its givens for those, so that
+// its points can be placed by clicks in empty space and a selection of other
+// objects does not fit it.
+TEST_F(ToolBuildingTest, GivensOfAMeasurementTakeTheGeneraItsValueReads) {
+    GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+    ASSERT_NE(system, nullptr);
+    struct Case {
+        const char* name;
+        std::function<std::vector<GObj*>()> build;
+        std::vector<GenusId> expected;
+    };
+    const Case cases[] = {
+        {"distance between two points",
+         [this] {
+             GObj* a = freePointInSketch(0, 0);
+             GObj* b = freePointInSketch(60, 0);
+             return std::vector<GObj*>{a, b,
+                                       constructInSketch(constraint::MeasurementDistance, {a, b})};
+         },
+         {genus::Point, genus::Point}},
+        {"the other distance between two points",
+         [this] {
+             GObj* a = freePointInSketch(0, 10);
+             GObj* b = freePointInSketch(60, 10);
+             return std::vector<GObj*>{
+                 a, b, constructInSketch(constraint::MeasurementDistanceAlt, {a, b})};
+         },
+         {genus::Point, genus::Point}},
+        {"distance from a point to a segment",
+         [this] {
+             GObj* a = freePointInSketch(0, 20);
+             GObj* b = freePointInSketch(60, 20);
+             GObj* s = constructInSketch(constraint::Segment, {a, b});
+             GObj* p = freePointInSketch(30, 80);
+             return std::vector<GObj*>{
+                 p, s, constructInSketch(constraint::MeasurementDistanceAlt, {p, s})};
+         },
+         {genus::Point, genus::Straight}},
+        {"abscissa of a point",
+         [this, system] {
+             GObj* p = freePointInSketch(30, 40);
+             return std::vector<GObj*>{
+                 p, constructInSketch(constraint::MeasurementAbscissa, {p, system})};
+         },
+         {genus::CoordSys, genus::Point}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deselectAll();
+        for (GObj* obj : c.build()) {
+            selectGObj(obj);
+        }
+        Sketch* tool = nullptr;
+        ASSERT_EQ(build(&tool), 0);
+        EXPECT_EQ(givenGenera(*tool), c.expected);
     }
 }
 
