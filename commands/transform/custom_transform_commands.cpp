@@ -9,6 +9,7 @@
 #include "commands/menus/menu_bar_host.h"
 #include "commands/rows/command_entries.h"
 #include "commands/transform/custom_transforms.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"
 #include "core/text/string_groups.h"
@@ -124,18 +125,28 @@ bool transformable(const GObj* obj) {
            genusIsA(obj->genus, genus::ImportedPicture);
 }
 
+// The image of `source` under the transformation: a transformed point, path
+// or picture whose parents are laid out as its compute reads them (the image,
+// the object to transform, the pre-image and the chain from it to the image),
+// as any custom-transformed object is made. A new one looks like `source`,
+// as the image of any other transformation looks like its pre-image.
 GObj* makeCustomImage(const Applying& applying, GObj* source, std::int16_t* status) {
-    const std::int32_t type = genusIsA(source->genus, genus::Point)            ? constraint::CustomTransformedPoint
-                              : genusIsA(source->genus, genus::ImportedPicture) ? constraint::CustomTransformedPicture_C
-                                                                                : constraint::CustomTransformedPath;
-    ListRef parents = 0;
-    for (GObj* parent : {source, applying.transform->preImage, applying.transform->image}) {
-        if (!listAppendPointer(&parents, parent)) {
-            freeList(&parents);
-            return nullptr;
-        }
+    LocusRequest request;
+    request.custom = true;
+    request.traced = applying.transform->image;
+    request.start = applying.transform->preImage;
+    request.recordUndo = false;
+    request.status = status;
+    GObj* obj = constructLocus(source, request);
+    if (obj != nullptr && *status == kCreatedNew) {
+        obj->color = source->color;
+        obj->opacity = source->opacity;
+        obj->lineWidth = source->lineWidth;
+        obj->linePattern = source->linePattern;
+        obj->pointSize = source->pointSize;
+        obj->frameFlags = source->frameFlags;
     }
-    return newGObjOfConstraint(kShown, parents, type, nullptr, 0, true, false, status);
+    return obj;
 }
 
 // A copy of chain step k whose first parent is the previous copy (the

@@ -36,16 +36,22 @@ bool requirementPerParent(ConstraintId type) {
 }
 
 // Constructions stored without a parents' template whose values still read
-// parents of set kinds (a distance from a point to a point or a straight, a
-// point's coordinates in a system). Without these a tool made of one asked
-// any object of its givens, so its points could not be placed by clicks and
-// any selection fitted it.
+// parents of set kinds: a distance from a point to a point or a straight, a
+// point's coordinates in a system, a custom-transformed image. Without these
+// a tool made of one asked any object of its givens, so its points could not
+// be placed by clicks and any selection fitted it.
 std::span<const std::int32_t> requirementsByType(ConstraintId type) {
     static constexpr std::int32_t kDistance[] = {genus::Point, kEitherCode, genus::Point,
                                                  genus::Straight, kTemplateEnd};
     static constexpr std::int32_t kPointInSystem[] = {genus::Point, genus::CoordSys, kTemplateEnd};
     static constexpr std::int32_t kPointsInSystem[] = {genus::Point, genus::Point, genus::CoordSys,
                                                        kTemplateEnd};
+    // The image, the object transformed, the pre-image, then the chain from
+    // the pre-image to the image.
+    static constexpr std::int32_t kCustomPoint[] = {kAnyGenusCode, genus::Point, genus::Point,
+                                                    kRepeatCode, kAnyGenusCode};
+    static constexpr std::int32_t kCustomOther[] = {kAnyGenusCode, kAnyGenusCode, genus::Point,
+                                                    kRepeatCode, kAnyGenusCode};
     switch (type) {
         case constraint::MeasurementDistance:
         case constraint::MeasurementDistanceAlt:
@@ -59,6 +65,11 @@ std::span<const std::int32_t> requirementsByType(ConstraintId type) {
             return kPointInSystem;
         case constraint::MeasurementCoordinateDistance:
             return kPointsInSystem;
+        case constraint::CustomTransformedPoint:
+            return kCustomPoint;
+        case constraint::CustomTransformedPath:
+        case constraint::CustomTransformedPicture_C:
+            return kCustomOther;
         default:
             return {};
     }

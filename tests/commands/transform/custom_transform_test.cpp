@@ -17,6 +17,7 @@
 #include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
+#include "model/kinds/kind_data.h"
 #include "model/update/selection.h"
 #include "support/recording_alert_presenter.h"
 
@@ -194,7 +195,14 @@ TEST_F(CustomTransformTest, ApplyingBuildsImagesAndLeavesOutPartsOfItsDefinition
     std::vector<GObj*> made;
     for (GObj* obj = sketch->firstSelected; obj != nullptr; obj = obj->nextSelected) made.push_back(obj);
     ASSERT_EQ(made.size(), 2u) << "its own pre-image too";
-    for (GObj* obj : made) EXPECT_EQ(obj->constraint, constraint::CustomTransformedPoint);
+    // Half way from the point to C, as the midpoint is from A; the
+    // pre-image's own image is the midpoint that defines the transformation.
+    GObj* image = made[0] == midpoint ? made[1] : made[0];
+    EXPECT_EQ(image->constraint, constraint::CustomTransformedPoint);
+    ASSERT_TRUE(image->defined);
+    EXPECT_NEAR(pointData(image).location.x, 250, 1e-9);
+    EXPECT_NEAR(pointData(image).location.y, 220, 1e-9);
+    EXPECT_TRUE(made[0] == midpoint || made[1] == midpoint) << "the pre-image's image";
 
     select({segment});
     alerts.alerts.clear();

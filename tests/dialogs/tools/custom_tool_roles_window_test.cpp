@@ -24,7 +24,9 @@
 #include "../dialog_clicks.h"
 #include "../dialogs_program_test.h"
 #include "core/memory/list_arena.h"
+#include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/tools/tool_dialogs.h"
+#include "dialogs/transforms/custom_transform_dialogs.h"
 #include "dialogs/transforms/transform_dialogs.h"
 #include "document/open_document/document_record.h"
 #include "interact/interact_state.h"
@@ -149,6 +151,29 @@ class CustomToolRolesWindowTest : public testing::DialogsProgramTest {
                               Qt::LeftButton);
         });
         return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
+    // Transform > Iterate… on the pre-images, each mapped to its image by
+    // a click in the view; the last image made.
+    GObj* iterate(const std::vector<GObj*>& preImages, const std::vector<GObj*>& images) {
+        selectInOrder(preImages);
+        GObj* last = sketch->lastObject;
+        actOn<CIterateDlg>(menuBarItem(QStringLiteral("&Iterate…")), [&](CIterateDlg* dialog) {
+            for (GObj* image : images)
+                click(viewPointOf(image));
+            QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)),
+                              Qt::LeftButton);
+        });
+        return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
+    // Transform > Define Custom Transform… from a point and its image, then
+    // the transformation's item (the last of the Transform menu) on `source`.
+    GObj* customTransform(GObj* preImage, GObj* image, GObj* source) {
+        selectInOrder({image, preImage});
+        actOn<CCustToolDialog>(
+            menuBarItem(QStringLiteral("Define &Custom Transform…")), [](CCustToolDialog* dialog) {
+                static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+            });
+        return command({source}, QStringLiteral("Transform 1"));
     }
     // Chooses the item of the Custom Tool button's menu.
     void useToolMenu(const QString& item) {
@@ -435,6 +460,9 @@ TEST_F(CustomToolRolesWindowTest, ToolsGiveTheRolesTheMenuGaveInTheOrderOfTheirG
         std::function<GObj*(CustomToolRolesWindowTest&, const Points&)> build;
         // The roles the menu command gives, as indexes of the points.
         std::vector<int> roles;
+        // Where the points stand, when the command asks more of them than
+        // the places below give (on one circle, on one line).
+        std::vector<QPoint> at;
     };
     const Row rows[] = {
         {"Circle by Center+Point",
@@ -498,6 +526,67 @@ TEST_F(CustomToolRolesWindowTest, ToolsGiveTheRolesTheMenuGaveInTheOrderOfTheirG
              return t.transformByMarks({p[5]}, QStringLiteral("&Dilate…"));
          },
          {5, 4, 0, 1, 2, 3}},
+        // Three points, the first the centre and the others as far from
+        // it: an arc about the first from the second to the third.
+        {"Arc on Circle about a point",
+         3,
+         [](CustomToolRolesWindowTest& t, const Points& p) {
+             return t.command({p[0], p[1], p[2]}, QStringLiteral("&Arc on Circle"));
+         },
+         {0, 1, 2},
+         {{150, 150}, {230, 150}, {150, 70}}},
+        // A circle and two points on it: the arc runs from the first point
+        // selected to the second.
+        {"Arc on Circle on a circle",
+         4,
+         [](CustomToolRolesWindowTest& t, const Points& p) {
+             GObj* circle = t.command({p[0], p[1]}, QStringLiteral("&Circle by Center+Point"));
+             return t.command({circle, p[2], p[3]}, QStringLiteral("&Arc on Circle"));
+         },
+         {0, 1, 2, 3},
+         {{150, 150}, {230, 150}, {150, 70}, {70, 150}}},
+        // Three points on a line mark a ratio; a point dilated by it about a
+        // marked centre.
+        {"Mark Ratio and Dilate",
+         5,
+         [](CustomToolRolesWindowTest& t, const Points& p) {
+             t.command({p[0], p[1], p[2]}, QStringLiteral("Mark Rati&o"));
+             t.command({p[3]}, QStringLiteral("Mark Ce&nter"));
+             return t.transformByMarks({p[4]}, QStringLiteral("&Dilate…"));
+         },
+         {4, 3, 0, 1, 2},
+         {{60, 60}, {220, 60}, {140, 60}, {90, 300}, {210, 330}}},
+        // A point iterated to the midpoint between it and another: the
+        // iteration's map sends the first to the midpoint.
+        {"Iterate",
+         2,
+         [](CustomToolRolesWindowTest& t, const Points& p) {
+             t.segment(p[0], p[1]);
+             GObj* middle = t.command({t.sketch->lastObject}, QStringLiteral("&Midpoint"));
+             EXPECT_NE(middle, nullptr);
+             if (middle == nullptr)
+                 return static_cast<GObj*>(nullptr);
+             return t.iterate({p[0]}, {middle});
+         },
+         {0, 1}},
+        // A transformation defined by a point and its image (the midpoint
+        // between it and another), applied to a third point.
+        {"Define Custom Transform",
+         3,
+         [](CustomToolRolesWindowTest& t, const Points& p) {
+             t.segment(p[0], p[1]);
+             GObj* middle = t.command({t.sketch->lastObject}, QStringLiteral("&Midpoint"));
+             EXPECT_NE(middle, nullptr);
+             if (middle == nullptr)
+                 return static_cast<GObj*>(nullptr);
+             GObj* image = t.customTransform(p[0], middle, p[2]);
+             if (image != nullptr) {
+                 EXPECT_TRUE(near(t.placeOf(image), (t.placeOf(p[2]) + t.placeOf(p[1])) / 2.0))
+                     << "the third point sent where the first went: " << text(t.placeOf(image));
+             }
+             return image;
+         },
+         {0, 1, 2}},
     };
     const QPoint places[] = {{60, 60}, {200, 80}, {120, 170}, {260, 190}, {90, 300}, {210, 330}};
     const QPoint clicked[] = {{380, 60}, {540, 90}, {430, 170}, {560, 200}, {400, 300}, {520, 340}};
@@ -506,7 +595,8 @@ TEST_F(CustomToolRolesWindowTest, ToolsGiveTheRolesTheMenuGaveInTheOrderOfTheirG
         open(newActiveDocument());
         Points points;
         for (int i = 0; i < row.givens; ++i)
-            points.push_back(point(places[i]));
+            points.push_back(
+                point(row.at.empty() ? places[i] : row.at[static_cast<std::size_t>(i)]));
         GObj* made = row.build(*this, points);
         ASSERT_NE(made, nullptr);
         Points menuRoles;
