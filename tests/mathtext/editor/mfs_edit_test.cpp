@@ -295,12 +295,18 @@ TEST_F(MfsEditTest, RaisedTextKeepsNoCopyOfTheCaptionsStyle) {
          u"<T2xx2>",
          {key(12), shifted(2), key(25)},
          u"<+<T1xx><T1x2>>"},
-        {"subscript over the 1 of a1", u"<T2xa1>", {key(12), shifted(2), key(28)}, u"<-<T1xa><T1x1>>"},
+        {"subscript over the 1 of a1",
+         u"<T2xa1>",
+         {key(12), shifted(2), key(28)},
+         u"<-<T1xa><T1x1>>"},
         {"superscript over a selection at the start",
          u"<T2xab>",
          {shifted(3), key(25)},
          u"<H<+<T1xa><T1x?>><T1xb>>"},
-        {"superscript typed after x", u"<T1xx>", {key(12), key(25), typed(u"2")}, u"<+<T1xx><T1x2>>"},
+        {"superscript typed after x",
+         u"<T1xx>",
+         {key(12), key(25), typed(u"2")},
+         u"<+<T1xx><T1x2>>"},
         {"fraction over a selection", u"<T2xab>", {key(10), key(21)}, u"</<T2xab><T1x?>>"},
         {"a bold 2 stays bold",
          u"<H<T1xx><SW2<T1x2>>>",
@@ -308,8 +314,15 @@ TEST_F(MfsEditTest, RaisedTextKeepsNoCopyOfTheCaptionsStyle) {
          u"<+<T1xx><SW2<T1x2>>>"},
     };
     DrawContext caption;
-    caption.style = MfsTextStyle{.font = 3, .size = 12, .bold = 1, .italic = 1, .underline = 1,
-                                 .width = 1, .red = 1, .green = 1, .blue = 1};
+    caption.style = MfsTextStyle{.font = 3,
+                                 .size = 12,
+                                 .bold = 1,
+                                 .italic = 1,
+                                 .underline = 1,
+                                 .width = 1,
+                                 .red = 1,
+                                 .green = 1,
+                                 .blue = 1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         edit = newMfsEditSession(Rect16{0, 0, 200, 40}, parseOrNull(c.start).release(), caption);
