@@ -308,6 +308,7 @@ TEST_F(MfsEditTest, RaisedTextKeepsNoCopyOfTheCaptionsStyle) {
          {key(12), key(25), typed(u"2")},
          u"<+<T1xx><T1x2>>"},
         {"fraction over a selection", u"<T2xab>", {key(10), key(21)}, u"</<T2xab><T1x?>>"},
+        {"typing over a selection", u"<T2xx2>", {key(12), shifted(2), typed(u"3")}, u"<T2xx3>"},
         {"a bold 2 stays bold",
          u"<H<T1xx><SW2<T1x2>>>",
          {key(12), shifted(2), key(25)},
@@ -339,6 +340,14 @@ TEST_F(MfsEditTest, RaisedTextKeepsNoCopyOfTheCaptionsStyle) {
         freeMfsTree(endMfsEdit(edit, 0));
         edit = nullptr;
     }
+    // Text copied from the caption and pasted back in: the copy's style is
+    // the caption's own.
+    edit = newMfsEditSession(Rect16{0, 0, 200, 40}, parseOrNull(u"<T1xx>").release(), caption);
+    ASSERT_NE(edit, nullptr);
+    mfsEditKey(edit, kMfsKeyEnd, false);
+    const char copied[] = "<SP3#CW1S1U1T1R1G1L1<+<T'y'><T'2'>>>";
+    EXPECT_EQ(pasteIntoMfsEdit(copied, edit, sizeof copied - 1, true), 1);
+    EXPECT_EQ(markup(), u"<H<T1xx><+<T1xy><T1x2>>>");
 }
 
 TEST_F(MfsEditTest, PendingStyleGoesOntoTheNextTypedText) {
