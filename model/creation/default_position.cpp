@@ -291,7 +291,12 @@ void fitPlacedGObj(GObj* obj) {
             if (!placedObjectMeeting(candidate, &taken)) {
                 break;
             }
-            point.y = clamp16(std::max<int>(point.y + 1, taken.bottom + row.gap));
+            const int below = std::max<int>(point.y + 1, taken.bottom + row.gap);
+            if (below >= kSketchCoordinateLimit) {
+                point.y = box.top;
+                break;
+            }
+            point.y = clamp16(below);
         }
     }
     obj->hidden = hidden;
