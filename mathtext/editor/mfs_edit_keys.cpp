@@ -277,6 +277,10 @@ bool scriptSelection(MfsEditSession* edit, int kind) {
     // script's box to be typed into.
     const bool filled = mfsCaretCount(raised) > 0 && holdsCharacter(raised);
     if (filled) {
+        // The cut piece carries the whole style of the text it came from;
+        // normalised afresh in the script it keeps only what differs, so
+        // that it follows later changes of the caption's style.
+        markMfsStale(raised);
         replaceMfsChild(last, raised, last->parent);
         freeMfsTree(last);
     } else {

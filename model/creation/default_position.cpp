@@ -227,6 +227,82 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
     return findFreePositionAvoiding(point, *row, window, nullptr, Point16{0, 0});
 }
 
+void markPlacedGObj(GObj* obj) {
+    const Sketch* sketch = currentSketch();
+    if (obj != nullptr && sketch != nullptr && sketch->view != nullptr &&
+        (sketch->mode == kSketchPage || sketch->mode == kSketchApplyingTool)) {
+        gobjSide(obj).fitsWhenLaidOut = true;
+    }
+}
+
+bool isPlacedGObjPending(const GObj* obj) {
+    return obj->side != nullptr && obj->side->fitsWhenLaidOut;
+}
+
+void settlePlacedGObj(GObj* obj) {
+    if (obj->side != nullptr) {
+        obj->side->fitsWhenLaidOut = false;
+    }
+}
+
+void fitPlacedGObj(GObj* obj) {
+    Rect16& box = obj->screenBox;
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    if (!isPlacedGObjPending(obj) || width <= 0 || height <= 0) {
+        return;
+    }
+    Sketch* sketch = currentSketch();
+    const PlacementRow* base = placementRow(rowOf(obj));
+    if (sketch == nullptr || sketch->view == nullptr || base == nullptr) {
+        return;
+    }
+    const Rect16 window = shownWindow(*sketch);
+    if (box.right <= window.right) {
+        return;
+    }
+    // The search again with the box's own size; the object itself is left
+    // out of it while it runs.
+    PlacementRow row = *base;
+    row.width = clamp16(width);
+    row.height = clamp16(height);
+    const std::int32_t hidden = obj->hidden;
+    obj->hidden = kHiddenByUser;
+    Point16 point{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
+    const Figure figure = figureIn(window);
+    bool found = findFreePositionAvoiding(point, row, window, &figure, Point16{0, 0});
+    if (!found) {
+        point = Point16{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
+        found = findFreePositionAvoiding(point, row, window, nullptr, Point16{0, 0});
+    }
+    if (!found || boxAt(point, row).right > window.right) {
+        // Wider than the columns leave room for: a last column flush with
+        // the window's right, its first free place; else where it was, as
+        // far left as it must go.
+        point = Point16{clamp16(std::max<int>(window.left, window.right - width)),
+                        clamp16(window.top + row.first.y)};
+        Rect16 taken{};
+        for (;;) {
+            const Rect16 candidate = boxAt(point, row);
+            if (candidate.bottom > window.bottom) {
+                point.y = box.top;
+                break;
+            }
+            if (!placedObjectMeeting(candidate, &taken)) {
+                break;
+            }
+            const int below = std::max<int>(point.y + 1, taken.bottom + row.gap);
+            if (below >= kSketchCoordinateLimit) {
+                point.y = box.top;
+                break;
+            }
+            point.y = clamp16(below);
+        }
+    }
+    obj->hidden = hidden;
+    box = Rect16{point.x, point.y, clamp16(point.x + width), clamp16(point.y + height)};
+}
+
 Point16 defaultNewGObjPosition(KindId kind) {
     const std::int32_t rowNumber = kindClass(kind).placementRow;
     const PlacementRow* row = placementRow(rowNumber);

@@ -280,6 +280,76 @@ TEST_F(MfsEditTest, CommandScripts) {
     }
 }
 
+// A caption's text takes its face, size, weight and colour from the caption:
+// what a template raises out of the text (the 2 of x2 made the exponent)
+// holds no copy of them, so that it follows a later change of the caption's
+// style as the rest does. A style of its own stays.
+TEST_F(MfsEditTest, RaisedTextKeepsNoCopyOfTheCaptionsStyle) {
+    struct Case {
+        const char* name;
+        const char16_t* start;
+        std::vector<Step> steps;
+        const char16_t* markup;
+    } cases[] = {
+        {"superscript over the 2 of x2",
+         u"<T2xx2>",
+         {key(12), shifted(2), key(25)},
+         u"<+<T1xx><T1x2>>"},
+        {"subscript over the 1 of a1",
+         u"<T2xa1>",
+         {key(12), shifted(2), key(28)},
+         u"<-<T1xa><T1x1>>"},
+        {"superscript over a selection at the start",
+         u"<T2xab>",
+         {shifted(3), key(25)},
+         u"<H<+<T1xa><T1x?>><T1xb>>"},
+        {"superscript typed after x",
+         u"<T1xx>",
+         {key(12), key(25), typed(u"2")},
+         u"<+<T1xx><T1x2>>"},
+        {"fraction over a selection", u"<T2xab>", {key(10), key(21)}, u"</<T2xab><T1x?>>"},
+        {"typing over a selection", u"<T2xx2>", {key(12), shifted(2), typed(u"3")}, u"<T2xx3>"},
+        {"a bold 2 stays bold",
+         u"<H<T1xx><SW2<T1x2>>>",
+         {key(12), shifted(2), key(25)},
+         u"<+<T1xx><SW2<T1x2>>>"},
+    };
+    DrawContext caption;
+    caption.style = MfsTextStyle{.font = 3,
+                                 .size = 12,
+                                 .bold = 1,
+                                 .italic = 1,
+                                 .underline = 1,
+                                 .width = 1,
+                                 .red = 1,
+                                 .green = 1,
+                                 .blue = 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit = newMfsEditSession(Rect16{0, 0, 200, 40}, parseOrNull(c.start).release(), caption);
+        ASSERT_NE(edit, nullptr);
+        for (const Step& step : c.steps) {
+            if (step.text != nullptr) {
+                type(step.text);
+            } else {
+                mfsEditKey(edit, step.code, step.shift);
+            }
+        }
+        EXPECT_EQ(markup(), c.markup);
+        EXPECT_EQ(findMfsTreeFault(edit->tree), "");
+        freeMfsTree(endMfsEdit(edit, 0));
+        edit = nullptr;
+    }
+    // Text copied from the caption and pasted back in: the copy's style is
+    // the caption's own.
+    edit = newMfsEditSession(Rect16{0, 0, 200, 40}, parseOrNull(u"<T1xx>").release(), caption);
+    ASSERT_NE(edit, nullptr);
+    mfsEditKey(edit, kMfsKeyEnd, false);
+    const char copied[] = "<SP3#CW1S1U1T1R1G1L1<+<T'y'><T'2'>>>";
+    EXPECT_EQ(pasteIntoMfsEdit(copied, edit, sizeof copied - 1, true), 1);
+    EXPECT_EQ(markup(), u"<H<T1xx><+<T1xy><T1x2>>>");
+}
+
 TEST_F(MfsEditTest, PendingStyleGoesOntoTheNextTypedText) {
     open(u"<T2xab>");
     mfsEditKey(edit, kMfsKeyEnd, false);
