@@ -172,7 +172,8 @@ TEST_F(ClipboardPasteTest, APastedParameterHasItsValueAndCaptionAtOnce) {
     staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(row.size()), row.data()};
     ListRef parents = 0;
     listAppendPointer(&parents, parameter);
-    GObj* twice = createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
+    GObj* twice =
+        createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
     ASSERT_NE(twice, nullptr);
     recomputeGObj(twice, nullptr, false);
     ASSERT_DOUBLE_EQ(measureData(twice).value, 3.0);
@@ -183,7 +184,9 @@ TEST_F(ClipboardPasteTest, APastedParameterHasItsValueAndCaptionAtOnce) {
         SCOPED_TRACE(withCalculation ? "with a calculation on it" : "alone");
         deselectAll();
         selectGObj(parameter);
-        if (withCalculation) selectGObj(twice);
+        if (withCalculation) {
+            selectGObj(twice);
+        }
         const std::vector<std::uint8_t> block = copyBlock();
         const std::size_t before = objectsOf(*sketch).size();
         ASSERT_EQ(paste(block), 0);
@@ -196,7 +199,9 @@ TEST_F(ClipboardPasteTest, APastedParameterHasItsValueAndCaptionAtOnce) {
             EXPECT_DOUBLE_EQ(measureData(all[before + 1]).value, 3.0);
         }
         EXPECT_NE(measureData(pasted).caption, nullptr);
-        if (measureData(pasted).caption == nullptr) continue;
+        if (measureData(pasted).caption == nullptr) {
+            continue;
+        }
         const Rect16 was = parameter->screenBox;
         const Rect16 now = pasted->screenBox;
         EXPECT_EQ(now.right - now.left, was.right - was.left);
@@ -206,7 +211,8 @@ TEST_F(ClipboardPasteTest, APastedParameterHasItsValueAndCaptionAtOnce) {
         ASSERT_TRUE(parameterValueBoxRect(pasted, &pastedBox));
         EXPECT_EQ(pastedBox.right - pastedBox.left, box.right - box.left);
         EXPECT_EQ(pastedBox.bottom - pastedBox.top, box.bottom - box.top);
-        EXPECT_EQ(pastedBox.left - box.left, now.left - was.left) << "the box moved with its caption";
+        EXPECT_EQ(pastedBox.left - box.left, now.left - was.left)
+            << "the box moved with its caption";
     }
 }
 
