@@ -470,7 +470,9 @@ TEST_F(ValueDialogsWindowTest, ANewParameterCopiedAndPastedIsDrawnWholeAtOnce) {
     choose(QStringLiteral("&Copy"));
     choose(QStringLiteral("&Paste"));
     GObj* pasted = sketch->firstObject;
-    while (pasted->next != nullptr) pasted = pasted->next;
+    while (pasted->next != nullptr) {
+        pasted = pasted->next;
+    }
     ASSERT_NE(pasted, made);
     ASSERT_EQ(pasted->kind, kind::Expression);
     EXPECT_TRUE(isSelectedGObj(*pasted)) << "the paste selects what it made";
