@@ -152,12 +152,14 @@ int insertSketchObjects(const Rect16& content, Sketch* source) {
     sketch->mode = kSketchInsertingStored;
     std::vector<GObj*> made;
     int code = copyAll(context, dx, dy, made);
-    const int givens = context.givenCount;
     endGObjCopy(context);
     sketch->mode = modeWas;
     if (code == 0 && !made.empty()) {
-        for (std::size_t i = static_cast<std::size_t>(givens); i < made.size(); ++i) {
-            recomputeGObj(made[i], nullptr, true);
+        // Every object is computed, as Open computes a document it read: a
+        // given's copy too, whose display is built from its value (a
+        // parameter's caption is stored empty and made on its first compute).
+        for (GObj* obj : made) {
+            recomputeGObj(obj, nullptr, true);
         }
         const ObjectListPart part{undo_type::Created, made.data(), static_cast<int>(made.size())};
         const UndoRecordHeader header{

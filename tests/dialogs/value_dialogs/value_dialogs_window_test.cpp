@@ -17,6 +17,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
+#include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
@@ -43,6 +44,7 @@
 #include "shell/frames/main_frame.h"
 #include "shell/menus/menu_button.h"
 #include "shell/app/vqd_app.h"
+#include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
 #include "support/fixed_font_source.h"
 #include "support/sketch_building.h"
@@ -63,6 +65,7 @@ class ValueDialogsWindowTest : public testing::DialogsProgramTest {
         const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         sketch = placed.sketch;
+        view = placed.view;
         CurrentSketchScope scope(sketch);
         parameter = newParameterFromValue(2);
         table = testing::constructInSketch(constraint::UserTabulation, {parameter});
@@ -89,6 +92,7 @@ class ValueDialogsWindowTest : public testing::DialogsProgramTest {
     std::pair<int, std::int32_t> state() const { return {objects(), rows()}; }
 
     Sketch* sketch = nullptr;
+    CVQDView* view = nullptr;
     GObj* parameter = nullptr;
     GObj* table = nullptr;
 };
@@ -446,6 +450,59 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
         EXPECT_EQ(second->text(), QStringLiteral("θ"));
         QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
     });
+}
+
+// A new parameter copied and pasted through the Edit menu is drawn whole at
+// once, as big as the one it was copied from, with its value in its box; it
+// used to show as a dot until the document was saved and opened again.
+TEST_F(ValueDialogsWindowTest, ANewParameterCopiedAndPastedIsDrawnWholeAtOnce) {
+    run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
+        dialog->nameEdit()->setText(QStringLiteral("b"));
+        dialog->valueEdit()->setFocus();
+        dialog->valueEdit()->selectAll();
+        QTest::keyClicks(dialog->valueEdit(), QStringLiteral("1"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* made = sketch->firstSelected;
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->nextSelected, nullptr) << "the new parameter alone is selected";
+    ASSERT_TRUE(genusIsA(made->genus, genus::ScalarParameter));
+    choose(QStringLiteral("&Copy"));
+    choose(QStringLiteral("&Paste"));
+    GObj* pasted = sketch->firstObject;
+    while (pasted->next != nullptr) {
+        pasted = pasted->next;
+    }
+    ASSERT_NE(pasted, made);
+    ASSERT_EQ(pasted->kind, kind::Expression);
+    EXPECT_TRUE(isSelectedGObj(*pasted)) << "the paste selects what it made";
+    EXPECT_TRUE(isSelectedGObj(*made));
+    EXPECT_DOUBLE_EQ(expressionData(pasted).measure.value, 1.0);
+    EXPECT_NE(measureData(pasted).caption, nullptr);
+    const Rect16 was = made->screenBox;
+    const Rect16 now = pasted->screenBox;
+    EXPECT_EQ(now.right - now.left, was.right - was.left);
+    EXPECT_EQ(now.bottom - now.top, was.bottom - was.top);
+
+    // What the view shows: as much ink in the pasted caption's box as in the
+    // original's (both selected alike), the value's digits and frame included.
+    QApplication::processEvents();
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const double ratio = shown.devicePixelRatio();
+    const auto inkIn = [&](const Rect16& box) {
+        int ink = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                const QPoint at(static_cast<int>((x - sketch->window.left + 0.5) * ratio),
+                                static_cast<int>((y - sketch->window.top + 0.5) * ratio));
+                ink += shown.rect().contains(at) && qGray(shown.pixel(at)) < 100 ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    const int inkWas = inkIn(was);
+    ASSERT_GT(inkWas, 50);
+    EXPECT_GT(inkIn(now), inkWas * 3 / 4);
 }
 
 }  // namespace

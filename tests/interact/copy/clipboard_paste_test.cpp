@@ -8,6 +8,12 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "commands/undo/undo_list.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/measurements/measure_caption.h"
+#include "compute/measurements/measurement.h"
+#include "compute/parameters/parameters.h"
+#include "compute/parameters/value_box_hooks.h"
+#include "core/memory/list_arena.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
@@ -19,6 +25,10 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+#include "support/fake_metrics_port.h"
+#include "support/token_rows.h"
 
 namespace trellion::testing {
 namespace {
@@ -143,6 +153,67 @@ TEST_F(ClipboardPasteTest, APasteIsOneUndoStepNamedByTheObjectsNoun) {
     EXPECT_EQ(objectsOf(*sketch).size(), before);
     EXPECT_EQ(replayUndoRecord(0), 0);
     EXPECT_EQ(objectsOf(*sketch).size(), before + 3);
+}
+
+// A parameter copied is a given of the copy. Its value and caption are not
+// stored but made when it is computed, so the pasted one must be computed as
+// Open computes a document: else it has no value and shows as an empty box,
+// and a calculation pasted with it computes from that missing value.
+TEST_F(ClipboardPasteTest, APastedParameterHasItsValueAndCaptionAtOnce) {
+    FakeMetricsPort port;
+    port.install();
+    GObj* parameter = newParameterFromValue(1.5);
+    ASSERT_NE(parameter, nullptr);
+    expressionData(parameter).calculationFlag = 1;  // its value in a box, as New Parameter makes it
+    ASSERT_TRUE(buildMeasureCaption(parameter));
+    recomputeGObj(parameter, nullptr, false);
+    std::vector<ExprToken> row = tokensOf("m0*2");
+    StagedExpression staged;
+    staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(row.size()), row.data()};
+    ListRef parents = 0;
+    listAppendPointer(&parents, parameter);
+    GObj* twice =
+        createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
+    ASSERT_NE(twice, nullptr);
+    recomputeGObj(twice, nullptr, false);
+    ASSERT_DOUBLE_EQ(measureData(twice).value, 3.0);
+    Rect16 box{};
+    ASSERT_TRUE(parameterValueBoxRect(parameter, &box));
+
+    for (const bool withCalculation : {false, true}) {
+        SCOPED_TRACE(withCalculation ? "with a calculation on it" : "alone");
+        deselectAll();
+        selectGObj(parameter);
+        if (withCalculation) {
+            selectGObj(twice);
+        }
+        const std::vector<std::uint8_t> block = copyBlock();
+        const std::size_t before = objectsOf(*sketch).size();
+        ASSERT_EQ(paste(block), 0);
+        const std::vector<GObj*> all = objectsOf(*sketch);
+        ASSERT_EQ(all.size(), before + (withCalculation ? 2 : 1));
+        GObj* pasted = all[before];
+        ASSERT_EQ(pasted->kind, kind::Expression);
+        EXPECT_DOUBLE_EQ(expressionData(pasted).measure.value, 1.5);
+        if (withCalculation) {
+            EXPECT_DOUBLE_EQ(measureData(all[before + 1]).value, 3.0);
+        }
+        EXPECT_NE(measureData(pasted).caption, nullptr);
+        if (measureData(pasted).caption == nullptr) {
+            continue;
+        }
+        const Rect16 was = parameter->screenBox;
+        const Rect16 now = pasted->screenBox;
+        EXPECT_EQ(now.right - now.left, was.right - was.left);
+        EXPECT_EQ(now.bottom - now.top, was.bottom - was.top);
+        EXPECT_GT(now.right - now.left, 20);
+        Rect16 pastedBox{};
+        ASSERT_TRUE(parameterValueBoxRect(pasted, &pastedBox));
+        EXPECT_EQ(pastedBox.right - pastedBox.left, box.right - box.left);
+        EXPECT_EQ(pastedBox.bottom - pastedBox.top, box.bottom - box.top);
+        EXPECT_EQ(pastedBox.left - box.left, now.left - was.left)
+            << "the box moved with its caption";
+    }
 }
 
 TEST_F(ClipboardPasteTest, CutTakesEveryDependentAlongAndCopyOnlyThoseThatDoNotExist) {
