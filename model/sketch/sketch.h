@@ -64,6 +64,20 @@ struct PrintSettings {
 
 struct Sketch;
 
+// The objects' extent as the extent check last walked it, with what it was
+// walked under: while none of that changes the check needs no walk.
+struct KeptObjectExtent {
+    bool known = false;
+    Rect16 objects{};
+    std::uint32_t shownChanges = 0;
+    std::int32_t structure = 0;
+    Rect16 window{};
+    double zoom = 0.0;
+    std::int32_t cellMetric = 0;
+    // The used bounds the check left: a draw pass that set others saw more.
+    Rect16 used{};
+};
+
 // The heartbeat: a task of the engine task list with the state it keeps
 // between runs. The task is armed while `active` is set.
 struct SketchHeartbeat : TaskRecord {
@@ -117,6 +131,10 @@ struct Sketch {
     // Grows whenever objects' motion states are set or cleared, so that what
     // a view keeps of a drag's drawing order knows when it is stale.
     std::uint32_t motionCounter = 0;
+    // Grows each time the views take a non-empty invalid rectangle: every
+    // change they show has counted once it is shown.
+    std::uint32_t shownChangeCounter = 0;
+    KeptObjectExtent keptExtent;
     std::int32_t visitStamp = 0;
     // The current undo record and the next to redo.
     std::array<UndoRecord*, 2> undoList{};

@@ -1,13 +1,13 @@
 #include "model/sketch/sketch_bounds.h"
 
-#include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/objects/gobj.h"
-#include "model/update/invalidate.h"
-#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 
@@ -47,10 +47,10 @@ void selectionBounds(Rect16* out, bool extentBoxes) {
     boundsOfGObjs(true, extentBoxes, true, out);
 }
 
-void sketchUsedBounds(bool clipOversized) {
-    Sketch* sketch = currentSketch();
-    Rect16 used;
-    boundsOfGObjs(false, true, clipOversized, &used);
+namespace {
+
+// The objects' extent with the text being edited and the traces.
+Rect16 usedAround(Sketch* sketch, Rect16 used) {
     Rect16 edit;
     auto editBox = modelServices().activeTextEditBox;
     if (editBox && editBox(sketch, &edit)) {
@@ -61,13 +61,46 @@ void sketchUsedBounds(bool clipOversized) {
         traceArea(&traces);
         unionRect(used, traces);
     }
-    sketch->usedBounds = used;
+    return used;
+}
+
+// Whether the kept extent may still hold: no change waits to be shown, none
+// was shown since, and the boxes' frame of reference is the same.
+bool keptExtentHolds(const Sketch* sketch, const KeptObjectExtent& kept, std::int32_t cells) {
+    return kept.known && rectIsEmpty(sketch->invalidRect) &&
+           kept.shownChanges == sketch->shownChangeCounter &&
+           kept.structure == sketch->structureCounter && kept.window == sketch->window &&
+           kept.zoom == sketch->zoom && kept.cellMetric == cells && kept.used == sketch->usedBounds;
+}
+
+}  // namespace
+
+void sketchUsedBounds(bool clipOversized) {
+    Sketch* sketch = currentSketch();
+    Rect16 objects;
+    boundsOfGObjs(false, true, clipOversized, &objects);
+    sketch->usedBounds = usedAround(sketch, objects);
 }
 
 void checkSketchExtentChanged() {
     Sketch* sketch = currentSketch();
     const Rect16 old = sketch->usedBounds;
-    sketchUsedBounds(true);
+    KeptObjectExtent& kept = sketch->keptExtent;
+    auto metric = modelServices().samplerCellMetric;
+    const std::int32_t cells = metric ? metric() : 0;
+    // Walking every object at each pass is what a still drag would spend
+    // its time on in a large sketch.
+    if (!keptExtentHolds(sketch, kept, cells)) {
+        boundsOfGObjs(false, true, true, &kept.objects);
+        kept.known = true;
+        kept.shownChanges = sketch->shownChangeCounter;
+        kept.structure = sketch->structureCounter;
+        kept.window = sketch->window;
+        kept.zoom = sketch->zoom;
+        kept.cellMetric = cells;
+    }
+    sketch->usedBounds = usedAround(sketch, kept.objects);
+    kept.used = sketch->usedBounds;
     auto refresh = modelServices().scheduleDeferredRefresh;
     if (refresh && !(old == sketch->usedBounds)) {
         refresh(sketch);

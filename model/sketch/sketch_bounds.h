@@ -16,7 +16,10 @@ void boundsOfGObjs(bool selectedOnly, bool extentBoxes, bool clipOversized, Rect
 void selectionBounds(Rect16* out, bool extentBoxes);
 // Recomputes the current sketch's used bounds.
 void sketchUsedBounds(bool clipOversized);
-// Recomputes them and asks the shell for a refresh when they changed.
+// Recomputes them and asks the shell for a refresh when they changed. The
+// objects are walked again only once a change may have moved them: one
+// waiting in the invalid rectangle or shown since (Sketch::shownChangeCounter),
+// another structure, window, zoom or plot cell, or used bounds a draw pass set.
 void checkSketchExtentChanged();
 
 // The pick distance in sketch units at the sketch's zoom.

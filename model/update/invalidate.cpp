@@ -1,9 +1,9 @@
 #include "model/update/invalidate.h"
 #include "model/update/overlay_invalidation.h"
 
-#include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
@@ -55,6 +55,13 @@ void sketchInvalidateRect(const Rect16* rect) {
 
 void invalidateOverlayRect(const Rect16& rect) {
     growInvalidRect(&rect, false);
+}
+
+void takeSketchInvalidRect(Sketch* sketch) {
+    if (!rectIsEmpty(sketch->invalidRect)) {
+        ++sketch->shownChangeCounter;
+    }
+    sketch->invalidRect = kEmptyRect16;
 }
 
 void invalidateGObj(const GObj* obj) {

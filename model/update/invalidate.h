@@ -7,6 +7,7 @@
 namespace trellion {
 
 struct GObj;
+struct Sketch;
 
 // Everything the sketch can show: what an invalidation without a rectangle
 // makes invalid.
@@ -30,5 +31,8 @@ void sketchInvalidateRect(const Rect16* rect);
 inline void sketchInvalidateRect(const Rect16& rect) {
     sketchInvalidateRect(&rect);
 }
+// Empties the sketch's invalid rectangle as its views take it to show,
+// counting a change when it held one (Sketch::shownChangeCounter).
+void takeSketchInvalidRect(Sketch* sketch);
 
 }  // namespace trellion

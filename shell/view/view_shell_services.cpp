@@ -15,6 +15,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
+#include "model/update/invalidate.h"
 #include "shell/frames/child_frame.h"
 #include "shell/view/covering_windows.h"
 #include "shell/view/sketch_view.h"
@@ -43,7 +44,7 @@ class ViewShellServices final : public ShellServices {
         if (document == nullptr) return;
         for (DocumentView* view : document->views().all()) view->refresh(now);
         if (now) {
-            if (Sketch* sketch = document->sketch()) sketch->invalidRect = kEmptyRect16;
+            if (Sketch* sketch = document->sketch()) takeSketchInvalidRect(sketch);
         }
     }
     bool getActiveViewPort(DocumentRecord* record, DrawPort** port) override {

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/listeners.h"
 #include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
-#include "model/creation/object_chain.h"
-#include "model/sketch/current_sketch.h"
 #include "model/constraints/genus.h"
+#include "model/creation/object_chain.h"
 #include "model/geometry/display_units.h"
-#include "model/objects/gobj.h"
 #include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch_bounds.h"
+#include "model/update/invalidate.h"
 #include "model_test_support.h"
 
 namespace trellion {
@@ -210,6 +214,56 @@ TEST_F(SketchContentTest, FreeingWithAChildBeforeItsParentReadsNoFreedParent) {
     ASSERT_EQ(sketch->firstObject, segment);
     freeSketch(sketch);
     sketch = newSketch(nullptr);  // for the fixture to free
+}
+
+// The extent check runs at every pass of the event loop: it walks the
+// objects again only after a change, so that a drag resting in a large
+// sketch costs nothing. A box moved without telling anyone shows whether
+// the objects were walked.
+TEST_F(SketchContentTest, ExtentCheckWalksTheObjectsOnlyAfterAChange) {
+    GObj* point = make(kind::Point, constraint::Free, genus::Point);
+    auto place = [&](std::int16_t at) {
+        point->screenBox = point->extentBox =
+            Rect16{at, at, std::int16_t(at + 10), std::int16_t(at + 10)};
+    };
+    place(10);
+    sketch->invalidRect = kEmptyRect16;
+    invalidateGObj(point);
+    checkSketchExtentChanged();
+    EXPECT_EQ(sketch->usedBounds, (Rect16{10, 10, 20, 20}));
+    takeSketchInvalidRect(sketch);
+    checkSketchExtentChanged();  // the change now shown
+    EXPECT_EQ(sketch->invalidRect, kEmptyRect16);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a change waiting to be shown", [&] { invalidateGObj(point); }},
+        {"a change shown since",
+         [&] {
+             invalidateGObj(point);
+             takeSketchInvalidRect(sketch);
+         }},
+        {"another structure", [&] { ++sketch->structureCounter; }},
+        {"another window", [&] { sketch->window.right += 1; }},
+        {"another zoom", [&] { sketch->zoom *= 2; }},
+        {"used bounds a draw pass set", [&] { sketch->usedBounds = kEmptyRect16; }},
+    };
+    std::int16_t at = 10;
+    for (const Case& c : cases) {
+        at += 20;
+        place(at);
+        checkSketchExtentChanged();
+        EXPECT_EQ(sketch->usedBounds.left, at - 20)
+            << "walked with nothing changed before " << c.what;
+        c.change();
+        checkSketchExtentChanged();
+        EXPECT_EQ(sketch->usedBounds.left, at) << c.what;
+        takeSketchInvalidRect(sketch);
+        checkSketchExtentChanged();
+    }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The one engine ticker. The engine task list runs from two sources only:
 // the event loop's idle moment (every time it is about to block, also inside
 // the nested loops of menus and modal dialogs) and one single-shot timer that
-// wakes the loop while work remains: after 1 ms while tasks want to run, 15 ms
-// before the earliest deadline when only timed tasks wait, not at all when
-// the list is empty. The pass that follows a pass of more than 20 ms is
+// wakes the loop while work remains: after 1 ms while tasks want to run, at
+// the earliest deadline when only timed tasks wait, not at all when the list
+// is empty. The pass that follows a pass of more than 20 ms is
 // skipped, so a slow engine cannot starve the input events.
 #pragma once
 

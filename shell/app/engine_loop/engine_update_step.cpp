@@ -14,7 +14,6 @@ namespace trellion {
 namespace {
 
 constexpr int kExtentCheckIntervalMs = 16;
-constexpr int kWakeBeforeDeadlineMs = 15;
 
 // The modifiers as the last input event left them: asking the window system
 // at every pass would make each pass a round trip to it.
@@ -50,12 +49,11 @@ int syncEngineAfterInput(bool extentCheck) {
 
 int idleWakeDelayMs(int result, bool timedHead, TimeValue earliest, TimeValue now) {
     if (result == 0) return -1;
-    if (!timedHead) return 1;
-    const TimeValue wake = addMillisToTime(earliest, -kWakeBeforeDeadlineMs);
-    if (now >= wake) return 1;
-    // Milliseconds until the wake-up moment, rounded up so the pass is not early.
+    if (!timedHead || now >= earliest) return 1;
+    // The timer is precise: a pass at the deadline itself, not a pass each
+    // millisecond before it, which kept a resting drag's loop busy.
     const TimeValue oneMs = addMillisToTime(0, 1);
-    const TimeValue span = wake - now;
+    const TimeValue span = earliest - now;
     const TimeValue ms = oneMs > 0 ? (span + oneMs - 1) / oneMs : span;
     return ms > 1 ? static_cast<int>(ms) : 1;
 }

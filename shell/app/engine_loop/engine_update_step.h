@@ -15,9 +15,9 @@ int syncEngineAfterInput(bool extentCheck);
 
 // When the idle pass may sleep after a step that answered `result`: -1 stop
 // (nothing to do), else the milliseconds until the next pass. While work
-// remains the next pass comes after 1 ms; when only timed tasks wait, 15 ms
-// before the earliest deadline (`earliest`, valid when `timedHead`, which says that
-// only timed tasks wait).
+// remains the next pass comes after 1 ms; when only timed tasks wait, at the
+// earliest deadline (`earliest`, valid when `timedHead`, which says that only
+// timed tasks wait).
 int idleWakeDelayMs(int result, bool timedHead, TimeValue earliest, TimeValue now);
 
 }  // namespace trellion

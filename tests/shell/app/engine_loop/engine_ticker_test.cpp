@@ -46,11 +46,12 @@ TEST(IdleWakeDelay, FollowsTheWorkThatRemains) {
         {0, false, 0, -1},          // nothing left: the ticker stops
         {0, true, now + 500, -1},   // a paused engine answers 0 too
         {1, false, 0, 1},           // idle tasks: the next pass at once
-        // Only timed tasks: 15 ms before the first. The time base rounds
-        // -15 ms to -14 ticks of this 1000 Hz clock.
-        {1, true, now + 100, 86},
-        {1, true, now + 16, 2},
-        {1, true, now + 15, 1},
+        // Only timed tasks: one pass at the first deadline, none each
+        // millisecond before it.
+        {1, true, now + 100, 100},
+        {1, true, now + 15, 15},
+        {1, true, now + 1, 1},
+        {1, true, now, 1},          // due
         {1, true, now - 40, 1},     // overdue
     };
     for (const Case& c : cases)
@@ -109,8 +110,8 @@ TEST_F(EngineTickerTest, TimerFollowsTheTaskList) {
     addTimedTask(&heartbeat, [](TaskRecord*, std::int32_t) -> std::int32_t { return 1; }, 200, 200);
     ticker.idlePass();
     ASSERT_TRUE(ticker.timerActive());
-    EXPECT_GE(ticker.timerInterval(), 180);
-    EXPECT_LE(ticker.timerInterval(), 185);
+    EXPECT_GE(ticker.timerInterval(), 190);
+    EXPECT_LE(ticker.timerInterval(), 200);
 
     addIdleTask(&idle, [](TaskRecord*, std::int32_t) -> std::int32_t { return 1; }, 3);
     ticker.idlePass();
