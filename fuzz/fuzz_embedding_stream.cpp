@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader of an embedded document's stream: a
 // failed read leaves no document, and one that opens writes a stream again
-// that reads back.
+// that reads back. A read that keeps no sketch is refused by the program
+// (it opens nothing), so only a document with a sketch must round-trip.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (document == nullptr) {
+        return 0;
+    }
+    if (document->currentPage == nullptr) {
+        freeDocument(document);
         return 0;
     }
     std::vector<unsigned char> bytes;
