@@ -91,15 +91,6 @@ namespace {
 
 QAbstractButton* dialogButton(QWidget* dialog, int id) { return static_cast<QAbstractButton*>(dialogControl(dialog, id)); }
 
-std::string plainText(const MfsNode* tree) {
-    if (tree == nullptr) return {};
-    MfsWriteOptions plain;
-    plain.flags = kMfsWritePlainText;
-    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
-    writeMfsMarkup(tree, text.data(), &plain);
-    return text;
-}
-
 bool showsText(const GObj* obj) {
     return obj->preview == 0 && obj->hidden == kShown &&
            (obj->kind == kind::Text || obj->kind == kind::Measure || obj->kind == kind::Expression ||
@@ -238,10 +229,9 @@ class LessonWindowTest : public testing::SketchWindowTest {
                     met.push_back(std::to_string(i) + "/" + std::to_string(j));
         return met;
     }
-    static std::string valueText(const GObj* obj) { return plainText(measureData(obj).caption); }
     // What a caption shows before its value: "Area △ABC" of "Area △ABC = …".
     static std::string nameInCaption(const GObj* obj) {
-        const std::string text = valueText(obj);
+        const std::string text = captionText(obj);
         return text.substr(0, text.find(" = "));
     }
     // The view compared with its reference picture, kept beside the test's
@@ -323,7 +313,7 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
     // it was and with its decimals.
     std::vector<Rect16> boxes;
     for (GObj* obj : made) boxes.push_back(obj->screenBox);
-    const std::string sumShown = valueText(made.back());
+    const std::string sumShown = captionText(made.back());
     saveAndReopen(QStringLiteral("captions.vqd"));
     const std::vector<GObj*> reopened = textObjects();
     ASSERT_EQ(reopened.size(), made.size());
@@ -332,7 +322,7 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
         EXPECT_EQ(reopened[i]->screenBox.left, boxes[i].left) << i;
         EXPECT_EQ(reopened[i]->screenBox.top, boxes[i].top) << i;
     }
-    EXPECT_EQ(valueText(reopened.back()), sumShown);
+    EXPECT_EQ(captionText(reopened.back()), sumShown);
     // New captions after the reopening come below the last still, or in the
     // next column.
     GObj* more = calculateTyped(QStringLiteral("2*3"));
@@ -559,10 +549,10 @@ TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
     ASSERT_NE(sketch->lastObject, last);
     GObj* total = sketch->lastObject;
     EXPECT_NEAR(measureData(total).value, sum, 1e-9);
-    const std::string shown = valueText(total);
+    const std::string shown = captionText(total);
     const std::string hundredths = QString::number(sum, 'f', 2).toStdString();
     EXPECT_NE(shown.find(hundredths), std::string::npos) << shown << " for " << sum;
-    for (GObj* length : lengths) EXPECT_NE(valueText(length).find('.'), std::string::npos) << valueText(length);
+    for (GObj* length : lengths) EXPECT_NE(captionText(length).find('.'), std::string::npos) << captionText(length);
 }
 
 // Preferences give new values their decimals; a caption keeps those it was
@@ -595,7 +585,7 @@ TEST_F(LessonWindowTest, PreferencesGiveNewValuesTheirDecimalsAndLeaveTheOldAsTh
         EXPECT_TRUE(acted);
     };
     const auto decimals = [](const GObj* obj) {
-        const std::string text = valueText(obj);
+        const std::string text = captionText(obj);
         const std::size_t point = text.find('.');
         if (point == std::string::npos) return 0;
         std::size_t end = point + 1;
@@ -604,23 +594,23 @@ TEST_F(LessonWindowTest, PreferencesGiveNewValuesTheirDecimalsAndLeaveTheOldAsTh
     };
     GObj* hundredths = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(hundredths, nullptr);
-    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(decimals(hundredths), 2) << captionText(hundredths);
     setLengthPrecision(3);
     GObj* thousandths = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(thousandths, nullptr);
-    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
-    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(decimals(thousandths), 3) << captionText(thousandths);
+    EXPECT_EQ(decimals(hundredths), 2) << captionText(hundredths);
     selectOnly({});
     GObj* doubled = calculateTyped(QStringLiteral("*2"), hundredths);
     ASSERT_NE(doubled, nullptr);
-    EXPECT_EQ(decimals(doubled), 3) << "a new length calculation: " << valueText(doubled);
+    EXPECT_EQ(decimals(doubled), 3) << "a new length calculation: " << captionText(doubled);
     setLengthPrecision(1);
     GObj* tenths = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(tenths, nullptr);
-    EXPECT_EQ(decimals(tenths), 1) << valueText(tenths);
-    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
-    EXPECT_EQ(decimals(doubled), 3) << valueText(doubled);
-    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(decimals(tenths), 1) << captionText(tenths);
+    EXPECT_EQ(decimals(thousandths), 3) << captionText(thousandths);
+    EXPECT_EQ(decimals(doubled), 3) << captionText(doubled);
+    EXPECT_EQ(decimals(hundredths), 2) << captionText(hundredths);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
 }
 
@@ -997,18 +987,18 @@ TEST_F(LessonWindowTest, LessonTheCircumcircleOfATriangle) {
         double sum = 0;
         for (GObj* side : sides) sum += measureData(side).value;
         EXPECT_NEAR(measureData(perimeter).value, sum, 1e-9);
-        EXPECT_NE(valueText(perimeter).find(QString::number(sum, 'f', 2).toStdString()), std::string::npos)
-            << valueText(perimeter);
+        EXPECT_NE(captionText(perimeter).find(QString::number(sum, 'f', 2).toStdString()), std::string::npos)
+            << captionText(perimeter);
         EXPECT_EQ(overlaps(), std::vector<std::string>{});
     };
     checkFigure("built and dragged");
-    const std::string radiusShown = valueText(radius);
-    const std::string perimeterShown = valueText(perimeter);
+    const std::string radiusShown = captionText(radius);
+    const std::string perimeterShown = captionText(perimeter);
     saveAndReopen(QStringLiteral("circumcircle.vqd"));
     const std::vector<GObj*> texts = textObjects();
     ASSERT_EQ(texts.size(), 5u);
-    EXPECT_EQ(valueText(texts[3]), radiusShown);
-    EXPECT_EQ(valueText(texts[4]), perimeterShown);
+    EXPECT_EQ(captionText(texts[3]), radiusShown);
+    EXPECT_EQ(captionText(texts[4]), perimeterShown);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
     compareWithReference(QStringLiteral("circumcircle.png"));
 }
@@ -1121,11 +1111,11 @@ TEST_F(LessonWindowTest, LessonTheLocusOfAMidpoint) {
     drag(fixed, QPoint(30, 40));
     halfSize("dragged");
     drawnWhole("dragged");
-    const std::string radiusShown = valueText(radius);
+    const std::string radiusShown = captionText(radius);
     saveAndReopen(QStringLiteral("locus.vqd"));
     locus = firstOf(constraint::GeomLocus);
     ASSERT_NE(locus, nullptr);
-    EXPECT_EQ(valueText(textObjects().front()), radiusShown);
+    EXPECT_EQ(captionText(textObjects().front()), radiusShown);
     drawnWhole("opened again");
     compareWithReference(QStringLiteral("locus.png"));
 }
@@ -1366,10 +1356,10 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
     figure("redone");
 
     std::vector<std::string> shown;
-    for (GObj* value : textObjects()) shown.push_back(valueText(value));
+    for (GObj* value : textObjects()) shown.push_back(captionText(value));
     saveAndReopen(QStringLiteral("transformation.vqd"));
     std::vector<std::string> reopened;
-    for (GObj* value : textObjects()) reopened.push_back(valueText(value));
+    for (GObj* value : textObjects()) reopened.push_back(captionText(value));
     EXPECT_EQ(reopened, shown);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
     compareWithReference(QStringLiteral("transformation.png"));
@@ -1428,14 +1418,14 @@ TEST_F(LessonWindowTest, AParameterAndItsCalculationReadAsBeforeAfterAReopening)
     selectOnly({parameter});
     GObj* doubled = calculateTyped(name + QStringLiteral("*2"));
     ASSERT_NE(doubled, nullptr);
-    const std::vector<std::string> shown{valueText(parameter), valueText(doubled)};
+    const std::vector<std::string> shown{captionText(parameter), captionText(doubled)};
     EXPECT_EQ(shown[0], name.toStdString() + " = 2.5");
     EXPECT_EQ(shown[1].rfind(name.toStdString(), 0), 0u) << shown[1];
     saveAndReopen(QStringLiteral("parameter.vqd"));
     const std::vector<GObj*> texts = textObjects();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(valueText(texts[0]), shown[0]);
-    EXPECT_EQ(valueText(texts[1]), shown[1]);
+    EXPECT_EQ(captionText(texts[0]), shown[0]);
+    EXPECT_EQ(captionText(texts[1]), shown[1]);
 }
 
 // Information balloons name every object as its Object page does: a point

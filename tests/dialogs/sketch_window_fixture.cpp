@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "commands/rows/command_entries.h"
+#include "compute/measurements/measurement.h"
 #include "dialogs/framework/dialog_template.h"
 #include "dialogs/tools/tool_dialogs.h"
 #include "document/open_document/document_record.h"
 #include "interact/tools/tool_sketch.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
@@ -191,6 +193,20 @@ QString SketchWindowTest::createTool() {
         return {};
     }
     return QString::fromStdU16String(toolNameText(*sketch->document->tools.back().sketch));
+}
+
+std::string SketchWindowTest::plainText(const MfsNode* tree) {
+    if (tree == nullptr)
+        return {};
+    MfsWriteOptions plain;
+    plain.flags = kMfsWritePlainText;
+    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
+    writeMfsMarkup(tree, text.data(), &plain);
+    return text;
+}
+
+std::string SketchWindowTest::captionText(const GObj* value) {
+    return plainText(measureData(value).caption);
 }
 
 }  // namespace trellion::testing

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "dialogs_program_test.h"
 
@@ -21,6 +22,7 @@ namespace trellion {
 class CChildFrame;
 class CVQDView;
 struct GObj;
+struct MfsNode;
 struct Sketch;
 }  // namespace trellion
 
@@ -73,6 +75,11 @@ class SketchWindowTest : public DialogsProgramTest {
     // Create New Tool… on the selection as it stands, its name taken; the
     // tool's name.
     QString createTool();
+
+    // A text's tree as plain text.
+    static std::string plainText(const MfsNode* tree);
+    // A value's caption as plain text: "b = 0.5".
+    static std::string captionText(const GObj* value);
 
     CChildFrame* window = nullptr;
     CVQDView* view = nullptr;

@@ -68,17 +68,6 @@ std::string labelOf(const GObj* obj) {
     return QString::fromStdU16String(std::u16string(text)).toStdString();
 }
 
-// A value's caption as plain text: "b = 0.5".
-std::string captionText(const GObj* obj) {
-    const MfsNode* tree = measureData(obj).caption;
-    if (tree == nullptr) return {};
-    MfsWriteOptions plain;
-    plain.flags = kMfsWritePlainText;
-    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
-    writeMfsMarkup(tree, text.data(), &plain);
-    return text;
-}
-
 class TeacherLessonTest : public testing::SketchWindowTest {
   protected:
     void click(QPoint at) override { handClick(at); }
