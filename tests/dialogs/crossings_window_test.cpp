@@ -18,7 +18,6 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
-#include "dialogs_program_test.h"
 #include "interact/interact_services.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
@@ -38,14 +37,12 @@
 #include "shell/view/sketch_view.h"
 #include "shell/view/view_mapping.h"
 #include "shell_test_support.h"
+#include "sketch_window_fixture.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
 
-constexpr int kArrowSlot = 1;
-constexpr int kPointSlot = 2;
-constexpr int kStraightSlot = 4;
 // The end of the Point tool's prompt over a crossing.
 const QString kOffered = QStringLiteral("of Intersection.");
 
@@ -218,8 +215,9 @@ bool hasParent(const GObj* obj, const GObj* parent) {
     return false;
 }
 
-class CrossingsWindowTest : public testing::DialogsProgramTest {
+class CrossingsWindowTest : public testing::SketchWindowTest {
   protected:
+    // Each test opens its documents itself, at the zoom it needs.
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_NE(interactServices().toolClick, nullptr) << "the program's start-up installs the construction tools";
@@ -235,9 +233,9 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
         const PlacedDocument placed = newActiveDocument();
         documents->documentAdded = added;
         ASSERT_NE(placed.window, nullptr);
-        useDocument(placed.window);
+        showDocument(placed.window);
     }
-    void useDocument(CChildFrame* placed) {
+    void showDocument(CChildFrame* placed) {
         window = placed;
         window->showNormal();
         window->setGeometry(0, 0, 800, 600);
@@ -253,13 +251,8 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
         window->close();
         QApplication::processEvents();
     }
-    void settle() {
-        QApplication::processEvents();
-        testing::spinEventLoopUntil([&] { return rectIsEmpty(sketch->invalidRect); }, 2000);
-    }
-    QWidget* viewport() const { return view->viewport(); }
-    void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
-    // The view's place of a sketch point (rounded to the sketch's units).
+    // The view's place of a sketch point (rounded to the sketch's units), the
+    // sketch zoomed or not.
     QPoint viewPointOf(DPoint at) const {
         return sketchPointToViewPoint(view->mapping(), Point16{static_cast<std::int16_t>(std::lround(at.x)),
                                                                static_cast<std::int16_t>(std::lround(at.y))});
@@ -273,36 +266,14 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
     // The pointer comes to rest at the place, no button down; the status
     // bar's text once it offers the intersection (or, failing that, as it
     // stands after a while).
-    QString restAt(QPoint at) {
-        for (const QPoint& step : {at + QPoint(4, 4), at}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport(), &move);
-            clock.advance(20);
-            QApplication::processEvents();
-        }
+    QString statusAt(QPoint at) {
+        restAt(at, QPoint(4, 4));
         testing::spinEventLoopUntil([&] { return frame->statusText().endsWith(kOffered); }, 2000);
         return frame->statusText();
     }
-    void click(QPoint at) {
-        QTest::mouseMove(viewport(), at);
-        QApplication::processEvents();
-        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    void click(QPoint at) override {
+        handClick(at);
         settle();
-    }
-    void selectOnly(std::initializer_list<GObj*> objects) {
-        CurrentSketchScope scope(sketch);
-        deselectAll();
-        for (GObj* obj : objects) selectGObj(obj);
-        QApplication::processEvents();
-    }
-    // Chooses the menu item with the selection made; the object it made.
-    GObj* construct(std::initializer_list<GObj*> objects, const QString& item) {
-        selectOnly(objects);
-        GObj* last = sketch->lastObject;
-        choose(item);
-        settle();
-        return sketch->lastObject != last ? sketch->lastObject : nullptr;
     }
 
     // Every path kind crossed by every crosser, each pair in a document of its
@@ -330,7 +301,7 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
                 pickTool(kPointSlot);
                 const QPoint over = viewPointOf(at);
                 ASSERT_TRUE(viewport()->rect().contains(over)) << over.x() << "," << over.y();
-                const QString said = restAt(over);
+                const QString said = statusAt(over);
                 EXPECT_TRUE(said.endsWith(kOffered)) << said.toStdString();
 
                 GObj* last = sketch->lastObject;
@@ -350,10 +321,6 @@ class CrossingsWindowTest : public testing::DialogsProgramTest {
             }
         }
     }
-
-    CChildFrame* window = nullptr;
-    CVQDView* view = nullptr;
-    Sketch* sketch = nullptr;
 };
 
 TEST_F(CrossingsWindowTest, EveryPathKindCrossedOffersAndMakesTheIntersection) {
@@ -379,7 +346,7 @@ TEST_F(CrossingsWindowTest, APerpendicularThroughAMidpointCrossesASegment) {
     GObj* b = points[1];
     GObj* c = points[2];
     auto segment = [&](GObj* from, GObj* to) {
-        pickTool(kStraightSlot);
+        pickTool(kSegmentSlot);
         click(viewPointOf(from));
         click(viewPointOf(to));
         return sketch->lastObject;
@@ -401,7 +368,7 @@ TEST_F(CrossingsWindowTest, APerpendicularThroughAMidpointCrossesASegment) {
                                kSegmentStraight, crossing, nullptr));
     selectOnly({});
     pickTool(kPointSlot);
-    QString said = restAt(viewPointOf(crossing));
+    QString said = statusAt(viewPointOf(crossing));
     EXPECT_TRUE(said.endsWith(kOffered)) << said.toStdString();
     pickTool(kArrowSlot);
 
@@ -411,9 +378,9 @@ TEST_F(CrossingsWindowTest, APerpendicularThroughAMidpointCrossesASegment) {
     ASSERT_NE(app->openDocumentFile(path), nullptr);
     QApplication::processEvents();
     ASSERT_NE(activeWindow(), nullptr);
-    useDocument(activeWindow());
+    showDocument(activeWindow());
     pickTool(kPointSlot);
-    said = restAt(viewPointOf(crossing));
+    said = statusAt(viewPointOf(crossing));
     EXPECT_TRUE(said.endsWith(kOffered)) << said.toStdString();
     GObj* last = sketch->lastObject;
     click(viewPointOf(crossing));

@@ -25,7 +25,6 @@
 #include "dialogs/framework/vqd_dialog.h"
 #include "dialogs/transforms/transform_dialogs.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
-#include "dialogs_program_test.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
@@ -38,6 +37,7 @@
 #include "shell/frames/child_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
+#include "sketch_window_fixture.h"
 
 namespace trellion {
 namespace {
@@ -72,56 +72,21 @@ void realKey(const QString& key) {
 // soon as what it waits for holds.
 constexpr int kPatienceMs = 20000;
 
-class DesktopWindowTest : public testing::DialogsProgramTest {
+class DesktopWindowTest : public testing::SketchWindowTest {
   protected:
     void SetUp() override {
         if (!realInput()) GTEST_SKIP() << "needs an X display and xdotool";
-        ProgramTest::SetUp();
-        const PlacedDocument placed = newActiveDocument();
-        ASSERT_NE(placed.window, nullptr);
-        view = placed.view;
-        sketch = placed.sketch;
+        SketchWindowTest::SetUp();
         testing::spinEventLoopUntil([&] { return frame->isActiveWindow(); }, kPatienceMs);
     }
     void TearDown() override {
         if (realInput()) ProgramTest::TearDown();
-    }
-    QWidget* viewport() const { return view->viewport(); }
-    void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
-    void click(QPoint at) { QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at); }
-    GObj* point(int x, int y) {
-        pickTool(2);
-        click(QPoint(x, y));
-        return sketch->lastObject;
-    }
-    GObj* segment(GObj* from, GObj* to) {
-        pickTool(4);
-        click(viewPointOf(from));
-        click(viewPointOf(to));
-        return sketch->lastObject;
-    }
-    QPoint viewPointOf(GObj* p) const {
-        const DPoint at = pointData(p).location;
-        return QPoint(static_cast<int>(at.x) - sketch->window.left, static_cast<int>(at.y) - sketch->window.top);
     }
     // The middle of an object's box in the sketch, on the screen.
     QPoint onScreen(const GObj* obj) const {
         const Rect16& box = obj->screenBox;
         return viewport()->mapToGlobal(
             QPoint((box.left + box.right) / 2 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top));
-    }
-    void selectOnly(std::initializer_list<GObj*> objects) {
-        CurrentSketchScope scope(sketch);
-        deselectAll();
-        for (GObj* obj : objects) selectGObj(obj);
-        QApplication::processEvents();
-    }
-    GObj* construct(std::initializer_list<GObj*> objects, const QString& item) {
-        selectOnly(objects);
-        GObj* last = sketch->lastObject;
-        choose(item);
-        QApplication::processEvents();
-        return sketch->lastObject != last ? sketch->lastObject : nullptr;
     }
     // Whether a window manager frames the program's windows.
     bool framed() const { return frame->frameGeometry() != frame->geometry(); }
@@ -144,9 +109,6 @@ class DesktopWindowTest : public testing::DialogsProgramTest {
         ASSERT_TRUE(setMark(kMarkCentre, centre, false));
         selectOnly({p});
     }
-
-    CVQDView* view = nullptr;
-    Sketch* sketch = nullptr;
 };
 
 // Clicking a value in the sketch inserts it, and the keys typed next still go

@@ -64,7 +64,6 @@
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
-#include "dialogs_program_test.h"
 #include "support/image_compare.h"
 #include "model/kinds/axes/axis_data.h"
 #include "mathtext/markup/mfs_markup.h"
@@ -84,30 +83,13 @@
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell_test_support.h"
+#include "sketch_window_fixture.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
 
-constexpr int kCustomToolSlot = 9;
-constexpr int kInformationSlot = 8;
-
-CCalcDialog* openCalculator() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<CCalcDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 QAbstractButton* dialogButton(QWidget* dialog, int id) { return static_cast<QAbstractButton*>(dialogControl(dialog, id)); }
-
-std::string plainText(const MfsNode* tree) {
-    if (tree == nullptr) return {};
-    MfsWriteOptions plain;
-    plain.flags = kMfsWritePlainText;
-    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
-    writeMfsMarkup(tree, text.data(), &plain);
-    return text;
-}
 
 bool showsText(const GObj* obj) {
     return obj->preview == 0 && obj->hidden == kShown &&
@@ -115,73 +97,12 @@ bool showsText(const GObj* obj) {
             obj->kind == kind::Table || obj->kind == kind::Button);
 }
 
-class LessonWindowTest : public testing::DialogsProgramTest {
-  protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        openDocument(newActiveDocument());
-    }
-    void openDocument(const PlacedDocument& placed) {
-        ASSERT_NE(placed.window, nullptr);
-        window = placed.window;
-        view = placed.view;
-        sketch = placed.sketch;
-        QApplication::processEvents();
-    }
-
+class LessonWindowTest : public testing::SketchWindowTest {
   public:
-    QWidget* viewport() const { return view->viewport(); }
-    void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
-    void click(QPoint at) { QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at); }
-    // A point made with the Point tool at a place of the view.
-    GObj* point(int x, int y) {
-        pickTool(2);
-        click(QPoint(x, y));
-        return sketch->lastObject;
-    }
-    // A segment between two points, made with the Segment tool on them.
-    GObj* segment(GObj* from, GObj* to) {
-        pickTool(4);
-        click(viewPointOf(from));
-        click(viewPointOf(to));
-        return sketch->lastObject;
-    }
-    QPoint viewPointOf(GObj* point) const {
-        const DPoint at = pointData(point).location;
-        return QPoint(static_cast<int>(at.x) - sketch->window.left, static_cast<int>(at.y) - sketch->window.top);
-    }
-    void selectOnly(std::initializer_list<GObj*> objects) {
-        CurrentSketchScope scope(sketch);
-        deselectAll();
-        for (GObj* obj : objects) selectGObj(obj);
-        QApplication::processEvents();
-    }
-    // Chooses the menu item with the selection made; the object it made.
-    GObj* measure(std::initializer_list<GObj*> objects, const QString& item) {
-        selectOnly(objects);
-        GObj* last = sketch->lastObject;
-        choose(item);
-        settle();
-        return sketch->lastObject != last ? sketch->lastObject : nullptr;
-    }
     // Chooses the item and runs `act` on the calculator; a calculator still
     // open afterwards is cancelled.
     void calculate(const QString& item, const std::function<void(CCalcDialog*)>& act) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        auto acted = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame, [] { return openCalculator() != nullptr; },
-            [acted, act] {
-                CCalcDialog* dialog = openCalculator();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        action->trigger();
-        EXPECT_TRUE(*acted);
+        run<CCalcDialog>(item, act);
         settle();
     }
     // A calculation typed into the calculator and taken with OK; `picked`,
@@ -197,71 +118,12 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         });
         return sketch->lastObject != last ? sketch->lastObject : nullptr;
     }
-    // Chooses the item of the Custom Tool button's menu.
-    void useToolMenu(const QString& item) {
-        customToolPopupHooks().execMenu = [item](QMenu* menu, QPoint) -> QAction* {
-            std::function<QAction*(QMenu*)> find = [&](QMenu* in) -> QAction* {
-                for (QAction* action : in->actions()) {
-                    if (action->menu() != nullptr) {
-                        if (QAction* inner = find(action->menu())) return inner;
-                    } else if (action->text() == item && action->isEnabled()) {
-                        return action;
-                    }
-                }
-                return nullptr;
-            };
-            return find(menu);
-        };
-        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
-        ASSERT_NE(button, nullptr);
-        QTest::mousePress(button, Qt::LeftButton);
-        QApplication::processEvents();
-        QTest::mouseRelease(button, Qt::LeftButton);
-        QApplication::processEvents();
-        customToolPopupHooks().execMenu = nullptr;
-    }
-    // Create New Tool… from the Custom Tool button's menu, its name taken.
-    void createToolFromSelection() {
-        auto named = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame, [] { return dynamic_cast<CNameDialog*>(QApplication::activeModalWidget()) != nullptr; },
-            [named] {
-                auto* dialog = dynamic_cast<CNameDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr || *named) return;
-                *named = true;
-                static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
-            });
-        useToolMenu(QStringLiteral("Create New Tool…"));
-        ASSERT_TRUE(*named);
-    }
-    // The pointer rests at the place of the view, no button down.
-    void restAt(QPoint at) {
-        for (const QPoint& step : {at + QPoint(3, 3), at}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport(), &move);
-            clock.advance(20);
-            QApplication::processEvents();
-        }
-    }
     // Display > Hide for the selection (its text names what is selected).
     QAction* hideItem() const {
-        testing::menuItemStartingWith(frame, QStringLiteral("&Hide "));  // brings the states up to date
-        std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
-            for (QAction* action : menu->actions()) {
-                if (action->menu() != nullptr) {
-                    if (QAction* inner = find(action->menu())) return inner;
-                } else if (action->text().startsWith(QStringLiteral("&Hide ")) &&
-                           action->text().endsWith(QStringLiteral("\tCtrl+H"))) {
-                    return action;
-                }
-            }
-            return nullptr;
-        };
-        for (QAction* top : frame->menuBar()->actions())
-            if (top->menu() != nullptr)
-                if (QAction* found = find(top->menu())) return found;
-        return nullptr;
+        return testing::menuBarItemWhere(frame, [](const QAction* action) {
+            return action->text().startsWith(QStringLiteral("&Hide ")) &&
+                   action->text().endsWith(QStringLiteral("\tCtrl+H"));
+        });
     }
     // A place in the view over a link of the balloon of the given region type.
     bool linkPoint(InfoBalloon* balloon, std::int32_t type, QPoint* out) const {
@@ -300,11 +162,6 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, inside);
         QApplication::processEvents();
         EXPECT_TRUE(*chosen) << item.toStdString();
-    }
-    // Lets the view draw what changed, so that the captions have their boxes.
-    void settle() {
-        QApplication::processEvents();
-        testing::spinEventLoopUntil([&] { return rectIsEmpty(sketch->invalidRect); }, 2000);
     }
     // Drags the point by `by` in `steps` moves, each applied at the engine's
     // heartbeat on the fixture's hand-moved clock.
@@ -372,28 +229,11 @@ class LessonWindowTest : public testing::DialogsProgramTest {
                     met.push_back(std::to_string(i) + "/" + std::to_string(j));
         return met;
     }
-    static std::string valueText(const GObj* obj) { return plainText(measureData(obj).caption); }
     // What a caption shows before its value: "Area △ABC" of "Area △ABC = …".
     static std::string nameInCaption(const GObj* obj) {
-        const std::string text = valueText(obj);
+        const std::string text = captionText(obj);
         return text.substr(0, text.find(" = "));
     }
-    // Saves the document, closes it and opens it again in a placed window.
-    void saveAndReopen(const QString& file) {
-        const QString path = dir.filePath(file);
-        ASSERT_TRUE(window->document()->doSave(path, false));
-        window->document()->setModified(false);
-        window->close();
-        QApplication::processEvents();
-        ASSERT_NE(app->openDocumentFile(path), nullptr);
-        QApplication::processEvents();
-        CChildFrame* opened = placedWindow();
-        ASSERT_NE(opened, nullptr);
-        openDocument({opened, opened->view(), opened->document()->sketch()});
-        opened->view()->activateWindow();
-        settle();
-    }
-
     // The view compared with its reference picture, kept beside the test's
     // working directory as `name` for a look.
     void compareWithReference(const QString& name) {
@@ -436,10 +276,6 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         const DPoint b = pointData(q).location;
         return std::hypot(a.x - b.x, a.y - b.y);
     }
-
-    CChildFrame* window = nullptr;
-    CVQDView* view = nullptr;
-    Sketch* sketch = nullptr;
 };
 
 // Three lengths, an angle, an area, a calculation and a parameter made in a
@@ -457,9 +293,9 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
     GObj* interior = sketch->lastObject;
     ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
     std::vector<GObj*> made;
-    for (GObj* side : {ca, ab, bc}) made.push_back(measure({side}, QStringLiteral("&Length")));
-    made.push_back(measure({a, b, c}, QStringLiteral("&Angle")));
-    made.push_back(measure({interior}, QStringLiteral("Ar&ea")));
+    for (GObj* side : {ca, ab, bc}) made.push_back(construct({side}, QStringLiteral("&Length")));
+    made.push_back(construct({a, b, c}, QStringLiteral("&Angle")));
+    made.push_back(construct({interior}, QStringLiteral("Ar&ea")));
     made.push_back(calculateTyped(QStringLiteral("1+2")));
     for (GObj* obj : made) ASSERT_NE(obj, nullptr);
     EXPECT_EQ(textObjects().size(), made.size());
@@ -477,7 +313,7 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
     // it was and with its decimals.
     std::vector<Rect16> boxes;
     for (GObj* obj : made) boxes.push_back(obj->screenBox);
-    const std::string sumShown = valueText(made.back());
+    const std::string sumShown = captionText(made.back());
     saveAndReopen(QStringLiteral("captions.vqd"));
     const std::vector<GObj*> reopened = textObjects();
     ASSERT_EQ(reopened.size(), made.size());
@@ -486,7 +322,7 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
         EXPECT_EQ(reopened[i]->screenBox.left, boxes[i].left) << i;
         EXPECT_EQ(reopened[i]->screenBox.top, boxes[i].top) << i;
     }
-    EXPECT_EQ(valueText(reopened.back()), sumShown);
+    EXPECT_EQ(captionText(reopened.back()), sumShown);
     // New captions after the reopening come below the last still, or in the
     // next column.
     GObj* more = calculateTyped(QStringLiteral("2*3"));
@@ -504,22 +340,17 @@ TEST_F(LessonWindowTest, CaptionsACustomToolMakesComeBelowTheLast) {
     GObj* a = point(100, 300);
     GObj* b = point(220, 320);
     GObj* ab = segment(a, b);
-    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    GObj* length = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(length, nullptr);
     selectOnly({});
     GObj* doubled = calculateTyped(QStringLiteral("*2"), length);
     ASSERT_NE(doubled, nullptr);
     selectOnly({a, b, ab, length, doubled});
-    createToolFromSelection();
+    createTool();
     ASSERT_EQ(sketch->document->tools.size(), 1u);
     useToolMenu(QStringLiteral("Tool #1"));
     selectOnly({});
-    for (QPoint at : {QPoint(320, 120), QPoint(420, 160), QPoint(300, 250), QPoint(440, 300)}) {
-        QTest::mouseMove(viewport(), at);
-        QApplication::processEvents();
-        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
+    for (QPoint at : {QPoint(320, 120), QPoint(420, 160), QPoint(300, 250), QPoint(440, 300)}) handClick(at);
     settle();
     selectDefaultTool();
     // Two playbacks: six captions in all.
@@ -542,19 +373,19 @@ TEST_F(LessonWindowTest, ScriptViewStepsNameTheirObjectsAsTheObjectPageDoes) {
     GObj* c = point(180, 150);
     GObj* ab = segment(a, b);
     GObj* bc = segment(b, c);
-    GObj* mab = measure({ab}, QStringLiteral("&Midpoint"));
-    GObj* mbc = measure({bc}, QStringLiteral("&Midpoint"));
-    GObj* pab = measure({ab, mab}, QStringLiteral("Perpen&dicular Line"));
-    GObj* pbc = measure({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
-    GObj* centre = measure({pab, pbc}, QStringLiteral("&Intersection"));
-    GObj* angle = measure({a, centre, b}, QStringLiteral("&Angle"));
-    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    GObj* mab = construct({ab}, QStringLiteral("&Midpoint"));
+    GObj* mbc = construct({bc}, QStringLiteral("&Midpoint"));
+    GObj* pab = construct({ab, mab}, QStringLiteral("Perpen&dicular Line"));
+    GObj* pbc = construct({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
+    GObj* centre = construct({pab, pbc}, QStringLiteral("&Intersection"));
+    GObj* angle = construct({a, centre, b}, QStringLiteral("&Angle"));
+    GObj* length = construct({ab}, QStringLiteral("&Length"));
     ASSERT_TRUE(mab && mbc && pab && pbc && centre && angle && length);
     selectOnly({});
     GObj* doubled = calculateTyped(QStringLiteral("*2"), length);
     ASSERT_NE(doubled, nullptr);
     selectOnly({a, b, c, ab, bc, mab, mbc, pab, pbc, centre, angle, length, doubled});
-    createToolFromSelection();
+    createTool();
     CScriptView* bar = app->scriptView();
     ASSERT_NE(bar, nullptr);
     if (!bar->isVisible()) useToolMenu(QStringLiteral("Show Script View"));
@@ -680,10 +511,10 @@ TEST_F(LessonWindowTest, ASquareGridMeasuresRectangularCoordinates) {
     ASSERT_NE(abscissa, nullptr) << "not offered as polar distance";
     EXPECT_TRUE(abscissa->isEnabled());
     EXPECT_EQ(menuBarItem(QStringLiteral("Polar Distance (r)")), nullptr);
-    GObj* x = measure({p}, QStringLiteral("Abscissa (&x)"));
+    GObj* x = construct({p}, QStringLiteral("Abscissa (&x)"));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->constraint, constraint::MeasurementAbscissa);
-    GObj* coordinates = measure({p}, QStringLiteral("Coordina&tes"));
+    GObj* coordinates = construct({p}, QStringLiteral("Coordina&tes"));
     ASSERT_NE(coordinates, nullptr);
     EXPECT_EQ(coordinates->constraint, constraint::MeasurementRectCoordinates);
     frame->grab().save(QDir::current().filePath("lesson_coordinates.png"), "PNG");
@@ -702,7 +533,7 @@ TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
     GObj* c = point(230, 300);
     std::vector<GObj*> lengths;
     for (GObj* side : {segment(c, a), segment(a, b), segment(b, c)})
-        lengths.push_back(measure({side}, QStringLiteral("&Length")));
+        lengths.push_back(construct({side}, QStringLiteral("&Length")));
     for (GObj* length : lengths) ASSERT_NE(length, nullptr);
     double sum = 0;
     for (GObj* length : lengths) sum += measureData(length).value;
@@ -718,10 +549,10 @@ TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
     ASSERT_NE(sketch->lastObject, last);
     GObj* total = sketch->lastObject;
     EXPECT_NEAR(measureData(total).value, sum, 1e-9);
-    const std::string shown = valueText(total);
+    const std::string shown = captionText(total);
     const std::string hundredths = QString::number(sum, 'f', 2).toStdString();
     EXPECT_NE(shown.find(hundredths), std::string::npos) << shown << " for " << sum;
-    for (GObj* length : lengths) EXPECT_NE(valueText(length).find('.'), std::string::npos) << valueText(length);
+    for (GObj* length : lengths) EXPECT_NE(captionText(length).find('.'), std::string::npos) << captionText(length);
 }
 
 // Preferences give new values their decimals; a caption keeps those it was
@@ -754,32 +585,32 @@ TEST_F(LessonWindowTest, PreferencesGiveNewValuesTheirDecimalsAndLeaveTheOldAsTh
         EXPECT_TRUE(acted);
     };
     const auto decimals = [](const GObj* obj) {
-        const std::string text = valueText(obj);
+        const std::string text = captionText(obj);
         const std::size_t point = text.find('.');
         if (point == std::string::npos) return 0;
         std::size_t end = point + 1;
         while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
         return static_cast<int>(end - point - 1);
     };
-    GObj* hundredths = measure({ab}, QStringLiteral("&Length"));
+    GObj* hundredths = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(hundredths, nullptr);
-    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(decimals(hundredths), 2) << captionText(hundredths);
     setLengthPrecision(3);
-    GObj* thousandths = measure({ab}, QStringLiteral("&Length"));
+    GObj* thousandths = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(thousandths, nullptr);
-    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
-    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(decimals(thousandths), 3) << captionText(thousandths);
+    EXPECT_EQ(decimals(hundredths), 2) << captionText(hundredths);
     selectOnly({});
     GObj* doubled = calculateTyped(QStringLiteral("*2"), hundredths);
     ASSERT_NE(doubled, nullptr);
-    EXPECT_EQ(decimals(doubled), 3) << "a new length calculation: " << valueText(doubled);
+    EXPECT_EQ(decimals(doubled), 3) << "a new length calculation: " << captionText(doubled);
     setLengthPrecision(1);
-    GObj* tenths = measure({ab}, QStringLiteral("&Length"));
+    GObj* tenths = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(tenths, nullptr);
-    EXPECT_EQ(decimals(tenths), 1) << valueText(tenths);
-    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
-    EXPECT_EQ(decimals(doubled), 3) << valueText(doubled);
-    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(decimals(tenths), 1) << captionText(tenths);
+    EXPECT_EQ(decimals(thousandths), 3) << captionText(thousandths);
+    EXPECT_EQ(decimals(doubled), 3) << captionText(doubled);
+    EXPECT_EQ(decimals(hundredths), 2) << captionText(hundredths);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
 }
 
@@ -788,9 +619,9 @@ TEST_F(LessonWindowTest, PreferencesGiveNewValuesTheirDecimalsAndLeaveTheOldAsTh
 TEST_F(LessonWindowTest, TextStyleIsOfferedForEveryKindThatIsText) {
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
-    GObj* length = measure({segment(a, b)}, QStringLiteral("&Length"));
+    GObj* length = construct({segment(a, b)}, QStringLiteral("&Length"));
     GObj* sum = calculateTyped(QStringLiteral("1+2"));
-    GObj* table = measure({length}, QStringLiteral("&Tabulate"));
+    GObj* table = construct({length}, QStringLiteral("&Tabulate"));
     for (GObj* obj : {length, sum, table}) {
         ASSERT_NE(obj, nullptr);
         SCOPED_TRACE(obj->kind);
@@ -812,7 +643,7 @@ TEST_F(LessonWindowTest, TextStyleIsOfferedForEveryKindThatIsText) {
 TEST_F(LessonWindowTest, TheCalculatorNamesValuesAsTheSketchShowsThem) {
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
-    GObj* length = measure({segment(a, b)}, QStringLiteral("&Length"));
+    GObj* length = construct({segment(a, b)}, QStringLiteral("&Length"));
     ASSERT_NE(length, nullptr);
     GObj* parameter = nullptr;
     run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
@@ -865,7 +696,7 @@ TEST_F(LessonWindowTest, ACaptionDraggedWithItsPointReadsTheNewPlace) {
     choose(QStringLiteral("&Define Coordinate System"));
     settle();
     GObj* p = point(420, 90);
-    GObj* coordinates = measure({p}, QStringLiteral("Coordina&tes"));
+    GObj* coordinates = construct({p}, QStringLiteral("Coordina&tes"));
     ASSERT_NE(coordinates, nullptr);
     const std::string before = plainText(textData(coordinates).tree);
     selectOnly({p, coordinates});
@@ -902,9 +733,9 @@ TEST_F(LessonWindowTest, TabulatedCoordinatesFillTheirCell) {
     choose(QStringLiteral("&Define Coordinate System"));
     settle();
     GObj* p = point(420, 90);
-    GObj* coordinates = measure({p}, QStringLiteral("Coordina&tes"));
+    GObj* coordinates = construct({p}, QStringLiteral("Coordina&tes"));
     ASSERT_NE(coordinates, nullptr);
-    GObj* table = measure({coordinates}, QStringLiteral("&Tabulate"));
+    GObj* table = construct({coordinates}, QStringLiteral("&Tabulate"));
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->kind, kind::Table);
     const TableData& data = tableData(table);
@@ -924,8 +755,8 @@ TEST_F(LessonWindowTest, TabulatedCoordinatesFillTheirCell) {
 TEST_F(LessonWindowTest, PageTabsAndCaptionPlacesSurviveSavingAndOpening) {
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
-    GObj* length = measure({segment(a, b)}, QStringLiteral("&Length"));
-    GObj* sum = measure({a, b}, QStringLiteral("&Distance"));
+    GObj* length = construct({segment(a, b)}, QStringLiteral("&Length"));
+    GObj* sum = construct({a, b}, QStringLiteral("&Distance"));
     ASSERT_NE(length, nullptr);
     ASSERT_NE(sum, nullptr);
     // Each caption dragged to a place of its own.
@@ -1005,7 +836,7 @@ TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
     }
     ASSERT_NE(midpoint, nullptr);
     settle();
-    GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
+    GObj* locus = construct({driver, midpoint}, QStringLiteral("Loc&us"));
     ASSERT_NE(locus, nullptr);
     ASSERT_EQ(locus->constraint, constraint::GeomLocus);
     // With as many samples as it is made with, the first ones where the
@@ -1086,7 +917,7 @@ TEST_F(LessonWindowTest, MinusSignsStandAtTheMiddleOfTheDigits) {
 TEST_F(LessonWindowTest, IterateNamesUnlabelledPointsByTheirLabels) {
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
-    GObj* onSide = measure({segment(a, b)}, QStringLiteral("&Point on "));
+    GObj* onSide = construct({segment(a, b)}, QStringLiteral("&Point on "));
     ASSERT_NE(onSide, nullptr);
     {
         // A point that depends on it, to be its image.
@@ -1116,22 +947,22 @@ TEST_F(LessonWindowTest, LessonTheCircumcircleOfATriangle) {
     GObj* ab = segment(a, b);
     GObj* bc = segment(b, c);
     GObj* ca = segment(c, a);
-    GObj* mab = measure({ab}, QStringLiteral("&Midpoint"));
-    GObj* mbc = measure({bc}, QStringLiteral("&Midpoint"));
+    GObj* mab = construct({ab}, QStringLiteral("&Midpoint"));
+    GObj* mbc = construct({bc}, QStringLiteral("&Midpoint"));
     ASSERT_NE(mab, nullptr);
     ASSERT_NE(mbc, nullptr);
-    GObj* first = measure({ab, mab}, QStringLiteral("Perpen&dicular Line"));
-    GObj* second = measure({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
+    GObj* first = construct({ab, mab}, QStringLiteral("Perpen&dicular Line"));
+    GObj* second = construct({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    GObj* centre = measure({first, second}, QStringLiteral("&Intersection"));
+    GObj* centre = construct({first, second}, QStringLiteral("&Intersection"));
     ASSERT_NE(centre, nullptr);
     // The point selected first is the centre.
-    GObj* circle = measure({centre, c}, QStringLiteral("&Circle by Center+Point"));
+    GObj* circle = construct({centre, c}, QStringLiteral("&Circle by Center+Point"));
     ASSERT_NE(circle, nullptr);
     std::vector<GObj*> sides;
-    for (GObj* side : {ab, bc, ca}) sides.push_back(measure({side}, QStringLiteral("&Length")));
-    GObj* radius = measure({circle}, QStringLiteral("&Radius"));
+    for (GObj* side : {ab, bc, ca}) sides.push_back(construct({side}, QStringLiteral("&Length")));
+    GObj* radius = construct({circle}, QStringLiteral("&Radius"));
     ASSERT_NE(radius, nullptr);
     // A vertex dragged: the circle goes on through all three.
     const DPoint was = pointData(a).location;
@@ -1156,18 +987,18 @@ TEST_F(LessonWindowTest, LessonTheCircumcircleOfATriangle) {
         double sum = 0;
         for (GObj* side : sides) sum += measureData(side).value;
         EXPECT_NEAR(measureData(perimeter).value, sum, 1e-9);
-        EXPECT_NE(valueText(perimeter).find(QString::number(sum, 'f', 2).toStdString()), std::string::npos)
-            << valueText(perimeter);
+        EXPECT_NE(captionText(perimeter).find(QString::number(sum, 'f', 2).toStdString()), std::string::npos)
+            << captionText(perimeter);
         EXPECT_EQ(overlaps(), std::vector<std::string>{});
     };
     checkFigure("built and dragged");
-    const std::string radiusShown = valueText(radius);
-    const std::string perimeterShown = valueText(perimeter);
+    const std::string radiusShown = captionText(radius);
+    const std::string perimeterShown = captionText(perimeter);
     saveAndReopen(QStringLiteral("circumcircle.vqd"));
     const std::vector<GObj*> texts = textObjects();
     ASSERT_EQ(texts.size(), 5u);
-    EXPECT_EQ(valueText(texts[3]), radiusShown);
-    EXPECT_EQ(valueText(texts[4]), perimeterShown);
+    EXPECT_EQ(captionText(texts[3]), radiusShown);
+    EXPECT_EQ(captionText(texts[4]), perimeterShown);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
     compareWithReference(QStringLiteral("circumcircle.png"));
 }
@@ -1200,9 +1031,9 @@ TEST_F(LessonWindowTest, LessonGraphingAFunction) {
     ASSERT_EQ(madeCount(), madeBefore + 1);
     GObj* onPlot = lastMade();
     ASSERT_EQ(onPlot->constraint, constraint::PointOnPath);
-    GObj* coordinates = measure({onPlot}, QStringLiteral("Coordina&tes"));
+    GObj* coordinates = construct({onPlot}, QStringLiteral("Coordina&tes"));
     ASSERT_NE(coordinates, nullptr);
-    GObj* table = measure({coordinates}, QStringLiteral("&Tabulate"));
+    GObj* table = construct({coordinates}, QStringLiteral("&Tabulate"));
     ASSERT_NE(table, nullptr);
     const auto onTheParabola = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -1240,19 +1071,19 @@ TEST_F(LessonWindowTest, LessonTheLocusOfAMidpoint) {
     GObj* centre = point(260, 200);
     GObj* rim = point(380, 200);
     GObj* fixed = point(110, 90);
-    GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
+    GObj* circle = construct({centre, rim}, QStringLiteral("&Circle by Center+Point"));
     ASSERT_NE(circle, nullptr);
     // The Point tool on the circle, a third of a turn round.
     pickTool(2);
     click(QPoint(320, 304));
     GObj* driver = sketch->lastObject;
     ASSERT_EQ(driver->constraint, constraint::PointOnPath);
-    GObj* midpoint = measure({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
+    GObj* midpoint = construct({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
     ASSERT_NE(midpoint, nullptr);
-    GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
+    GObj* locus = construct({driver, midpoint}, QStringLiteral("Loc&us"));
     ASSERT_NE(locus, nullptr);
     ASSERT_EQ(locus->constraint, constraint::GeomLocus);
-    GObj* radius = measure({circle}, QStringLiteral("&Radius"));
+    GObj* radius = construct({circle}, QStringLiteral("&Radius"));
     ASSERT_NE(radius, nullptr);
     const auto halfSize = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -1280,11 +1111,11 @@ TEST_F(LessonWindowTest, LessonTheLocusOfAMidpoint) {
     drag(fixed, QPoint(30, 40));
     halfSize("dragged");
     drawnWhole("dragged");
-    const std::string radiusShown = valueText(radius);
+    const std::string radiusShown = captionText(radius);
     saveAndReopen(QStringLiteral("locus.vqd"));
     locus = firstOf(constraint::GeomLocus);
     ASSERT_NE(locus, nullptr);
-    EXPECT_EQ(valueText(textObjects().front()), radiusShown);
+    EXPECT_EQ(captionText(textObjects().front()), radiusShown);
     drawnWhole("opened again");
     compareWithReference(QStringLiteral("locus.png"));
 }
@@ -1304,10 +1135,10 @@ TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
     ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
     selectOnly({mirror});
     choose(QStringLiteral("Mark &Mirror"));
-    GObj* image = measure({interior}, QStringLiteral("Re&flect"));
+    GObj* image = construct({interior}, QStringLiteral("Re&flect"));
     ASSERT_NE(image, nullptr);
-    GObj* area = measure({interior}, QStringLiteral("Ar&ea"));
-    GObj* imageArea = measure({image}, QStringLiteral("Ar&ea"));
+    GObj* area = construct({interior}, QStringLiteral("Ar&ea"));
+    GObj* imageArea = construct({image}, QStringLiteral("Ar&ea"));
     ASSERT_NE(area, nullptr);
     ASSERT_NE(imageArea, nullptr);
     const auto sameArea = [&](const char* when) {
@@ -1323,7 +1154,7 @@ TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
     const std::string imageName = nameInCaption(imageArea);
     EXPECT_EQ(imageName.rfind(preImageName, 0), 0u) << imageName << " for " << preImageName;
     EXPECT_GT(imageName.size(), preImageName.size());
-    GObj* perimeter = measure({interior}, QStringLiteral("&Perimeter"));
+    GObj* perimeter = construct({interior}, QStringLiteral("&Perimeter"));
     ASSERT_NE(perimeter, nullptr);
     EXPECT_EQ(nameInCaption(perimeter), "Perimeter" + preImageName.substr(preImageName.find(' ')));
     drag(b, QPoint(-30, 40));
@@ -1350,9 +1181,9 @@ TEST_F(LessonWindowTest, APointOnAnObjectLandsOnItInView) {
     };
     GObj* centre = point(260, 200);
     GObj* rim = point(380, 200);
-    GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
+    GObj* circle = construct({centre, rim}, QStringLiteral("&Circle by Center+Point"));
     ASSERT_NE(circle, nullptr);
-    GObj* onCircle = measure({circle}, QStringLiteral("&Point on "));
+    GObj* onCircle = construct({circle}, QStringLiteral("&Point on "));
     ASSERT_NE(onCircle, nullptr);
     ASSERT_EQ(onCircle->constraint, constraint::PointOnPath);
     EXPECT_NEAR(distance(onCircle, centre), distance(rim, centre), 1e-6);
@@ -1378,7 +1209,7 @@ TEST_F(LessonWindowTest, APointOnAnObjectLandsOnItInView) {
     settle();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        GObj* onPlot = measure({plot}, QStringLiteral("&Point on "));
+        GObj* onPlot = construct({plot}, QStringLiteral("&Point on "));
         ASSERT_NE(onPlot, nullptr);
         ASSERT_EQ(onPlot->constraint, constraint::PointOnPath);
         EXPECT_TRUE(inView(onPlot));
@@ -1450,9 +1281,9 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
 
     std::vector<GObj*> areas;
     for (GObj* shape : {interior, reflected, rotated, translated, dilated})
-        areas.push_back(measure({shape}, QStringLiteral("Ar&ea")));
-    GObj* perimeter = measure({interior}, QStringLiteral("&Perimeter"));
-    GObj* dilatedPerimeter = measure({dilated}, QStringLiteral("&Perimeter"));
+        areas.push_back(construct({shape}, QStringLiteral("Ar&ea")));
+    GObj* perimeter = construct({interior}, QStringLiteral("&Perimeter"));
+    GObj* dilatedPerimeter = construct({dilated}, QStringLiteral("&Perimeter"));
     for (GObj* value : areas) ASSERT_NE(value, nullptr);
     ASSERT_NE(perimeter, nullptr);
     ASSERT_NE(dilatedPerimeter, nullptr);
@@ -1525,10 +1356,10 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
     figure("redone");
 
     std::vector<std::string> shown;
-    for (GObj* value : textObjects()) shown.push_back(valueText(value));
+    for (GObj* value : textObjects()) shown.push_back(captionText(value));
     saveAndReopen(QStringLiteral("transformation.vqd"));
     std::vector<std::string> reopened;
-    for (GObj* value : textObjects()) reopened.push_back(valueText(value));
+    for (GObj* value : textObjects()) reopened.push_back(captionText(value));
     EXPECT_EQ(reopened, shown);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
     compareWithReference(QStringLiteral("transformation.png"));
@@ -1544,8 +1375,8 @@ TEST_F(LessonWindowTest, RenamingAPointRenamesItInTheCaptionsThatNameIt) {
     selectOnly({a, b, c});
     choose(QStringLiteral("Triangle I&nterior"));
     GObj* interior = sketch->lastObject;
-    GObj* area = measure({interior}, QStringLiteral("Ar&ea"));
-    GObj* side = measure({segment(a, b)}, QStringLiteral("&Length"));
+    GObj* area = construct({interior}, QStringLiteral("Ar&ea"));
+    GObj* side = construct({segment(a, b)}, QStringLiteral("&Length"));
     ASSERT_NE(area, nullptr);
     ASSERT_NE(side, nullptr);
     const std::string areaBefore = nameInCaption(area);
@@ -1587,14 +1418,14 @@ TEST_F(LessonWindowTest, AParameterAndItsCalculationReadAsBeforeAfterAReopening)
     selectOnly({parameter});
     GObj* doubled = calculateTyped(name + QStringLiteral("*2"));
     ASSERT_NE(doubled, nullptr);
-    const std::vector<std::string> shown{valueText(parameter), valueText(doubled)};
+    const std::vector<std::string> shown{captionText(parameter), captionText(doubled)};
     EXPECT_EQ(shown[0], name.toStdString() + " = 2.5");
     EXPECT_EQ(shown[1].rfind(name.toStdString(), 0), 0u) << shown[1];
     saveAndReopen(QStringLiteral("parameter.vqd"));
     const std::vector<GObj*> texts = textObjects();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(valueText(texts[0]), shown[0]);
-    EXPECT_EQ(valueText(texts[1]), shown[1]);
+    EXPECT_EQ(captionText(texts[0]), shown[0]);
+    EXPECT_EQ(captionText(texts[1]), shown[1]);
 }
 
 // Information balloons name every object as its Object page does: a point
@@ -1608,22 +1439,22 @@ TEST_F(LessonWindowTest, BalloonsNameObjectsAsTheirObjectPagesDo) {
     GObj* c = point(180, 150);
     GObj* ab = segment(a, b);
     GObj* bc = segment(b, c);
-    GObj* mab = measure({ab}, QStringLiteral("&Midpoint"));
-    GObj* mbc = measure({bc}, QStringLiteral("&Midpoint"));
-    GObj* pab = measure({ab, mab}, QStringLiteral("Perpen&dicular Line"));
-    GObj* pbc = measure({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
-    GObj* centre = measure({pab, pbc}, QStringLiteral("&Intersection"));
+    GObj* mab = construct({ab}, QStringLiteral("&Midpoint"));
+    GObj* mbc = construct({bc}, QStringLiteral("&Midpoint"));
+    GObj* pab = construct({ab, mab}, QStringLiteral("Perpen&dicular Line"));
+    GObj* pbc = construct({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
+    GObj* centre = construct({pab, pbc}, QStringLiteral("&Intersection"));
     ASSERT_TRUE(mab && mbc && pab && pbc && centre);
     // The tool: two circles about its givens and where they meet, hidden,
     // a segment from the first given to there and the triangle of the three.
     GObj* p = point(400, 100);
     GObj* q = point(470, 110);
-    GObj* around = measure({p, q}, QStringLiteral("&Circle by Center+Point"));
-    GObj* back = measure({q, p}, QStringLiteral("&Circle by Center+Point"));
-    GObj* apex = measure({around, back}, QStringLiteral("&Intersections"));
+    GObj* around = construct({p, q}, QStringLiteral("&Circle by Center+Point"));
+    GObj* back = construct({q, p}, QStringLiteral("&Circle by Center+Point"));
+    GObj* apex = construct({around, back}, QStringLiteral("&Intersections"));
     ASSERT_TRUE(around && back && apex);
-    GObj* side = measure({p, apex}, QStringLiteral("&Segment"));
-    GObj* inside = measure({p, q, apex}, QStringLiteral("Triangle I&nterior"));
+    GObj* side = construct({p, apex}, QStringLiteral("&Segment"));
+    GObj* inside = construct({p, q, apex}, QStringLiteral("Triangle I&nterior"));
     ASSERT_TRUE(side && inside);
     selectOnly({around, back, apex});
     QAction* hide = hideItem();
@@ -1637,16 +1468,11 @@ TEST_F(LessonWindowTest, BalloonsNameObjectsAsTheirObjectPagesDo) {
     }, 5000);
     ASSERT_EQ(apex->hidden, kHiddenByUser);
     selectOnly({p, q, around, back, apex, side, inside});
-    createToolFromSelection();
+    createTool();
     GObj* before = sketch->lastObject;
     useToolMenu(QStringLiteral("Tool #1"));
     selectOnly({});
-    for (QPoint at : {QPoint(320, 220), QPoint(400, 240)}) {
-        QTest::mouseMove(viewport(), at);
-        QApplication::processEvents();
-        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
+    for (QPoint at : {QPoint(320, 220), QPoint(400, 240)}) handClick(at);
     settle();
     selectDefaultTool();
     std::vector<GObj*> made;
@@ -1695,10 +1521,7 @@ TEST_F(LessonWindowTest, BalloonsNameObjectsAsTheirObjectPagesDo) {
                 described = QString::fromStdString(plainText(page->description()->text()));
             press(sheet, 2);
         });
-        QTest::mouseMove(viewport(), onName);
-        QApplication::processEvents();
-        click(onName);
-        QApplication::processEvents();
+        handClick(onName);
         // The Object page leaves the hidden marks out.
         QString shown = QString::fromStdString(said);
         shown.remove(QStringLiteral(" [ Hidden]"));
@@ -1738,7 +1561,7 @@ TEST_F(LessonWindowTest, ASelectedCalculationIsNamedACalculation) {
     GObj* a = point(100, 300);
     GObj* b = point(220, 320);
     GObj* ab = segment(a, b);
-    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    GObj* length = construct({ab}, QStringLiteral("&Length"));
     ASSERT_NE(length, nullptr);
     selectOnly({});
     GObj* ratio = calculateTyped(QStringLiteral("/2.5"), length);  // a distance

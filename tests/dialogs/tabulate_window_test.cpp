@@ -16,7 +16,6 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/dialog_template.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
-#include "dialogs_program_test.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
@@ -28,6 +27,7 @@
 #include "shell/frames/child_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
+#include "sketch_window_fixture.h"
 
 namespace trellion {
 namespace {
@@ -47,57 +47,7 @@ std::vector<std::string> headings(const GObj* table) {
     return names;
 }
 
-class TabulateWindowTest : public testing::DialogsProgramTest {
-  protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        useDocument(newActiveDocument());
-    }
-    void useDocument(const PlacedDocument& placed) {
-        ASSERT_NE(placed.window, nullptr);
-        window = placed.window;
-        view = placed.view;
-        sketch = placed.sketch;
-        settle();
-    }
-    void settle() {
-        QApplication::processEvents();
-        testing::spinEventLoopUntil([&] { return rectIsEmpty(sketch->invalidRect); }, 2000);
-    }
-    GObj* point(int x, int y) {
-        QTest::mouseClick(app->toolbox()->buttonOfSlot(2), Qt::LeftButton);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-        return sketch->lastObject;
-    }
-    GObj* segment(GObj* from, GObj* to) {
-        QTest::mouseClick(app->toolbox()->buttonOfSlot(4), Qt::LeftButton);
-        for (GObj* end : {from, to}) {
-            const DPoint at = pointData(end).location;
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(static_cast<int>(at.x) - sketch->window.left,
-                                     static_cast<int>(at.y) - sketch->window.top));
-        }
-        QTest::mouseClick(app->toolbox()->buttonOfSlot(1), Qt::LeftButton);
-        return sketch->lastObject;
-    }
-    // Chooses the menu item with the selection made; the object it made.
-    GObj* make(std::initializer_list<GObj*> objects, const QString& item) {
-        {
-            CurrentSketchScope scope(sketch);
-            deselectAll();
-            for (GObj* obj : objects) selectGObj(obj);
-        }
-        QApplication::processEvents();
-        GObj* last = sketch->lastObject;
-        choose(item);
-        settle();
-        return sketch->lastObject != last ? sketch->lastObject : nullptr;
-    }
-
-    CChildFrame* window = nullptr;
-    CVQDView* view = nullptr;
-    Sketch* sketch = nullptr;
-};
+class TabulateWindowTest : public testing::SketchWindowTest {};
 
 // The lesson's table of x_A and y_A, with a length, a distance and a
 // parameter beside them: no column is headed by a label the values show
@@ -109,10 +59,12 @@ TEST_F(TabulateWindowTest, ColumnsCarryTheNamesTheCaptionsShow) {
     GObj* b = point(300, 200);
     std::vector<GObj*> values;
     for (const QString& item : {QStringLiteral("Abscissa (&x)"), QStringLiteral("Ordinate (&y)")}) {
-        values.push_back(make({a}, item));
+        values.push_back(construct({a}, item));
     }
-    values.push_back(make({segment(a, b)}, QStringLiteral("&Length")));
-    values.push_back(make({a, b}, QStringLiteral("&Distance")));
+    GObj* ab = segment(a, b);
+    pickTool(kArrowSlot);
+    values.push_back(construct({ab}, QStringLiteral("&Length")));
+    values.push_back(construct({a, b}, QStringLiteral("&Distance")));
     run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
         QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
     });
@@ -127,28 +79,19 @@ TEST_F(TabulateWindowTest, ColumnsCarryTheNamesTheCaptionsShow) {
     ASSERT_EQ(shown[0], "x[A]") << "the caption of the abscissa";
     ASSERT_EQ(shown[1], "y[A]");
 
-    GObj* pair = make({values[0], values[1]}, QStringLiteral("&Tabulate"));
+    GObj* pair = construct({values[0], values[1]}, QStringLiteral("&Tabulate"));
     ASSERT_NE(pair, nullptr);
     ASSERT_EQ(pair->kind, kind::Table);
     EXPECT_EQ(headings(pair), (std::vector<std::string>{"x[A]", "y[A]"}));
     std::vector<GObj*> columns;
     for (GObj* value : values) {
-        GObj* table = make({value}, QStringLiteral("&Tabulate"));
+        GObj* table = construct({value}, QStringLiteral("&Tabulate"));
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(headings(table), std::vector<std::string>{captionName(value)});
         columns.push_back(table);
     }
 
-    const QString path = dir.filePath(QStringLiteral("tabulated.vqd"));
-    ASSERT_TRUE(window->document()->doSave(path, false));
-    window->document()->setModified(false);
-    window->close();
-    QApplication::processEvents();
-    ASSERT_NE(app->openDocumentFile(path), nullptr);
-    QApplication::processEvents();
-    CChildFrame* opened = placedWindow();
-    ASSERT_NE(opened, nullptr);
-    useDocument({opened, opened->view(), opened->document()->sketch()});
+    saveAndReopen(QStringLiteral("tabulated.vqd"));
     std::vector<GObj*> tables;
     GObj* abscissa = nullptr;
     GObj* ordinate = nullptr;
@@ -163,7 +106,7 @@ TEST_F(TabulateWindowTest, ColumnsCarryTheNamesTheCaptionsShow) {
         EXPECT_EQ(headings(tables[i + 1]), std::vector<std::string>{shown[i]});
     ASSERT_NE(abscissa, nullptr);
     ASSERT_NE(ordinate, nullptr);
-    GObj* again = make({ordinate, abscissa}, QStringLiteral("&Tabulate"));
+    GObj* again = construct({ordinate, abscissa}, QStringLiteral("&Tabulate"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(headings(again), (std::vector<std::string>{"y[A]", "x[A]"})) << "in the order selected";
 }

@@ -24,10 +24,10 @@
 #include "commands/state_programs/selection_predicates.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measurement.h"
+#include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/markup/mfs_markup.h"
-#include "dialogs_program_test.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
 #include "document/open_document/document_record.h"
@@ -54,6 +54,7 @@
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
+#include "sketch_window_fixture.h"
 
 namespace trellion {
 namespace {
@@ -67,96 +68,9 @@ std::string labelOf(const GObj* obj) {
     return QString::fromStdU16String(std::u16string(text)).toStdString();
 }
 
-// A value's caption as plain text: "b = 0.5".
-std::string captionText(const GObj* obj) {
-    const MfsNode* tree = measureData(obj).caption;
-    if (tree == nullptr) return {};
-    MfsWriteOptions plain;
-    plain.flags = kMfsWritePlainText;
-    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
-    writeMfsMarkup(tree, text.data(), &plain);
-    return text;
-}
-
-class TeacherLessonTest : public testing::DialogsProgramTest {
+class TeacherLessonTest : public testing::SketchWindowTest {
   protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        openDocument(newActiveDocument());
-    }
-    void openDocument(const PlacedDocument& placed) {
-        ASSERT_NE(placed.window, nullptr);
-        window = placed.window;
-        view = placed.view;
-        sketch = placed.sketch;
-        QApplication::processEvents();
-    }
-
-    QWidget* viewport() const { return view->viewport(); }
-    // The pointer rests at the place of the view, no button down.
-    void rest(QPoint at) {
-        for (const QPoint& step : {at + QPoint(3, 3), at}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport(), &move);
-            clock.advance(20);
-            QApplication::processEvents();
-        }
-    }
-    void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
-    void click(QPoint at) {
-        QTest::mouseMove(viewport(), at);
-        QApplication::processEvents();
-        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
-    GObj* point(int x, int y) {
-        pickTool(2);
-        click(QPoint(x, y));
-        return sketch->lastObject;
-    }
-    GObj* segment(GObj* from, GObj* to) {
-        pickTool(4);
-        click(viewPointOf(from));
-        click(viewPointOf(to));
-        return sketch->lastObject;
-    }
-    QPoint viewPointOf(GObj* p) const {
-        const DPoint at = pointData(p).location;
-        return QPoint(static_cast<int>(at.x) - sketch->window.left, static_cast<int>(at.y) - sketch->window.top);
-    }
-    void selectOnly(std::initializer_list<GObj*> objects) {
-        CurrentSketchScope scope(sketch);
-        deselectAll();
-        for (GObj* obj : objects) selectGObj(obj);
-        QApplication::processEvents();
-    }
-    // Chooses the menu item with the selection made; the last object it made.
-    GObj* construct(std::initializer_list<GObj*> objects, const QString& item) {
-        selectOnly(objects);
-        GObj* last = sketch->lastObject;
-        choose(item);
-        settle();
-        return sketch->lastObject != last ? sketch->lastObject : nullptr;
-    }
-    void settle() {
-        QApplication::processEvents();
-        testing::spinEventLoopUntil([&] { return rectIsEmpty(sketch->invalidRect); }, 2000);
-    }
-    void saveAndReopen(const QString& file) {
-        const QString path = dir.filePath(file);
-        ASSERT_TRUE(window->document()->doSave(path, false));
-        window->document()->setModified(false);
-        window->close();
-        QApplication::processEvents();
-        ASSERT_NE(app->openDocumentFile(path), nullptr);
-        QApplication::processEvents();
-        CChildFrame* opened = placedWindow();
-        ASSERT_NE(opened, nullptr);
-        openDocument({opened, opened->view(), opened->document()->sketch()});
-        opened->view()->activateWindow();
-        settle();
-    }
+    void click(QPoint at) override { handClick(at); }
     std::vector<GObj*> placedTexts() const {
         std::vector<GObj*> found;
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
@@ -186,10 +100,6 @@ class TeacherLessonTest : public testing::DialogsProgramTest {
         }
         return met;
     }
-
-    CChildFrame* window = nullptr;
-    CVQDView* view = nullptr;
-    Sketch* sketch = nullptr;
 };
 
 // A filled triangle near the top left corner, its vertices labelled, and a
@@ -292,7 +202,7 @@ TEST_F(TeacherLessonTest, ShownLabelsFollowTheOrderThePointsWereMade) {
         SCOPED_TRACE(selectAll ? "Select All" : "selected by clicks");
         for (const bool reopenedFirst : {false, true}) {
             SCOPED_TRACE(reopenedFirst ? "on a reopened document" : "on a new document");
-            openDocument(newActiveDocument());
+            useDocument(newActiveDocument());
             for (const int x : {150, 300, 450}) point(x, 200);
             if (reopenedFirst) saveAndReopen(QStringLiteral("unnamed.vqd"));
             std::vector<GObj*> made;
@@ -311,9 +221,7 @@ TEST_F(TeacherLessonTest, ShownLabelsFollowTheOrderThePointsWereMade) {
                 click(viewPointOf(made[0]));
                 for (GObj* p : {made[1], made[2]}) {
                     clock.advance(1000);
-                    QTest::mouseMove(viewport(), viewPointOf(p));
-                    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, viewPointOf(p));
-                    QApplication::processEvents();
+                    handClick(viewPointOf(p), Qt::ShiftModifier);
                 }
             }
             {
@@ -358,7 +266,7 @@ TEST_F(TeacherLessonTest, AValueTypedIntoAParameterBoxShowsAsTyped) {
     const QPoint onValue((box.left + box.right) / 2 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top);
     pickTool(1);
     clock.advance(1000);
-    rest(onValue);
+    restAt(onValue);
     QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, onValue);
     QApplication::processEvents();
     ASSERT_NE(sketch->activeTextEdit, nullptr) << "a click opens the value for typing";
@@ -386,7 +294,7 @@ TEST_F(TeacherLessonTest, TheStatusBarForgetsWhatItToldOfAnotherSketch) {
     GObj* a = point(150, 150);
     pickTool(1);
     selectOnly({a});
-    rest(viewPointOf(a));
+    restAt(viewPointOf(a));
     testing::spinEventLoopUntil([&] { return frame->statusText().startsWith(QStringLiteral("Drag or Deselect")); });
     ASSERT_TRUE(frame->statusText().startsWith(QStringLiteral("Drag or Deselect"))) << frame->statusText().toStdString();
 
@@ -394,11 +302,11 @@ TEST_F(TeacherLessonTest, TheStatusBarForgetsWhatItToldOfAnotherSketch) {
     testing::spinEventLoopUntil([&] { return frame->statusText().isEmpty(); }, 2000);
     EXPECT_EQ(frame->statusText(), QString()) << "a new empty sketch";
 
-    openDocument(newActiveDocument());
+    useDocument(newActiveDocument());
     GObj* b = point(200, 200);
     pickTool(1);
     selectOnly({b});
-    rest(viewPointOf(b));
+    restAt(viewPointOf(b));
     testing::spinEventLoopUntil([&] { return !frame->statusText().isEmpty(); });
     ASSERT_FALSE(frame->statusText().isEmpty());
     Sketch* firstPage = sketch;
@@ -424,7 +332,7 @@ TEST_F(TeacherLessonTest, TheSelectionSummaryFollowsSelectAllWithoutAPointerMove
     pickTool(1);
     selectOnly({a});
     flushCommandStates();
-    rest(QPoint(400, 60));
+    restAt(QPoint(400, 60));
     testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Selected: 1 Point"); });
     ASSERT_EQ(frame->statusText(), QStringLiteral("Selected: 1 Point"));
 
@@ -521,12 +429,6 @@ TEST_F(TeacherLessonTest, TheMotionControllerOpensClearOfThePageTabsAndTheScroll
     EXPECT_TRUE(frame->frameGeometry().contains(bar->frameGeometry()));
 }
 
-QDialog* shownTopLevelDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 // Each dialog a lesson opens from the menus takes the keyboard as it opens,
 // the sketch's or not, and gives it back to the sketch when it closes (also
 // on a display without a window manager, where nothing else hands it over).
@@ -549,14 +451,14 @@ TEST_F(TeacherLessonTest, DialogsTakeTheKeyboardAndGiveItBackToTheSketch) {
         testing::closeWhen(
             frame,
             [] {
-                QDialog* dialog = shownTopLevelDialog();
+                QDialog* dialog = testing::shownDialog<QDialog>();
                 return dialog != nullptr && dialog->isActiveWindow() && QApplication::focusWidget() != nullptr &&
                        dialog->isAncestorOf(QApplication::focusWidget());
             },
             [tookKeys, closed] {
                 if (*closed) return;
                 *closed = true;
-                QDialog* dialog = shownTopLevelDialog();
+                QDialog* dialog = testing::shownDialog<QDialog>();
                 if (dialog == nullptr) return;
                 *tookKeys = dialog->isActiveWindow() && QApplication::focusWidget() != nullptr &&
                             dialog->isAncestorOf(QApplication::focusWidget());

@@ -1,21 +1,18 @@
 #!/bin/sh
-# Runs a command on a virtual display of its own under a window manager
-# (Openbox): the window manager decorates, places and activates the windows,
-# as a desktop does. Both are started here and stopped when the command ends.
+# Runs a command on a virtual display of its own (own_display.sh starts it)
+# under a window manager (Openbox): the window manager decorates, places and
+# activates the windows, as a desktop does. Both are stopped when the command
+# ends.
 set -eu
+# First the display: this script runs again on it, told so by --on-display.
+if [ "${1:-}" != --on-display ]; then
+    exec "$(dirname "$0")/own_display.sh" sh "$0" --on-display "$@"
+fi
+shift
 tmp=$(mktemp -d)
-server=
 manager=
-trap 'kill $manager $server 2>/dev/null || true; rm -rf "$tmp"' EXIT
-# The server picks a free display itself and writes its number once it takes connections.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/log" &
-server=$!
-while [ ! -s "$tmp/display" ]; do
-    if ! kill -0 "$server" 2>/dev/null; then cat "$tmp/log" >&2; exit 1; fi
-    sleep 0.05
-done
-DISPLAY=":$(cat "$tmp/display")"
-export DISPLAY
+# Stopped and waited for before own_display.sh stops the display under it.
+trap 'kill $manager 2>/dev/null && wait $manager; rm -rf "$tmp"' EXIT
 # The window manager's own settings, not the user's.
 mkdir -p "$tmp/config"
 XDG_CONFIG_HOME="$tmp/config" openbox --sm-disable >"$tmp/manager.log" 2>&1 &

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "../dialog_clicks.h"
-#include "../dialogs_program_test.h"
+#include "../sketch_window_fixture.h"
 #include "core/memory/list_arena.h"
 #include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/tools/tool_dialogs.h"
@@ -51,42 +51,12 @@
 namespace trellion {
 namespace {
 
-class CustomToolRolesWindowTest : public testing::DialogsProgramTest {
+class CustomToolRolesWindowTest : public testing::SketchWindowTest {
   public:
-    static constexpr int kArrowSlot = 1;
-    static constexpr int kPointSlot = 2;
-    static constexpr int kSegmentSlot = 4;
-    static constexpr int kCustomToolSlot = 9;
     using Place = std::complex<double>;
 
-    void SetUp() override {
-        ProgramTest::SetUp();
-        open(newActiveDocument());
-    }
-    void open(const PlacedDocument& placed) {
-        ASSERT_NE(placed.window, nullptr);
-        window = placed.window;
-        view = placed.view;
-        sketch = placed.sketch;
-        QApplication::processEvents();
-    }
-
-    QWidget* viewport() const { return view->viewport(); }
-    void pickTool(int slot) {
-        QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton);
-    }
     // The pointer comes to the place before it clicks, as a hand's does.
-    void click(QPoint at) {
-        QTest::mouseMove(viewport(), at);
-        QApplication::processEvents();
-        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
-    GObj* point(QPoint at) {
-        pickTool(kPointSlot);
-        click(at);
-        return sketch->lastObject;
-    }
+    void click(QPoint at) override { handClick(at); }
     GObj* segment(GObj* from, GObj* to) {
         pickTool(kSegmentSlot);
         click(viewPointOf(from));
@@ -175,65 +145,6 @@ class CustomToolRolesWindowTest : public testing::DialogsProgramTest {
             });
         return command({source}, QStringLiteral("Transform 1"));
     }
-    // Chooses the item of the Custom Tool button's menu.
-    void useToolMenu(const QString& item) {
-        auto found = std::make_shared<bool>(false);
-        customToolPopupHooks().execMenu = [item, found](QMenu* menu, QPoint) -> QAction* {
-            std::function<QAction*(QMenu*)> find = [&](QMenu* in) -> QAction* {
-                for (QAction* action : in->actions()) {
-                    if (action->menu() != nullptr) {
-                        if (QAction* inner = find(action->menu()))
-                            return inner;
-                    } else if (action->text() == item && action->isEnabled()) {
-                        return action;
-                    }
-                }
-                return nullptr;
-            };
-            QAction* action = find(menu);
-            *found = action != nullptr;
-            return action;
-        };
-        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
-        ASSERT_NE(button, nullptr);
-        // Held down: once a tool was chosen a plain click chooses it again,
-        // and the menu opens when the button is held.
-        auto asked = std::make_shared<bool>(false);
-        const auto exec = customToolPopupHooks().execMenu;
-        customToolPopupHooks().execMenu = [exec, asked](QMenu* menu, QPoint at) -> QAction* {
-            *asked = true;
-            return exec(menu, at);
-        };
-        QTest::mousePress(button, Qt::LeftButton);
-        testing::spinEventLoopUntil([asked] { return *asked; }, 3000);
-        QTest::mouseRelease(button, Qt::LeftButton);
-        QApplication::processEvents();
-        customToolPopupHooks().execMenu = nullptr;
-        EXPECT_TRUE(*found) << item.toStdString();
-    }
-    // Create New Tool… on the selection as it stands, its name taken; the
-    // tool's name.
-    QString createTool() {
-        auto named = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame,
-            [] { return dynamic_cast<CNameDialog*>(QApplication::activeModalWidget()) != nullptr; },
-            [named] {
-                auto* dialog = dynamic_cast<CNameDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr || *named)
-                    return;
-                *named = true;
-                static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
-            });
-        const std::size_t before = sketch->document->tools.size();
-        useToolMenu(QStringLiteral("Create New Tool…"));
-        EXPECT_TRUE(*named);
-        if (sketch->document->tools.size() != before + 1) {
-            ADD_FAILURE() << "no tool was made";
-            return {};
-        }
-        return QString::fromStdU16String(toolNameText(*sketch->document->tools.back().sketch));
-    }
     // Chooses the tool and clicks the places one after another; the objects
     // made, in the order of the sketch.
     std::vector<GObj*> useTool(const QString& name, const std::vector<QPoint>& clicks) {
@@ -265,20 +176,6 @@ class CustomToolRolesWindowTest : public testing::DialogsProgramTest {
             if ((*at)->constraint == type)
                 return *at;
         return nullptr;
-    }
-    void saveCloseAndOpen(const QString& file) {
-        const QString path = dir.filePath(file);
-        ASSERT_TRUE(window->document()->doSave(path, false));
-        window->document()->setModified(false);
-        window->close();
-        QApplication::processEvents();
-        ASSERT_NE(app->openDocumentFile(path), nullptr);
-        QApplication::processEvents();
-        CChildFrame* opened = placedWindow();
-        ASSERT_NE(opened, nullptr);
-        open({opened, opened->view(), opened->document()->sketch()});
-        opened->view()->activateWindow();
-        QApplication::processEvents();
     }
     // The free points an object is built on, reached through its parents in
     // order, each once: the roles its givens play.
@@ -316,10 +213,6 @@ class CustomToolRolesWindowTest : public testing::DialogsProgramTest {
             out.push_back(text(Place(p.x(), p.y())));
         return out;
     }
-
-    CChildFrame* window = nullptr;
-    CVQDView* view = nullptr;
-    Sketch* sketch = nullptr;
 };
 
 // The lesson's three tools, each made as the lesson made it (the figure
@@ -407,7 +300,7 @@ TEST_F(CustomToolRolesWindowTest, TheFirstClickTakesTheFirstGivensRoleOnEveryRoa
     int file = 0;
     for (const Lesson& lesson : lessons) {
         SCOPED_TRACE(lesson.name);
-        open(newActiveDocument());
+        useDocument(newActiveDocument());
         std::vector<GObj*> points;
         const QPoint corners[] = {{300, 300}, {450, 300}, {380, 200}};
         for (int i = 0; i < lesson.givens; ++i)
@@ -438,7 +331,7 @@ TEST_F(CustomToolRolesWindowTest, TheFirstClickTakesTheFirstGivensRoleOnEveryRoa
         ASSERT_NE(lastOf(made, type), nullptr);
         lesson.check(*this, lastOf(made, type), made, clicksAgain);
 
-        saveCloseAndOpen(QStringLiteral("lesson%1.vqd").arg(++file));
+        saveAndReopen(QStringLiteral("lesson%1.vqd").arg(++file));
         const std::vector<QPoint> reopened{{480, 340}, {400, 360}, {440, 250}};
         const std::vector<QPoint> clicksReopened(reopened.begin(),
                                                  reopened.begin() + lesson.givens);
@@ -592,7 +485,7 @@ TEST_F(CustomToolRolesWindowTest, ToolsGiveTheRolesTheMenuGaveInTheOrderOfTheirG
     const QPoint clicked[] = {{380, 60}, {540, 90}, {430, 170}, {560, 200}, {400, 300}, {520, 340}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        open(newActiveDocument());
+        useDocument(newActiveDocument());
         Points points;
         for (int i = 0; i < row.givens; ++i)
             points.push_back(
