@@ -34,8 +34,8 @@ bool isFreePoint(const GObj* obj) {
     return obj->kind == kind::Point && obj->constraint == constraint::Free;
 }
 
-// The hit test takes points, and paths the position lies on, never the
-// dragged point or what depends on it.
+// The hit test takes points, paths the position lies on and crossings of two
+// paths, never the dragged point or what depends on it.
 int acceptTarget(GObj* obj, Point16 /*point*/, void* data) {
     const auto* tracker = static_cast<const PointMergeTracker*>(data);
     return obj != tracker->point && !dependsOn(obj, tracker->point) ? 1 : 0;
@@ -171,6 +171,9 @@ bool findMergeTarget(const PointMergeTracker& tracker, DPoint position, MergeTar
                      unitClamped(position.y + tracker.offset.y)};
     PickFilter filter;
     filter.accept = acceptTarget;
+    // A crossing with a path built on the point (one of its own segments
+    // meets any path through the drop) is no target either.
+    filter.secondPathAccept = acceptTarget;
     filter.data = const_cast<PointMergeTracker*>(&tracker);
     filter.genus = genus::PointOrPath;
     int flags = 0;

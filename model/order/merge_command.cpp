@@ -298,6 +298,13 @@ int mergeOntoIntersection(std::int32_t constraint, GObj* first, GObj* second, GO
 int mergePointOnto(std::int32_t constraint, GObj* target, GObj* point, bool fromDrop,
                    DPoint release, GObj* second) {
     finishPointGlide();
+    // A point merged onto what is built on it would be its own ancestor.
+    const auto builtOnPoint = [point](const GObj* obj) {
+        return obj != nullptr && (obj == point || dependsOn(obj, point));
+    };
+    if (fromDrop && (builtOnPoint(target) || builtOnPoint(second))) {
+        return -1;
+    }
     if (constraint == constraint::PointOnPath) {
         return mergeOntoObject(point, target, constraint);
     }

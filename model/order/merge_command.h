@@ -41,7 +41,8 @@ int mergeCommand(std::int32_t operation);
 // A dragged point released onto an object: onto a path (constraint 15),
 // into a point, or, given a second object, onto the intersection of the
 // target and it of that constraint (made or reused, placed by the release
-// position). A drop does not glide.
+// position). A drop does not glide. A drop onto the point itself or onto
+// what is built on it merges nothing: -1.
 int mergePointOnto(std::int32_t constraint, GObj* target, GObj* point, bool fromDrop,
                    DPoint release = {}, GObj* second = nullptr);
 

@@ -3,12 +3,15 @@
 // the drag and the merge undo as one step.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../interact_fixture.h"
 #include "commands/undo/undo_list.h"
 #include "interact/trackers/point_merge_tracker.h"
 #include "model/constraints/constraint.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"
+#include "model/objects/queries/gobj_queries.h"
 
 namespace trellion::testing {
 namespace {
@@ -121,6 +124,34 @@ TEST_F(PointMergeTrackerTest, APointNeverMergesOntoWhatDependsOnIt) {
     EXPECT_EQ(newPointMergeTracker({0, 0}, segment), nullptr);
     EXPECT_EQ(newPointMergeTracker({0, 0}, constructInSketch(constraint::Midpoint, {segment})),
               nullptr);
+}
+
+// Any segment of the dragged point meets a path through the drop right
+// there: that crossing is no target, the path is. Merged into it the point
+// became its own ancestor, and planning the next drag of it never ended.
+TEST_F(PointMergeTrackerTest, ACrossingWithAPathBuiltOnThePointIsNoTarget) {
+    GObj* a = freePointInSketch(100, 100);
+    GObj* own = constructInSketch(constraint::Segment, {a, freePointInSketch(100, 300)});
+    GObj* mid = constructInSketch(constraint::Midpoint, {own});
+    GObj* across = constructInSketch(constraint::Segment,
+                                     {freePointInSketch(200, 200), freePointInSketch(400, 200)});
+    dragAndRest(at(100, 100), at(300, 201), 500);
+    ASSERT_EQ(a->constraint, constraint::PointOnPath);
+    EXPECT_EQ(firstParent(a), across);
+    EXPECT_EQ(firstParent(own), a);
+    EXPECT_FALSE(dependsOn(across, a));
+
+    // The point drags again along its path, its segment with it.
+    const DPoint start = location(a);
+    const auto x = static_cast<int>(std::lround(start.x));
+    press(x, 200);
+    move(x + 40, 230);
+    runTrackedDragTick(sketch);
+    release(x + 40, 230);
+    EXPECT_NEAR(location(a).x, start.x + 40, 1e-6);
+    EXPECT_NEAR(location(a).y, 200, 1e-6);
+    EXPECT_NEAR(location(mid).x, (start.x + 140) / 2, 1e-6);
+    EXPECT_NEAR(location(mid).y, 250, 1e-6);
 }
 
 }  // namespace

@@ -383,6 +383,35 @@ TEST_F(SplitMergeTest, APointReleasedOntoACrossingMergesIntoTheIntersectionMadeF
     EXPECT_FALSE(isInSketchChain(*crossing));
 }
 
+// A point dropped onto the crossing of a path built on it, onto such a path
+// or into such a point would become its own ancestor: nothing merges.
+TEST_F(SplitMergeTest, APointIsNeverDroppedOntoWhatIsBuiltOnIt) {
+    GObj* dragged = point(50, 50);
+    GObj* own = construct(constraint::Segment, {dragged, point(50, 150)});
+    GObj* mid = construct(constraint::Midpoint, {own});
+    GObj* across = construct(constraint::Segment, {point(0, 50), point(100, 50)});
+    const std::string before = dump();
+    struct Case {
+        const char* name;
+        std::int32_t constraint;
+        GObj* target;
+        GObj* second;
+    };
+    for (const Case c :
+         {Case{"a crossing with its own segment", constraint::Intersection, across, own},
+          Case{"the same, its segment first", constraint::Intersection, own, across},
+          Case{"its own segment", constraint::PointOnPath, own, nullptr},
+          Case{"a point built on it", 0, mid, nullptr}, Case{"itself", 0, dragged, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mergePointOnto(c.constraint, c.target, dragged, true, DPoint{50, 50}, c.second),
+                  -1);
+        EXPECT_EQ(dragged->constraint, constraint::Free);
+        EXPECT_EQ(listPointer<GObj>(own->parents, 0), dragged);
+        EXPECT_EQ(dump(), before);
+        EXPECT_TRUE(undo->records.empty());
+    }
+}
+
 TEST_F(SplitMergeTest, ReversingAPathFlipsItsPointsAndIntersections) {
     GObj* a = point(0, 0);
     GObj* b = point(100, 0);
