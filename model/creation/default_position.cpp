@@ -291,12 +291,7 @@ void fitPlacedGObj(GObj* obj) {
             if (!placedObjectMeeting(candidate, &taken)) {
                 break;
             }
-            const int below = std::max<int>(point.y + 1, taken.bottom + row.gap);
-            if (below >= kSketchCoordinateLimit) {
-                point.y = box.top;
-                break;
-            }
-            point.y = clamp16(below);
+            point.y = clamp16(std::max<int>(point.y + 1, taken.bottom + row.gap));
         }
     }
     obj->hidden = hidden;
