@@ -258,7 +258,6 @@ bool initTextKindData(GObj* obj, void* creationData) {
         const Point16 origin = defaultNewGObjPosition(obj->kind);
         obj->screenBox.left = origin.x;
         obj->screenBox.top = origin.y;
-        markPlacedGObj(obj);
     }
     obj->screenBox.right = obj->screenBox.left;
     obj->screenBox.bottom = obj->screenBox.top;
@@ -349,7 +348,6 @@ void layoutTextObject(GObj* obj) {
     const int width = std::max<int>(tree->width, captionGivenWidth(obj));
     box.right = clampToInt16(box.left + 2 * margins.horizontal + width);
     box.bottom = clampToInt16(box.top + 2 * margins.vertical + tree->ascent + tree->descent);
-    fitPlacedGObj(obj);
     if (hasReferenceNodes(obj)) {
         if (auto refresh = textReferenceHooks().refreshReferenceBoxes) {
             refresh(obj);
@@ -408,16 +406,6 @@ void drawTextObject(GObj* obj, DrawPort* port, float opacity, int) {
 }
 
 void drawScaledTextObject(DrawContext* context, GObj* obj) {
-    // A new object placed before its text was laid out takes its place
-    // for good when it is first drawn.
-    if (isPlacedGObjPending(obj)) {
-        const Rect16 placed = obj->screenBox;
-        layoutTextObject(obj);
-        settlePlacedGObj(obj);
-        if (obj->screenBox.left != placed.left || obj->screenBox.top != placed.top) {
-            invalidateGObj(obj);
-        }
-    }
     DrawPortServices* services = drawPortServices();
     Point16 origin;
     double zoom = 1.0;

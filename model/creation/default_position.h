@@ -10,8 +10,6 @@
 
 namespace trellion {
 
-struct GObj;
-
 struct PlacementRow {
     Point16 first;        // the first default position, from the window's corner
     std::int16_t gap;     // below an existing object
@@ -25,18 +23,6 @@ const PlacementRow* placementRow(std::int32_t row);
 
 // The position of a new object of the kind in the current sketch.
 Point16 defaultNewGObjPosition(KindId kind);
-
-// A new object whose default place was taken before its size was known
-// (its text is laid out later) is marked until it is first drawn; each
-// layout meanwhile calls fitPlacedGObj. Only on a page or while a tool is
-// applied: an object read or pasted keeps its place.
-void markPlacedGObj(GObj* obj);
-bool isPlacedGObjPending(const GObj* obj);
-void settlePlacedGObj(GObj* obj);
-// A marked box with a size that runs past the right of the shown part of
-// the window moves to the first free place of its row where it fits whole,
-// or else left until it fits.
-void fitPlacedGObj(GObj* obj);
 
 // Moves the point to the first place where the row's box meets no shown
 // placed object and, as wide as a column and as large as the largest of the

@@ -93,9 +93,6 @@ struct GObjSide {
     // the object is not in it.
     GObj* motionLink = kUnlinked;
     std::int32_t givenIndex = kNotAGiven;
-    // Placed by default before its text was laid out: its box is fitted
-    // into the shown window once its size is known.
-    bool fitsWhenLaidOut = false;
 };
 
 // The fields are ordered so that the record has no padding and the small
