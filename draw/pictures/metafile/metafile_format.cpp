@@ -30,6 +30,12 @@ bool bitmapFits(const std::uint8_t* dib, std::size_t size, std::uint64_t* total,
         if (compression > 3) {
             return false;
         }
+        // Run-length rows are of 8 or 4 bits and bit fields of 16 or 32: a
+        // decoder given other depths writes without end.
+        if ((compression == 1 && bits != 8) || (compression == 2 && bits != 4) ||
+            (compression == 3 && bits != 16 && bits != 32)) {
+            return false;
+        }
         if (u32(dib + 32) > 256) {
             return false;
         }

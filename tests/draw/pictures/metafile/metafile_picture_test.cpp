@@ -386,6 +386,12 @@ TEST_F(MetafilePictureTest, DamagedAndOversizedMetafilesAreRefusedBeforeAnyPlaye
                              EmfBuilder(40, 30).stretchDib(0, 0, 40, 30, dib, 2, 2).finish());
     }
     {
+        Bytes dib = rampDib(2, 2);
+        setU32(dib, 16, 1);  // run-length rows of 8 bits in a bitmap of 24
+        damaged.emplace_back("a run-length bitmap of another depth",
+                             EmfBuilder(40, 30).stretchDib(0, 0, 40, 30, dib, 2, 2).finish());
+    }
+    {
         WmfBuilder w(1440, 1440);
         w.record(0x0324, {1000, 1, 2});  // a polygon of 1000 points in 2 words
         damaged.emplace_back("polygon past its record", w.finish());
