@@ -197,6 +197,20 @@ class TileCoverageEngine : public ShapeFollowingEngine {
     void markSegment(QPointF a, QPointF b, double reach) {
         const TileGrid& grid = marks_.grid;
         const int margin = static_cast<int>(std::ceil(reach));
+        // Most segments are the short chords of a flattened curve, well
+        // inside: one box, with no clipping to do.
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        const double width = grid.columns * grid.size + margin;
+        const double height = grid.rows * grid.size + margin;
+        if (dx * dx + dy * dy <= static_cast<double>(grid.size) * grid.size && a.x() > -margin &&
+            a.y() > -margin && b.x() > -margin && b.y() > -margin && a.x() < width &&
+            b.x() < width && a.y() < height && b.y() < height) {
+            markBox(
+                QRectF(QPointF(std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach),
+                       QPointF(std::max(a.x(), b.x()) + reach, std::max(a.y(), b.y()) + reach)));
+            return;
+        }
         const DeviceRect bounds{-margin, -margin, grid.columns * grid.size + margin,
                                 grid.rows * grid.size + margin};
         PointD p{a.x(), a.y()};

@@ -69,17 +69,16 @@ struct SpanFill::Deferred {
     int bottom = -1;
     std::vector<std::vector<Span>> rows;
 
-    void flush() {
-        for (int y = top; y <= bottom; ++y) {
-            std::vector<Span>& row = rows[static_cast<std::size_t>(y)];
-            auto* pixels = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
-            for (const Span& span : row) {
-                blendSolidSpan(pixels + span.x, span.count, span.color, span.coverage);
-            }
-            row.clear();
+    void flush();
+    // Row `y` has spans waiting.
+    void holds(int y) {
+        if (top > bottom) {
+            top = y;
+            bottom = y;
+        } else {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
-        top = 0;
-        bottom = -1;
     }
 };
 
@@ -104,13 +103,6 @@ struct SpanTarget {
             return;
         }
         deferred->rows[static_cast<std::size_t>(y)].push_back({x, count, color, coverage});
-        if (deferred->top > deferred->bottom) {
-            deferred->top = y;
-            deferred->bottom = y;
-        } else {
-            deferred->top = std::min(deferred->top, y);
-            deferred->bottom = std::max(deferred->bottom, y);
-        }
     }
 };
 
@@ -120,8 +112,16 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
         return;
     }
     auto* row = reinterpret_cast<std::uint32_t*>(to.bits + y * to.bytesPerLine);
+    if (to.deferred != nullptr) {
+        to.deferred->holds(y);
+    }
     for (int i = 0; i < count; ++i) {
         const FT_Span& span = spans[i];
+        // The rasteriser hands on runs it found covered nothing (the hole of
+        // a ring filled even-odd): blending them would leave every pixel.
+        if (span.coverage == 0) {
+            continue;
+        }
         int left = std::max<int>(span.x, to.left);
         const int right = std::min<int>(span.x + span.len, to.right);
         if (to.mask == nullptr) {
@@ -249,9 +249,12 @@ __attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* target, int co
 }
 #endif
 
-}  // namespace
-
-void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int coverage) {
+// Most spans are the one or two pixels of an anti-aliased edge: those are
+// blended in place, without a call.
+inline void blendSpan(std::uint32_t* target, int count, std::uint32_t color, int coverage) {
+    if (coverage <= 0) {
+        return;
+    }
     if (coverage >= 255 && (color >> 24) == 255) {
         std::fill(target, target + count, color);
         return;
@@ -259,6 +262,12 @@ void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int c
     const std::uint32_t source =
         coverage >= 255 ? color : premultipliedByteMul(color, static_cast<std::uint32_t>(coverage));
     const std::uint32_t rest = 255 - (source >> 24);
+    if (count < 4) {
+        for (int x = 0; x < count; ++x) {
+            target[x] = source + premultipliedByteMul(target[x], rest);
+        }
+        return;
+    }
 #if defined(TRELLION_SPAN_AVX2)
     static const bool wide = __builtin_cpu_supports("avx2") != 0;
     if (wide && count >= 8) {
@@ -267,6 +276,25 @@ void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int c
     }
 #endif
     blendOverSse2(target, count, source, rest);
+}
+
+}  // namespace
+
+void SpanFill::Deferred::flush() {
+    for (int y = top; y <= bottom; ++y) {
+        std::vector<Span>& row = rows[static_cast<std::size_t>(y)];
+        auto* pixels = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+        for (const Span& span : row) {
+            blendSpan(pixels + span.x, span.count, span.color, span.coverage);
+        }
+        row.clear();
+    }
+    top = 0;
+    bottom = -1;
+}
+
+void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int coverage) {
+    blendSpan(target, count, color, coverage);
 }
 
 bool SpanFill::makeOutline(const QPainterPath& path, const QTransform& transform) {

@@ -198,15 +198,19 @@ bool Graphics::fillsBySpans(const QPainter& painter, const QBrush& brush) {
            static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-bool Graphics::strokeCircleArcBySpans(const QPen& pen, const QRectF& box, double start,
+bool Graphics::strokeCircleArcBySpans(const QPen& pen, const QRectF& given, double start,
                                       double sweep) {
     const bool whole = std::fabs(sweep) >= 360;
     const QBrush& brush = pen.brush();
+    // A circle's box made from its centre and radius may be wider than high
+    // by a rounding of its corners: it is still the circle.
+    const double size = (given.width() + given.height()) / 2;
     if (pen.style() != Qt::SolidLine || brush.style() != Qt::SolidPattern ||
-        (!whole && pen.capStyle() != Qt::FlatCap) || box.width() != box.height() ||
-        !(box.width() > 0)) {
+        (!whole && pen.capStyle() != Qt::FlatCap) || !(size > 0) ||
+        std::fabs(given.width() - given.height()) > size * 1e-9) {
         return false;
     }
+    const QRectF box(given.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
     QPainter* p = painter(kVectorVariant, true);
     if (p == nullptr || !p->testRenderHint(QPainter::Antialiasing) ||
         p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0 ||

@@ -80,6 +80,9 @@ TEST(RingStroke, ComesWithinThreeUnitsOfTheStroker) {
         {"arc", {10.5, 10.5, 90, 90}, 30, 200, ringPen(QColor(0, 0, 0), 1), twice, {}, true},
         {"arc clockwise", {15.5, 5.5, 80, 80}, 300, -140, ringPen(QColor(10, 60, 200, 180), 1),
          twice, {}, true},
+        // A box made from a centre and a radius, wider than high by a rounding.
+        {"arc of a rounded box", {10.5, 10.5, 90, 90 * (1 + 1e-14)}, 30, 200,
+         ringPen(QColor(0, 0, 0), 1), twice, {}, true},
         // Not circles, or pens the stroker keeps.
         {"ellipse", {10.5, 10.5, 90, 60}, 0, 360, ringPen(QColor(0, 0, 0), 1), twice, {}, false},
         {"thin pen", {10.5, 10.5, 90, 90}, 0, 360, ringPen(QColor(0, 0, 0), 1),
