@@ -93,6 +93,9 @@ struct GObjSide {
     // the object is not in it.
     GObj* motionLink = kUnlinked;
     std::int32_t givenIndex = kNotAGiven;
+    // Placed by default before its text was laid out: the next redraw
+    // request fits the laid-out box into the shown window.
+    bool fitsWhenLaidOut = false;
 };
 
 // The fields are ordered so that the record has no padding and the small

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "../shell_test_support.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -83,6 +85,39 @@ TEST_F(CaptionPlacementWindowTest, NewMeasurementsFillColumnsInTheShownPartOnly)
         secondColumn += box.left > measured.front()->screenBox.left ? 1 : 0;
     }
     EXPECT_GT(secondColumn, 0) << "the first column holds them all: the columns were not tried";
+}
+
+// Measurements fill the columns of a low window, the last one too, where a
+// caption as wide as a measurement's does not fit; one whose text is wider
+// than any column comes last. Once drawn, each lies wholly in the window.
+TEST_F(CaptionPlacementWindowTest, CaptionsWiderThanAColumnStayInTheWindow) {
+    CChildFrame* window = newDocumentWindow(400, 110);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    const Rect16 shown = shownPart(view);
+    std::vector<GObj*> measured;
+    for (int i = 0; i < 12; ++i) {
+        CurrentSketchScope scope(sketch);
+        // The segments lie far below the window, as above.
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        if (i == 11)
+            setUserLabel(a, u"Far_from_the_edge", false);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        measured.push_back(testing::constructInSketch(constraint::MeasurementLength, {side}));
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    const GObj* wide = measured.back();
+    ASSERT_GT(wide->screenBox.right - wide->screenBox.left, (shown.right - shown.left) / 5)
+        << "wider than a column";
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        const Rect16 box = measured[i]->screenBox;
+        EXPECT_GE(box.left, shown.left) << "measurement " << i;
+        EXPECT_LE(box.right, shown.right) << "measurement " << i << " runs past the window's edge";
+        EXPECT_LE(box.bottom, shown.bottom) << "measurement " << i;
+    }
 }
 
 }  // namespace
