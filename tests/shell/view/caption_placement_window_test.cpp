@@ -12,6 +12,7 @@
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/app/vqd_app.h"
@@ -117,6 +118,44 @@ TEST_F(CaptionPlacementWindowTest, CaptionsWiderThanAColumnStayInTheWindow) {
         EXPECT_GE(box.left, shown.left) << "measurement " << i;
         EXPECT_LE(box.right, shown.right) << "measurement " << i << " runs past the window's edge";
         EXPECT_LE(box.bottom, shown.bottom) << "measurement " << i;
+    }
+}
+
+// Values in a large face are taller than the row the places are searched
+// with: the third of a column, started a row above the window's bottom,
+// would hang past it. Once drawn, each lies wholly in the window.
+TEST_F(CaptionPlacementWindowTest, CaptionsTallerThanARowStayAboveTheBottom) {
+    CChildFrame* window = newDocumentWindow(600, 400);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    sketch->prefs.textTypeStyles[kTextValues].size = 30;
+    std::vector<GObj*> measured;
+    const auto measure = [&](int i) {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        measured.push_back(testing::constructInSketch(constraint::MeasurementLength, {side}));
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    };
+    measure(0);
+    measure(1);
+    const Rect16 second = measured.back()->screenBox;
+    ASSERT_GT(second.bottom - second.top, 30) << "taller than a row";
+    // The window's bottom a little more than a row below the second.
+    const int room = second.bottom + 20 - shownPart(view).bottom;
+    window->setGeometry(0, 0, 600, 400 + room);
+    QApplication::processEvents();
+    const Rect16 shown = shownPart(view);
+    ASSERT_EQ(shown.bottom, second.bottom + 20);
+    measure(2);
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        const Rect16 box = measured[i]->screenBox;
+        EXPECT_GE(box.top, shown.top) << "measurement " << i;
+        EXPECT_LE(box.bottom, shown.bottom) << "measurement " << i << " hangs past the bottom";
+        EXPECT_LE(box.right, shown.right) << "measurement " << i;
     }
 }
 
