@@ -276,18 +276,21 @@ Point16 fittedPlace(GObj* obj, const Rect16& window) {
         clamp16(std::max<int>(window.top, std::min<int>(box.top, window.bottom - height)))};
 }
 
-// Moves a shown marked box that does not lie whole in the shown window.
+// Moves a shown marked box that does not lie whole in the shown window, or
+// that covers another placed object: its place was searched for with the
+// row's box, smaller than its text.
 void fitPlacedGObj(GObj* obj, const Rect16& window) {
     Rect16& box = obj->screenBox;
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
-    if (obj->hidden != kShown || width <= 0 || height <= 0 || placementRow(rowOf(obj)) == nullptr ||
-        contains(window, box)) {
+    if (obj->hidden != kShown || width <= 0 || height <= 0 || placementRow(rowOf(obj)) == nullptr) {
         return;
     }
-    // The search leaves the object itself out.
+    // The checks and the search leave the object itself out.
     obj->hidden = kHiddenByUser;
-    const Point16 point = fittedPlace(obj, window);
+    Rect16 taken{};
+    const bool fits = contains(window, box) && placedObjectMeeting(box, &taken) == nullptr;
+    const Point16 point = fits ? Point16{box.left, box.top} : fittedPlace(obj, window);
     obj->hidden = kShown;
     if (point.x == box.left && point.y == box.top) {
         return;

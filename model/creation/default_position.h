@@ -33,8 +33,9 @@ void markPlacedGObj(GObj* obj);
 
 // On the user-interface thread, before the views draw: each marked object of
 // the current sketch is laid out by `layout` if it has no size yet, and a box
-// that runs past the right or the bottom of the shown window moves to the
-// first free place of its row where it fits whole. The marks are cleared.
+// that runs past the right or the bottom of the shown window, or covers
+// another placed object, moves to the first free place of its row where it
+// fits whole. The marks are cleared.
 void settlePlacedGObjs(void (*layout)(GObj* obj));
 
 // Moves the point to the first place where the row's box meets no shown

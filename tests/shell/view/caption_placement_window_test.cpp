@@ -159,5 +159,47 @@ TEST_F(CaptionPlacementWindowTest, CaptionsTallerThanARowStayAboveTheBottom) {
     }
 }
 
+// A caption the user put in the second column stands right of the next
+// free place of the first: a value wider than a column, placed there by the
+// row's box, would cover it. It goes where it covers nothing.
+TEST_F(CaptionPlacementWindowTest, AWideCaptionCoversNoCaptionBesideIt) {
+    CChildFrame* window = newDocumentWindow(600, 300);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    const auto measure = [&](int i, const char16_t* name) {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        if (name != nullptr)
+            setUserLabel(a, name, false);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        GObj* made = testing::constructInSketch(constraint::MeasurementLength, {side});
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        return made;
+    };
+    GObj* moved = measure(0, nullptr);
+    const GObj* last = measure(1, nullptr);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(last, nullptr);
+    // Dragged to the second column, level with the place below the last.
+    const Rect16 was = moved->screenBox;
+    const Rect16 put{140, static_cast<std::int16_t>(last->screenBox.bottom + 1),
+                     static_cast<std::int16_t>(140 + was.right - was.left),
+                     static_cast<std::int16_t>(last->screenBox.bottom + 1 + was.bottom - was.top)};
+    moved->screenBox = put;
+    GObj* wide = measure(1, u"Far_from_the_edge_of_the_window");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_GT(wide->screenBox.right - wide->screenBox.left, 140)
+        << "reaches the moved one's column";
+    EXPECT_FALSE(rectsIntersect(wide->screenBox, moved->screenBox));
+    EXPECT_EQ(moved->screenBox.left, put.left) << "the user's caption keeps its place";
+    EXPECT_EQ(moved->screenBox.top, put.top);
+    const Rect16 shown = shownPart(view);
+    EXPECT_LE(wide->screenBox.right, shown.right);
+    EXPECT_LE(wide->screenBox.bottom, shown.bottom);
+}
+
 }  // namespace
 }  // namespace trellion
