@@ -306,7 +306,9 @@ void markPlacedGObj(GObj* obj) {
     const Sketch* sketch = currentSketch();
     if (obj != nullptr && sketch != nullptr && sketch->view != nullptr &&
         (sketch->mode == kSketchPage || sketch->mode == kSketchApplyingTool)) {
-        gobjSide(obj).fitsWhenLaidOut = true;
+        GObjSide& side = gobjSide(obj);
+        side.fitsWhenLaidOut = true;
+        side.defaultPlace = Point16{obj->screenBox.left, obj->screenBox.top};
         ++placedMarks;
     }
 }
@@ -324,6 +326,10 @@ void settlePlacedGObjs(void (*layout)(GObj* obj)) {
         }
         obj->side->fitsWhenLaidOut = false;
         const Rect16& box = obj->screenBox;
+        // Read from a record (a tool's caption) or moved: its place is kept.
+        if (box.left != obj->side->defaultPlace.x || box.top != obj->side->defaultPlace.y) {
+            continue;
+        }
         if ((box.right <= box.left || box.bottom <= box.top) && layout != nullptr) {
             layout(obj);
         }

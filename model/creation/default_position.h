@@ -27,8 +27,9 @@ const PlacementRow* placementRow(std::int32_t row);
 Point16 defaultNewGObjPosition(KindId kind);
 
 // A new object given its default place before its text was laid out (its
-// size unknown) is marked, only on a page or while a tool is applied: an
-// object read or pasted keeps its place.
+// size unknown) is marked, with that place, only on a page or while a tool is
+// applied: an object read or pasted keeps its place, and so does one put
+// elsewhere before the marks are settled.
 void markPlacedGObj(GObj* obj);
 
 // On the user-interface thread, before the views draw: each marked object of
