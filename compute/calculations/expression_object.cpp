@@ -150,6 +150,7 @@ void takeNewValueDisplay(GObj* obj) {
     if (sketch->mode == kSketchPage || sketch->mode == kSketchApplyingTool) {
         const Point16 at = defaultNewGObjPosition(obj->kind);
         obj->screenBox = Rect16{at.x, at.y, at.x, at.y};
+        markPlacedGObj(obj);
     }
 }
 

@@ -196,6 +196,7 @@ bool initMeasureCaption(GObj* obj, void* argument) {
     measure.captionStyle = given->captionStyle;
     obj->screenBox = Rect16{given->position.x, given->position.y, given->position.x,
                             given->position.y};
+    markPlacedGObj(obj);
     measure.captionTemplate = measureCaptionTemplate(obj);
     measure.precision = given->precision;
     measure.nameMode = given->nameMode;

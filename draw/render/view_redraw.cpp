@@ -8,8 +8,13 @@
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/layout/batch_measuring.h"
+#include "model/creation/default_position.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 
@@ -40,6 +45,18 @@ int roundAndClampToDevice(double v) {
     return roundToSketchCoordinate(v);
 }
 
+// A new caption not measured yet: with no measuring port (no display yet)
+// it keeps its place as made.
+void layoutNewCaption(GObj* obj) {
+    if (kindClass(obj->kind).textObjectCallbacks == nullptr) {
+        return;
+    }
+    BatchMeasuring measuring;
+    if (batchMeasuringPort() != nullptr) {
+        layoutTextObject(obj);
+    }
+}
+
 void sendCommand(int command) {
     if (ShellServices* shell = shellServices()) {
         shell->sendMainWindowCommand(command);
@@ -55,7 +72,13 @@ void requestViewRedraw(bool now) {
         return;
     }
     Sketch* sketch = sketches->currentSketch();
-    if (sketch == nullptr || rectIsEmpty(sketches->invalidRect(sketch))) {
+    if (sketch == nullptr) {
+        return;
+    }
+    // New captions take their places here, on this thread and before any
+    // pass draws them: the bands of a pass read the boxes while they draw.
+    settlePlacedGObjs(layoutNewCaption);
+    if (rectIsEmpty(sketches->invalidRect(sketch))) {
         return;
     }
     if (DocumentRecord* document = sketches->documentOf(sketch)) {

@@ -258,6 +258,7 @@ bool initTextKindData(GObj* obj, void* creationData) {
         const Point16 origin = defaultNewGObjPosition(obj->kind);
         obj->screenBox.left = origin.x;
         obj->screenBox.top = origin.y;
+        markPlacedGObj(obj);
     }
     obj->screenBox.right = obj->screenBox.left;
     obj->screenBox.bottom = obj->screenBox.top;

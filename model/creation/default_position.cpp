@@ -227,6 +227,116 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
     return findFreePositionAvoiding(point, *row, window, nullptr, Point16{0, 0});
 }
 
+namespace {
+
+// Marks made since the last settling: the redraw requests of a drag need
+// not walk the sketch.
+int placedMarks = 0;
+
+// The box's size in the shown window: where the row's search finds room for
+// it whole, else in a column flush with the window's right, else pushed in
+// from the right and the bottom as far as it must go.
+Point16 fittedPlace(GObj* obj, const Rect16& window) {
+    const Rect16 box = obj->screenBox;
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    PlacementRow row = *placementRow(rowOf(obj));
+    row.width = clamp16(width);
+    row.height = clamp16(height);
+    const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
+    Point16 point = corner;
+    const Figure figure = figureIn(window);
+    bool found = findFreePositionAvoiding(point, row, window, &figure, Point16{0, 0});
+    if (!found) {
+        point = corner;
+        found = findFreePositionAvoiding(point, row, window, nullptr, Point16{0, 0});
+    }
+    if (found && contains(window, boxAt(point, row))) {
+        return point;
+    }
+    point = Point16{clamp16(std::max<int>(window.left, window.right - width)), corner.y};
+    for (;;) {
+        const Rect16 candidate = boxAt(point, row);
+        if (candidate.bottom > window.bottom) {
+            break;
+        }
+        Rect16 taken{};
+        if (!placedObjectMeeting(candidate, &taken)) {
+            return point;
+        }
+        const int below = std::max<int>(point.y + 1, taken.bottom + row.gap);
+        if (below >= kSketchCoordinateLimit) {
+            break;
+        }
+        point.y = clamp16(below);
+    }
+    // No free place: over others, but whole in view where it can be.
+    return Point16{
+        clamp16(std::max<int>(window.left, std::min<int>(box.left, window.right - width))),
+        clamp16(std::max<int>(window.top, std::min<int>(box.top, window.bottom - height)))};
+}
+
+// Moves a shown marked box that does not lie whole in the shown window, or
+// that covers another placed object: its place was searched for with the
+// row's box, smaller than its text.
+void fitPlacedGObj(GObj* obj, const Rect16& window) {
+    Rect16& box = obj->screenBox;
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    if (obj->hidden != kShown || width <= 0 || height <= 0 || placementRow(rowOf(obj)) == nullptr) {
+        return;
+    }
+    // The checks and the search leave the object itself out.
+    obj->hidden = kHiddenByUser;
+    Rect16 taken{};
+    const bool fits = contains(window, box) && placedObjectMeeting(box, &taken) == nullptr;
+    const Point16 point = fits ? Point16{box.left, box.top} : fittedPlace(obj, window);
+    obj->hidden = kShown;
+    if (point.x == box.left && point.y == box.top) {
+        return;
+    }
+    invalidateGObj(obj);
+    box = Rect16{point.x, point.y, clamp16(point.x + width), clamp16(point.y + height)};
+    invalidateGObj(obj);
+}
+
+}  // namespace
+
+void markPlacedGObj(GObj* obj) {
+    const Sketch* sketch = currentSketch();
+    if (obj != nullptr && sketch != nullptr && sketch->view != nullptr &&
+        (sketch->mode == kSketchPage || sketch->mode == kSketchApplyingTool)) {
+        GObjSide& side = gobjSide(obj);
+        side.fitsWhenLaidOut = true;
+        side.defaultPlace = Point16{obj->screenBox.left, obj->screenBox.top};
+        ++placedMarks;
+    }
+}
+
+void settlePlacedGObjs(void (*layout)(GObj* obj)) {
+    Sketch* sketch = currentSketch();
+    if (placedMarks == 0 || sketch == nullptr || sketch->view == nullptr) {
+        return;
+    }
+    placedMarks = 0;
+    const Rect16 window = shownWindow(*sketch);
+    for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
+        if (obj->side == nullptr || !obj->side->fitsWhenLaidOut) {
+            continue;
+        }
+        obj->side->fitsWhenLaidOut = false;
+        const Rect16& box = obj->screenBox;
+        // Read from a record (a tool's caption) or moved: its place is kept.
+        if (box.left != obj->side->defaultPlace.x || box.top != obj->side->defaultPlace.y) {
+            continue;
+        }
+        if ((box.right <= box.left || box.bottom <= box.top) && layout != nullptr) {
+            layout(obj);
+        }
+        fitPlacedGObj(obj, window);
+    }
+}
+
 Point16 defaultNewGObjPosition(KindId kind) {
     const std::int32_t rowNumber = kindClass(kind).placementRow;
     const PlacementRow* row = placementRow(rowNumber);

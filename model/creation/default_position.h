@@ -10,6 +10,8 @@
 
 namespace trellion {
 
+struct GObj;
+
 struct PlacementRow {
     Point16 first;        // the first default position, from the window's corner
     std::int16_t gap;     // below an existing object
@@ -23,6 +25,19 @@ const PlacementRow* placementRow(std::int32_t row);
 
 // The position of a new object of the kind in the current sketch.
 Point16 defaultNewGObjPosition(KindId kind);
+
+// A new object given its default place before its text was laid out (its
+// size unknown) is marked, with that place, only on a page or while a tool is
+// applied: an object read or pasted keeps its place, and so does one put
+// elsewhere before the marks are settled.
+void markPlacedGObj(GObj* obj);
+
+// On the user-interface thread, before the views draw: each marked object of
+// the current sketch is laid out by `layout` if it has no size yet, and a box
+// that runs past the right or the bottom of the shown window, or covers
+// another placed object, moves to the first free place of its row where it
+// fits whole. The marks are cleared.
+void settlePlacedGObjs(void (*layout)(GObj* obj));
 
 // Moves the point to the first place where the row's box meets no shown
 // placed object and, as wide as a column and as large as the largest of the

@@ -93,6 +93,11 @@ struct GObjSide {
     // the object is not in it.
     GObj* motionLink = kUnlinked;
     std::int32_t givenIndex = kNotAGiven;
+    // Placed by default at `defaultPlace` before its text was laid out: the
+    // next redraw request fits the laid-out box into the shown window, unless
+    // it was put elsewhere meanwhile.
+    bool fitsWhenLaidOut = false;
+    Point16 defaultPlace{0, 0};
 };
 
 // The fields are ordered so that the record has no padding and the small

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "../shell_test_support.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/app/vqd_app.h"
@@ -83,6 +86,119 @@ TEST_F(CaptionPlacementWindowTest, NewMeasurementsFillColumnsInTheShownPartOnly)
         secondColumn += box.left > measured.front()->screenBox.left ? 1 : 0;
     }
     EXPECT_GT(secondColumn, 0) << "the first column holds them all: the columns were not tried";
+}
+
+// Measurements fill the columns of a low window, the last one too, where a
+// caption as wide as a measurement's does not fit; one whose text is wider
+// than any column comes last. Once drawn, each lies wholly in the window.
+TEST_F(CaptionPlacementWindowTest, CaptionsWiderThanAColumnStayInTheWindow) {
+    CChildFrame* window = newDocumentWindow(400, 110);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    const Rect16 shown = shownPart(view);
+    std::vector<GObj*> measured;
+    for (int i = 0; i < 12; ++i) {
+        CurrentSketchScope scope(sketch);
+        // The segments lie far below the window, as above.
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        if (i == 11)
+            setUserLabel(a, u"Far_from_the_edge", false);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        measured.push_back(testing::constructInSketch(constraint::MeasurementLength, {side}));
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    const GObj* wide = measured.back();
+    ASSERT_GT(wide->screenBox.right - wide->screenBox.left, (shown.right - shown.left) / 5)
+        << "wider than a column";
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        const Rect16 box = measured[i]->screenBox;
+        EXPECT_GE(box.left, shown.left) << "measurement " << i;
+        EXPECT_LE(box.right, shown.right) << "measurement " << i << " runs past the window's edge";
+        EXPECT_LE(box.bottom, shown.bottom) << "measurement " << i;
+    }
+}
+
+// Values in a large face are taller than the row the places are searched
+// with: the third of a column, started a row above the window's bottom,
+// would hang past it. Once drawn, each lies wholly in the window.
+TEST_F(CaptionPlacementWindowTest, CaptionsTallerThanARowStayAboveTheBottom) {
+    CChildFrame* window = newDocumentWindow(600, 400);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    sketch->prefs.textTypeStyles[kTextValues].size = 30;
+    std::vector<GObj*> measured;
+    const auto measure = [&](int i) {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        measured.push_back(testing::constructInSketch(constraint::MeasurementLength, {side}));
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    };
+    measure(0);
+    measure(1);
+    const Rect16 second = measured.back()->screenBox;
+    ASSERT_GT(second.bottom - second.top, 30) << "taller than a row";
+    // The window's bottom a little more than a row below the second.
+    const int room = second.bottom + 20 - shownPart(view).bottom;
+    window->setGeometry(0, 0, 600, 400 + room);
+    QApplication::processEvents();
+    const Rect16 shown = shownPart(view);
+    ASSERT_EQ(shown.bottom, second.bottom + 20);
+    measure(2);
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        const Rect16 box = measured[i]->screenBox;
+        EXPECT_GE(box.top, shown.top) << "measurement " << i;
+        EXPECT_LE(box.bottom, shown.bottom) << "measurement " << i << " hangs past the bottom";
+        EXPECT_LE(box.right, shown.right) << "measurement " << i;
+    }
+}
+
+// A caption the user put in the second column stands right of the next
+// free place of the first: a value wider than a column, placed there by the
+// row's box, would cover it. It goes where it covers nothing.
+TEST_F(CaptionPlacementWindowTest, AWideCaptionCoversNoCaptionBesideIt) {
+    CChildFrame* window = newDocumentWindow(600, 300);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    const auto measure = [&](int i, const char16_t* name) {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        if (name != nullptr)
+            setUserLabel(a, name, false);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        GObj* made = testing::constructInSketch(constraint::MeasurementLength, {side});
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        return made;
+    };
+    GObj* moved = measure(0, nullptr);
+    const GObj* last = measure(1, nullptr);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(last, nullptr);
+    // Dragged to the second column, level with the place below the last.
+    const Rect16 was = moved->screenBox;
+    const Rect16 put{140, static_cast<std::int16_t>(last->screenBox.bottom + 1),
+                     static_cast<std::int16_t>(140 + was.right - was.left),
+                     static_cast<std::int16_t>(last->screenBox.bottom + 1 + was.bottom - was.top)};
+    moved->screenBox = put;
+    GObj* wide = measure(1, u"Far_from_the_edge_of_the_window");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_GT(wide->screenBox.right - wide->screenBox.left, 140)
+        << "reaches the moved one's column";
+    EXPECT_FALSE(rectsIntersect(wide->screenBox, moved->screenBox));
+    EXPECT_EQ(moved->screenBox.left, put.left) << "the user's caption keeps its place";
+    EXPECT_EQ(moved->screenBox.top, put.top);
+    const Rect16 shown = shownPart(view);
+    EXPECT_LE(wide->screenBox.right, shown.right);
+    EXPECT_LE(wide->screenBox.bottom, shown.bottom);
 }
 
 }  // namespace
