@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "draw/render/band_render.h"
-#include "draw/render/drag_picture_pixels.h"
-#include "draw/render/changing_objects_drawing.h"
+#include "draw/port/anti_aliased/translucent_fill_tile.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/surface_pixel_ratio.h"
-#include "draw/port/anti_aliased/translucent_fill_tile.h"
+#include "draw/render/band_render.h"
+#include "draw/render/changing_objects_drawing.h"
+#include "draw/render/drag_picture_pixels.h"
 #include "draw/render/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
@@ -80,7 +80,8 @@ class DragPictures::Layering {
             while (column <= lastColumn) {
                 const auto at = [&](int c) {
                     const auto tile = static_cast<std::size_t>(row * still.tilesWide + c);
-                    return still.tiles[tile] != 0 && (touched_ == nullptr || (*touched_)[tile] != 0);
+                    return still.tiles[tile] != 0 &&
+                           (touched_ == nullptr || (*touched_)[tile] != 0);
                 };
                 if (!at(column)) {
                     ++column;
@@ -169,10 +170,9 @@ void DragPictures::copyBase(QImage& image, const QRect& area,
                    ((*touched)[static_cast<std::size_t>(row * columns + end + 1)] != 0) == drawn) {
                 ++end;
             }
-            const QRect part =
-                QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize,
-                      kTileSize) &
-                area;
+            const QRect part = QRect(column * kTileSize, row * kTileSize,
+                                     (end - column + 1) * kTileSize, kTileSize) &
+                               area;
             if (drawn) {
                 copyPixels(base, part.topLeft(), image, part);
             } else {
@@ -261,8 +261,7 @@ void DragPictures::renderPart(QImage& image, QPoint origin, const QRect& drawn,
               });
 }
 
-void DragPictures::drawPart(QImage& image, const QRect& part, QPoint origin,
-                            DrawContext* context) {
+void DragPictures::drawPart(QImage& image, const QRect& part, QPoint origin, DrawContext* context) {
     copyPixels(stills_.front().image, part.topLeft(), image, part);
     QImage pixels = sharingPixels(image);
     paintPart(&pixels, pixels.size(), origin, part, context, PartBase::kKept,
@@ -329,9 +328,8 @@ bool DragPictures::drawSpans(QImage& image, const Rect16& rect, const QRect& are
         // pictures laid only in them. What the painter draws beyond them is
         // put back below with the rest.
         const QImage& base = stills_.front().image;
-        changed_.forEachIn(drawn, [&](int y, int left, int right) {
-            copyRow(base, image, y, left, right);
-        });
+        changed_.forEachIn(
+            drawn, [&](int y, int left, int right) { copyRow(base, image, y, left, right); });
         QImage pixels = sharingPixels(image);
         const FillTileMask mask(changed_);
         paintPart(&pixels, pixels.size(), origin, drawn, context, PartBase::kKept,
@@ -340,8 +338,7 @@ bool DragPictures::drawSpans(QImage& image, const Rect16& rect, const QRect& are
                       Layering layering(
                           stills_, image, drawn, [on] { on->surface()->finish(); }, nullptr,
                           &changed_);
-                      on->surface()->setSpansDeferred(image.sizeInBytes() >=
-                                                      rowByRowFillBytes_);
+                      on->surface()->setSpansDeferred(image.sizeInBytes() >= rowByRowFillBytes_);
                       drawSketchRuns(
                           drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
                           true, false, index_.get());
@@ -368,8 +365,8 @@ bool DragPictures::drawSpans(QImage& image, const Rect16& rect, const QRect& are
     return true;
 }
 
-void DragPictures::drawMasked(QImage& image, const QRect& area, QPoint origin,
-                              DrawContext* context, const std::vector<std::uint8_t>& changed) {
+void DragPictures::drawMasked(QImage& image, const QRect& area, QPoint origin, DrawContext* context,
+                              const std::vector<std::uint8_t>& changed) {
     const int columns = drawnMarks_.grid.columns;
     // Tile rows of `area`, as runs of tiles that change or stay alike.
     const auto eachRun = [&](const std::function<void(const QRect&, bool)>& visit) {
@@ -498,6 +495,28 @@ void DragPictures::letShownGo() {
     shownPicture_ = QImage();
 }
 
+bool DragPictures::tilesMayPay(const TileMarks& marks, const QRect& area) {
+    std::vector<std::uint8_t> crossed(marks.crossed.size(), 0);
+    int tiles = 0;
+    const int firstColumn = area.left() / kTileSize;
+    const int lastColumn = area.right() / kTileSize;
+    for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const auto tile = static_cast<std::size_t>(row * marks.grid.columns + column);
+            if (tile < crossed.size() && marks.crossed[tile] != 0) {
+                crossed[tile] = 1;
+                ++tiles;
+            }
+        }
+    }
+    const int areaTiles =
+        (area.width() + kTileSize - 1) / kTileSize * ((area.height() + kTileSize - 1) / kTileSize);
+    // The tiles of the outlines as they will be join some of these runs:
+    // twice the runs a tick may draw is left to the ticks to judge.
+    const std::size_t runs = tileRectangles(marks.grid, crossed, kTileGap).size();
+    return tiles * 2 <= areaTiles && runs <= static_cast<std::size_t>(2 * kMostRuns);
+}
+
 void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
                              DrawContext* context) {
     if (fresh) {
@@ -517,7 +536,17 @@ void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
     } else if (!current) {
         drawnMarks_ = markChanging(context);
     }
-    if (fresh && (shownPicture_.size() != image.size() || shownPicture_.format() != image.format())) {
+    // Outlines that already cross so many tiles will change at least those
+    // at the next tick: tiles will not pay, and the picture of what the view
+    // shows would be made only to be let go.
+    if (fresh && !spanTicks_ && !tilesAlways_ && !maskedAlways_ &&
+        !tilesMayPay(drawnMarks_, area)) {
+        tilesDontPay_ = true;
+        letShownGo();
+        return;
+    }
+    if (fresh &&
+        (shownPicture_.size() != image.size() || shownPicture_.format() != image.format())) {
         shownPicture_ = image.copy();
     } else if (fresh) {
         // Over the last making's picture, every pixel.
@@ -537,7 +566,8 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     // A view on a scaled screen is not zoomed: its units are as many device
     // pixels as the screen's ratio.
     if (sketch == nullptr || dc == nullptr || dc->surface()->image() == nullptr ||
-        drawingState().print.printing || dc->windowScale() != surfacePixelRatio(dc->surface().get())) {
+        drawingState().print.printing ||
+        dc->windowScale() != surfacePixelRatio(dc->surface().get())) {
         drop();
         drawSketchScreenInBands(rect, context, bands_);
         return;
@@ -609,8 +639,8 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
             copyBase(*band.image, band.rows, drawnTiles);
             Layering layering(stills_, *band.image, band.rows, band.finish, drawnTiles);
             drawSketchRuns(
-                band.context, band.rect, runs_,
-                [&](std::int32_t rank) { layering.reached(rank); }, true, false, index_.get());
+                band.context, band.rect, runs_, [&](std::int32_t rank) { layering.reached(rank); },
+                true, false, index_.get());
             band.finish();
             layering.rest();
         });
@@ -629,7 +659,8 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     }
     const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
     copyBase(image, *area, drawnTiles);
-    Layering layering(stills_, image, *area, [dc] { dc->surface()->finish(); }, drawnTiles);
+    Layering layering(
+        stills_, image, *area, [dc] { dc->surface()->finish(); }, drawnTiles);
     // On an image larger than the processor's cache, fill after fill would
     // each stream it from memory (a 3840 x 2160 image is 33 MB): the fills
     // are blended row by row instead, each row once in the cache. One of

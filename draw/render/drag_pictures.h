@@ -195,6 +195,9 @@ class DragPictures {
     // tiles of `touched` (all when null), all still pictures laid over each
     // other in the others, where the runs draw nothing.
     void copyBase(QImage& image, const QRect& area, const std::vector<std::uint8_t>* touched) const;
+    // Whether ticks drawn tile by tile may cost less than whole ones over
+    // `area`, from the tiles the changing objects' outlines cross now.
+    static bool tilesMayPay(const TileMarks& marks, const QRect& area);
     // The picture of what the view shows is no longer kept.
     void letShownGo();
     // After a tick drawn whole over `area`: what it shows and what the

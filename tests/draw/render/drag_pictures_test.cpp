@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,13 +21,13 @@
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 
-#include "draw/render/drag_pictures.h"
+#include "../draw_test_support.h"
 #include "draw/model_sketch_services.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/surface_pixel_ratio.h"
+#include "draw/render/drag_pictures.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
-#include "../draw_test_support.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/color_ref.h"
@@ -501,6 +501,47 @@ INSTANTIATE_TEST_SUITE_P(Drags, DragPicturesTest, ::testing::ValuesIn(dragCases(
                          [](const ::testing::TestParamInfo<DragCase>& param) {
                              return param.param.name;
                          });
+
+// A point whose segments reach across the whole view: their outlines cross
+// most tiles, so the ticks are drawn whole from the first on, and the first
+// keeps no picture of what the view shows besides the base.
+TEST_F(DragPicturesTest, AWideDragKeepsNoPictureOfTheViewBesidesTheBase) {
+    Figure figure = buildFigure();
+    GObj* hub = freePoint(100, 75);
+    for (int i = 0; i < 12; ++i) {
+        construct(constraint::Segment,
+                  {hub, freePoint(8 + (i % 4) * 60, i < 4 ? 6 : (i < 8 ? 75 : 144))});
+    }
+    // Still objects drawn after the moving ones in their layers.
+    construct(constraint::Segment, {figure.a, figure.c});
+    FakeView kept(kWidth, kHeight, nullptr);
+    FakeView passes(kWidth, kHeight, nullptr);
+    DragPictures pictures;
+    pictures.setShortStillRun(0);
+    render(kept, sketch->window, nullptr);
+    render(passes, sketch->window, nullptr);
+    sketch->invalidRect = kEmptyRect16;
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, &hub, 1, plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+    const std::size_t image = static_cast<std::size_t>(kept.buffer.sizeInBytes());
+    int tick = 0;
+    for (const DPoint& to : {DPoint{3, 1}, DPoint{9, -4}, DPoint{14, 6}}) {
+        trackDragTo(to);
+        runTrackedDragTick(sketch);
+        const Rect16 rect = grown(sketch->invalidRect);
+        sketch->invalidRect = kEmptyRect16;
+        render(passes, rect, nullptr);
+        render(kept, rect, &pictures);
+        ASSERT_TRUE(pictures.kept());
+        EXPECT_EQ(pictures.tilesDrawn(), -1) << "tick " << tick;
+        EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRounding) << "tick " << tick;
+        if (tick == 0) {
+            EXPECT_LT(pictures.bytes(), 2 * image);
+        }
+        ++tick;
+    }
+}
 
 // Without a drag nothing moves: the pass is drawn whole and nothing is kept.
 TEST_F(DragPicturesTest, KeepsNothingWhileNothingMoves) {
