@@ -39,6 +39,23 @@ class CaptionPlacementWindowTest : public testing::ProgramTest {
         return viewRectToSketch(view->mapping(), DeviceRect{shown.left(), shown.top(),
                                                             shown.right() + 1, shown.bottom() + 1});
     }
+
+    // Measures the i-th of a row of segments far below the window, where the
+    // captions keep off the figure and have the whole window, and draws it.
+    // A label on the segment's first point widens the caption.
+    GObj* measureFarSegment(CVQDView* view, Sketch* sketch, int i,
+                            const char16_t* label = nullptr) {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
+        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
+        if (label != nullptr)
+            setUserLabel(a, label, false);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        GObj* made = testing::constructInSketch(constraint::MeasurementLength, {side});
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        return made;
+    }
 };
 
 // The Script View docked at the right narrows the document area to less
@@ -99,16 +116,8 @@ TEST_F(CaptionPlacementWindowTest, CaptionsWiderThanAColumnStayInTheWindow) {
     const Rect16 shown = shownPart(view);
     std::vector<GObj*> measured;
     for (int i = 0; i < 12; ++i) {
-        CurrentSketchScope scope(sketch);
-        // The segments lie far below the window, as above.
-        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
-        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
-        if (i == 11)
-            setUserLabel(a, u"Far_from_the_edge", false);
-        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
-        measured.push_back(testing::constructInSketch(constraint::MeasurementLength, {side}));
-        view->viewport()->repaint();
-        QApplication::processEvents();
+        measured.push_back(
+            measureFarSegment(view, sketch, i, i == 11 ? u"Far_from_the_edge" : nullptr));
     }
     const GObj* wide = measured.back();
     ASSERT_GT(wide->screenBox.right - wide->screenBox.left, (shown.right - shown.left) / 5)
@@ -131,15 +140,7 @@ TEST_F(CaptionPlacementWindowTest, CaptionsTallerThanARowStayAboveTheBottom) {
     Sketch* sketch = window->document()->sketch();
     sketch->prefs.textTypeStyles[kTextValues].size = 30;
     std::vector<GObj*> measured;
-    const auto measure = [&](int i) {
-        CurrentSketchScope scope(sketch);
-        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
-        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
-        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
-        measured.push_back(testing::constructInSketch(constraint::MeasurementLength, {side}));
-        view->viewport()->repaint();
-        QApplication::processEvents();
-    };
+    const auto measure = [&](int i) { measured.push_back(measureFarSegment(view, sketch, i)); };
     measure(0);
     measure(1);
     const Rect16 second = measured.back()->screenBox;
@@ -167,20 +168,8 @@ TEST_F(CaptionPlacementWindowTest, AWideCaptionCoversNoCaptionBesideIt) {
     ASSERT_NE(window, nullptr);
     CVQDView* view = window->view();
     Sketch* sketch = window->document()->sketch();
-    const auto measure = [&](int i, const char16_t* name) {
-        CurrentSketchScope scope(sketch);
-        GObj* a = testing::freePointInSketch(20 + 10 * i, 3000);
-        GObj* b = testing::freePointInSketch(20 + 10 * i, 3100 + 10 * i);
-        if (name != nullptr)
-            setUserLabel(a, name, false);
-        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
-        GObj* made = testing::constructInSketch(constraint::MeasurementLength, {side});
-        view->viewport()->repaint();
-        QApplication::processEvents();
-        return made;
-    };
-    GObj* moved = measure(0, nullptr);
-    const GObj* last = measure(1, nullptr);
+    GObj* moved = measureFarSegment(view, sketch, 0);
+    const GObj* last = measureFarSegment(view, sketch, 1);
     ASSERT_NE(moved, nullptr);
     ASSERT_NE(last, nullptr);
     // Dragged to the second column, level with the place below the last.
@@ -189,7 +178,7 @@ TEST_F(CaptionPlacementWindowTest, AWideCaptionCoversNoCaptionBesideIt) {
                      static_cast<std::int16_t>(140 + was.right - was.left),
                      static_cast<std::int16_t>(last->screenBox.bottom + 1 + was.bottom - was.top)};
     moved->screenBox = put;
-    GObj* wide = measure(1, u"Far_from_the_edge_of_the_window");
+    GObj* wide = measureFarSegment(view, sketch, 1, u"Far_from_the_edge_of_the_window");
     ASSERT_NE(wide, nullptr);
     ASSERT_GT(wide->screenBox.right - wide->screenBox.left, 140)
         << "reaches the moved one's column";
