@@ -15,6 +15,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "document/engine_startup.h"
+#include "draw/render/view_redraw.h"
 #include "model/update/command_groups.h"
 
 namespace trellion {
@@ -76,14 +77,24 @@ bool saveFormatInstalled(std::int32_t argument) {
     return which < 3 && frameHas(kSaveFrameCommands[which]);
 }
 
+// Print, Print Preview and Page Setup reach the frame through the drawing
+// layer's printing commands, as the Script View's Page Setup does.
+std::int32_t sendPrinting(std::int32_t id, void (*send)()) {
+    if (!frameHas(id)) {
+        return frame(id);
+    }
+    send();
+    return 0;
+}
+
 std::int32_t printCommand(std::int32_t) {
-    return frame(frame_command::Print);
+    return sendPrinting(frame_command::Print, printSketch);
 }
 std::int32_t printPreviewCommand(std::int32_t) {
-    return frame(frame_command::PrintPreview);
+    return sendPrinting(frame_command::PrintPreview, printPreview);
 }
 std::int32_t pageSetupCommand(std::int32_t) {
-    return frame(frame_command::PageSetup);
+    return sendPrinting(frame_command::PageSetup, printSetup);
 }
 
 std::int32_t closeCommand(std::int32_t) {

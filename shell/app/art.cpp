@@ -50,6 +50,12 @@ QPixmap inTextColour(const QPixmap& pixmap) {
 }
 }  // namespace
 
+bool highContrastPalette(const QPalette& palette) {
+    const QRgb window = palette.color(QPalette::Active, QPalette::Window).rgb() & 0xFFFFFFu;
+    const QRgb text = palette.color(QPalette::Active, QPalette::WindowText).rgb() & 0xFFFFFFu;
+    return (window == 0xFFFFFFu && text == 0) || (window == 0 && text == 0xFFFFFFu);
+}
+
 void setHighContrastImages(bool on) {
     highContrast = on;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -15,9 +16,13 @@ QPixmap artPixmap(const QString& name, int size, qreal devicePixelRatio = 1.0);
 // In high contrast the image is drawn in the system's text colour and has no
 // separate disabled form.
 QIcon toolIcon(int tool, bool dropDown);
-// Whether the system asks for high contrast. Qt has no such query, so the
-// flag is set from outside (off by default); the Toolbox follows it when it
-// applies its images again. The text bars have no high-contrast images.
+// Whether the system asks for high contrast. Qt has no such query; the
+// desktops' high-contrast schemes give the window and its text pure black and
+// pure white, one on the other, which no ordinary scheme does. The Toolbox
+// reads the setting from the application's palette as it is made and at
+// every change of the system's colours or style, then applies its images
+// again. The text bars have no high-contrast images.
+bool highContrastPalette(const QPalette& palette);
 void setHighContrastImages(bool on);
 bool highContrastImages();
 QIcon programIcon();

@@ -11,8 +11,6 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/printing/sketch_printing.h"
-#include "shell/view/sketch_view.h"
-#include "shell/documents/vqd_app_doc.h"
 
 namespace trellion {
 
@@ -20,12 +18,6 @@ namespace {
 constexpr int kEmbeddingResolution = 96;
 constexpr int kLargestSide = 16384;
 }  // namespace
-
-QImage embeddingPicture(CVQDView* view) {
-    Sketch* sketch = view != nullptr && view->document() != nullptr ? view->document()->sketch() : nullptr;
-    if (sketch == nullptr) return {};
-    return embeddingPicture(sketch, *view->port());
-}
 
 QImage embeddingPicture(Sketch* sketch, const DrawPort& viewPort) {
     if (sketch == nullptr) return {};

@@ -8,14 +8,11 @@
 
 namespace trellion {
 
-class CVQDView;
 struct DrawPort;
 struct Sketch;
 
-// The visible rectangle of the view's sketch; a null image without a sketch.
-QImage embeddingPicture(CVQDView* view);
-// The same for a page drawn on `viewPort`, a view's port or one that is
-// never shown.
+// The visible rectangle of the page drawn on `viewPort`, a view's port or one
+// that is never shown; a null image without a sketch.
 QImage embeddingPicture(Sketch* sketch, const DrawPort& viewPort);
 
 }  // namespace trellion

@@ -18,6 +18,7 @@
 
 #include "core/text/string_groups.h"
 #include "draw/port/color_utilities.h"
+#include "draw/render/view_redraw.h"
 #include "interact/interact_services.h"
 #include "interact/construction/tool_construction.h"
 #include "interact/tools/current_script_tool.h"
@@ -300,7 +301,8 @@ CScriptView::CScriptView(QWidget* parent)
         markCurrentToolChanged();
     });
     printRequested = [this] { printScriptWithDialog(this); };
-    pageSetup = [this] { pageSetupCommand(window()); };
+    // Page Setup is the main window's command, sent as a menu's would be.
+    pageSetup = [] { printSetup(); };
     // The repeat timer runs only while a size button is held: an idle
     // program has no reason to wake.
     repeat_.setInterval(kRepeatMs);

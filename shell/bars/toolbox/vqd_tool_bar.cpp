@@ -1,5 +1,6 @@
 #include "shell/bars/toolbox/vqd_tool_bar.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <algorithm>
@@ -52,9 +53,16 @@ void VQDToolBar::applyImageLists() {
         if (button != nullptr && button->tool() > 0) button->showTool(button->tool(), button->imageIndex() % 2 == 1);
 }
 
+void VQDToolBar::openTheme() {
+    setHighContrastImages(highContrastPalette(QGuiApplication::palette()));
+}
+
 void VQDToolBar::changeEvent(QEvent* event) {
     QToolBar::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyImageLists();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        openTheme();
+        applyImageLists();
+    }
 }
 
 void ToolboxButton::enter() {
@@ -106,6 +114,7 @@ VQDToolBar::VQDToolBar(ToolboxPalette* palette, QWidget* parent)
     runStrip = runToolGroupPopup;
     runCustomToolMenu = showCustomToolPopup;
     palette_->currentToolChanged = [this] { currentToolChanged(); };
+    openTheme();
 }
 
 VQDToolBar::~VQDToolBar() {

@@ -66,6 +66,8 @@ class VQDToolBar : public QToolBar {
     void currentToolChanged();
     ToolboxButton* buttonOfSlot(int slot) const;
     ToolboxPalette* palette() const { return palette_; }
+    // Reads the system's contrast setting (art.h).
+    static void openTheme();
     // Puts the images in again for the current contrast setting, keeping the buttons.
     void applyImageLists();
 

@@ -14,6 +14,7 @@
 #include "model/objects/hidden_state.h"
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
+#include "support/recording_alert_presenter.h"
 
 namespace trellion::testing {
 namespace {
@@ -305,6 +306,81 @@ TEST_F(ConstructionProgramTest, UnfittingSelectionsBuildOnlyWhatFits) {
     selectGObj(segment);
     EXPECT_EQ(runConstructionProgram(nullptr, 0), nullptr);
     EXPECT_EQ(sketch->lastObject, circle);
+}
+
+// Plot Value where no value fits its path: the user is asked, with the
+// question that says which of the two varied, and OK builds every plotted
+// point while Cancel builds none. The value and path each test is asked
+// about are the ones the point would be built on.
+TEST_F(ConstructionProgramTest, PlotValueOutsideEveryDomainAsksFirst) {
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(100, 0);
+    GObj* apex = freePointInSketch(40, 70);
+    GObj* ab = constructInSketch(constraint::Segment, {a, b});
+    GObj* bc = constructInSketch(constraint::Segment, {b, apex});
+    GObj* lengthAb = constructInSketch(constraint::MeasurementLength, {ab});
+    GObj* lengthBc = constructInSketch(constraint::MeasurementLength, {bc});
+    static std::vector<std::pair<GObj*, GObj*>> asked;
+    setConstructionProgramServices({.valuePlottable = [](GObj* value, GObj* path) {
+        asked.emplace_back(value, path);
+        return false;
+    }});
+    struct Case {
+        const char* what;
+        std::int32_t program;
+        std::vector<GObj*> selected;
+        const char16_t* question;
+        std::vector<std::pair<GObj*, GObj*>> built;  // value and path of each point
+    };
+    const Case cases[] = {
+        {"one value, one path", 162, {lengthAb, bc},
+         u"That value is currently outside the plottable domain of that object.\n\nDo you want to plot it "
+         u"anyway, in case the value changes in the future?",
+         {{lengthAb, bc}}},
+        {"one value, two paths", 162, {lengthAb, ab, bc},
+         u"That value is not within the plottable domain of any of those objects.\n\nDo you want to plot "
+         u"them anyway, in case the value changes in the future?",
+         {{lengthAb, ab}, {lengthAb, bc}}},
+        {"two values, one path", 157, {lengthAb, lengthBc, bc},
+         u"Those values are not within the plottable range of that object.\n\nDo you want to plot them "
+         u"anyway, in case the values change in the future?",
+         {{lengthAb, bc}, {lengthBc, bc}}},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {kAlertButtonCancel, kAlertButtonOk}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == kAlertButtonOk ? ", OK" : ", Cancel"));
+            RecordingAlertPresenter alerts;
+            alerts.questionAnswer = answer;
+            asked.clear();
+            deselectAll();
+            for (GObj* obj : c.selected) {
+                selectGObj(obj);
+            }
+            GObj* last = sketch->lastObject;
+            const int undoBefore = undoCount();
+            runConstructionProgram(nullptr, c.program);
+            ASSERT_EQ(alerts.questions.size(), 1u);
+            EXPECT_EQ(alerts.questions[0].message, c.question);
+            EXPECT_EQ(alerts.questions[0].buttons, kAlertButtonOk | kAlertButtonCancel);
+            EXPECT_EQ(asked, c.built) << "each point's value and path tested before asking";
+            std::vector<std::pair<GObj*, GObj*>> built;
+            for (GObj* obj = last->next; obj != nullptr; obj = obj->next) {
+                EXPECT_EQ(obj->constraint, constraint::PlotValueOnPath);
+                built.emplace_back(listPointer<GObj>(obj->parents, 0), listPointer<GObj>(obj->parents, 1));
+            }
+            if (answer == kAlertButtonCancel) {
+                EXPECT_TRUE(built.empty()) << "Cancel builds nothing";
+                EXPECT_EQ(undoCount(), undoBefore);
+                continue;
+            }
+            EXPECT_EQ(built, c.built);
+            ASSERT_EQ(undoCount(), undoBefore + 1) << "every point in one step";
+            // Undone, so that the next case does not meet its points as duplicates.
+            ASSERT_EQ(replayUndoRecord(1), 0);
+            discardRedoRecords(sketch);
+            EXPECT_EQ(sketch->lastObject, last);
+        }
+    }
 }
 
 // An axis reads as a straight: a perpendicular to it is built and defined.

@@ -29,6 +29,7 @@
 #include "core/tasks/task_list.h"
 #include "document/open_document/document_record.h"
 #include "document/open_document/page_switching.h"
+#include "draw/view_services.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
@@ -501,6 +502,34 @@ TEST_F(CommandHandlerTest, ItemsWhoseDialogsAreNotInstalledAreDisabled) {
     // Translate, Rotate and Dilate run a dialog; Reflect does not.
     for (std::int32_t type : {0, 1, 2}) EXPECT_FALSE(commandHandlerCanRun(handler_slot::Transform, type)) << type;
     EXPECT_TRUE(commandHandlerCanRun(handler_slot::Transform, 3));
+}
+
+// Print, Print Preview and Page Setup send the main window its own commands
+// through the drawing layer, the road the Script View's Page Setup takes too;
+// a frame without them leaves the items empty.
+TEST_F(CommandHandlerTest, PrintItemsSendTheMainWindowItsPrintingCommands) {
+    struct RecordingShell : ShellServices {
+        void refreshDocumentViews(DocumentRecord*, bool) override {}
+        bool getActiveViewPort(DocumentRecord*, DrawPort**) override { return false; }
+        bool syncVisibleRectFromMainView(DocumentRecord*) override { return false; }
+        DeviceRect viewClientRect(void*) override { return {}; }
+        void sendMainWindowCommand(int command) override { commands.push_back(command); }
+        void showFormatBarIfWanted() override {}
+        std::vector<int> commands;
+    } shell;
+    ShellServices* const previous = shellServices();
+    setShellServices(&shell);
+    installShellCommandHandlers({.frameCommand = [](std::int32_t) {},
+                                 .hasFrameCommand = [](std::int32_t) { return true; }});
+    EXPECT_EQ(run(handler_slot::Print, 0), 0);
+    EXPECT_EQ(run(handler_slot::PrintPreview, 0), 0);
+    EXPECT_EQ(run(handler_slot::PageSetup, 0), 0);
+    EXPECT_EQ(shell.commands, (std::vector<int>{57607, 57609, 57606}));
+    installShellCommandHandlers({});
+    for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup}) {
+        EXPECT_EQ(commandHandler(slot), nullptr) << slot;
+    }
+    setShellServices(previous);
 }
 
 // The Grid Form rows and Dotted Grid show the marked system's form, its

@@ -24,6 +24,7 @@
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/creation/locus_construction.h"
 #include "compute/tables/table_entries.h"
+#include "core/memory/list_arena.h"
 #include "core/styles/default_text_style.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/text_object.h"
@@ -823,7 +824,45 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
                 EXPECT_EQ(geometryOf(kept[i]), geometryOf(before[i])) << i;
             }
         } else {
-            EXPECT_LE(kept.size(), before.size());
+            // What the older format cannot hold is left out with everything
+            // built on it; the rest comes back in order, on the same parents.
+            const auto parentsOf = [](Sketch* owner, const std::vector<GObj*>& objects) {
+                CurrentSketchScope scope(owner);
+                std::vector<std::vector<GObj*>> lists;
+                for (GObj* object : objects) {
+                    std::vector<GObj*>& list = lists.emplace_back();
+                    for (GObj* parent : listPointers<GObj>(object->parents)) {
+                        list.push_back(parent);
+                    }
+                }
+                return lists;
+            };
+            const std::vector<std::vector<GObj*>> beforeParents = parentsOf(page, before);
+            const std::vector<std::vector<GObj*>> keptParents = parentsOf(older->pages[0], kept);
+            std::map<const GObj*, GObj*> keptAs;
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < before.size() && next < kept.size(); ++i) {
+                GObj* object = before[i];
+                std::vector<GObj*> parents;
+                bool parentsKept = true;
+                for (GObj* parent : beforeParents[i]) {
+                    const auto image = keptAs.find(parent);
+                    parentsKept = parentsKept && image != keptAs.end();
+                    parents.push_back(parentsKept ? image->second : nullptr);
+                }
+                GObj* candidate = kept[next];
+                if (parentsKept && candidate->constraint == object->constraint &&
+                    candidate->kind == object->kind && candidate->genus == object->genus &&
+                    keptParents[next] == parents && geometryOf(candidate) == geometryOf(object)) {
+                    keptAs[object] = candidate;
+                    ++next;
+                }
+            }
+            EXPECT_EQ(next, kept.size())
+                << "object " << next << " read back is none of those written, in their order";
+            if (previousCode == kResultNotWritable) {
+                EXPECT_LT(kept.size(), before.size()) << "nothing was left out";
+            }
         }
         // The fuzz target's seeds: every construction in a document.
         if (const char* seeds = std::getenv("TRELLION_DOCUMENT_SEEDS"); seeds != nullptr) {

@@ -246,7 +246,7 @@ TEST_F(WebExportRunTest, ACompositeCaptionsReferencesNameCanonicalPartsInTheExpo
     // The parameter is object 1, the caption 2.
     ASSERT_EQ(objects["2"].toObject()["genus"].toString(), "CompositeText");
     const QString markup = objects["2"].toObject()["textMFS"].toString();
-    // Part 10 of the first parent.
+    // The reference names the label by its folded number, 10 (0xA), on parent 1.
     EXPECT_TRUE(markup.contains("xA0001<")) << markup.toStdString();
     EXPECT_EQ(parts(), std::vector<std::int32_t>{3});
 }

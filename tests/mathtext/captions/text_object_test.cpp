@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../../support/refusal_rounds.h"
 #include "../caption_fixture.h"
 #include "core/memory/memory_reserve.h"
 #include "draw/shapes/box_kinds/text_object_drawing.h"
@@ -46,19 +47,28 @@ TEST_F(CaptionTest, CreatedCaptionIsAnEmptyFreeCaptionAtThePoint) {
 
 TEST_F(CaptionTest, CreationRefusedByTheHeapLeavesNothing) {
     bool made = false;
-    for (int refuseFrom = 0; !made; ++refuseFrom) {
+    int refuseFrom = 0;
+    for (; !made && refuseFrom < kMostRefusalRounds; ++refuseFrom) {
         int requests = 0;
         setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
         GObj* obj = nullptr;
         const VqdErrTag result = createCaption(0, 10, 10, false, &obj);
         setHeapRefusalHook(nullptr);
         made = result == kResultSuccess;
-        if (!made) {
-            EXPECT_EQ(result, kResultOutOfMemory);
-            EXPECT_EQ(obj, nullptr);
-            EXPECT_EQ(sketch->firstObject, nullptr);
+        if (made) {
+            // Once it gets all it needs, the caption is the sketch's one object.
+            ASSERT_NE(obj, nullptr) << refuseFrom;
+            EXPECT_EQ(sketch->firstObject, obj) << refuseFrom;
+            EXPECT_EQ(sketch->lastObject, obj) << refuseFrom;
+            EXPECT_EQ(obj->kind, kind::Text) << refuseFrom;
+        } else {
+            ASSERT_EQ(result, kResultOutOfMemory) << refuseFrom;
+            EXPECT_EQ(obj, nullptr) << refuseFrom;
+            EXPECT_EQ(sketch->firstObject, nullptr) << refuseFrom;
         }
     }
+    ASSERT_TRUE(made) << "the caption never got all it needs";
+    EXPECT_GT(refuseFrom, 1) << "a caption takes memory: the first round must be refused";
 }
 
 TEST_F(CaptionTest, BoxIsTextPlusMargins) {

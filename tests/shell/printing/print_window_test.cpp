@@ -629,7 +629,7 @@ TEST_F(PrintWindowTest, TheEmbeddingPictureIsTheVisibleRectangleAt96Dpi) {
                                    {testing::freePointInSketch(visible.left + 200, visible.top + 150),
                                     testing::freePointInSketch(visible.left + 240, visible.top + 150)});
     }
-    const QImage picture = embeddingPicture(placed.view).convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = embeddingPicture(placed.sketch, *placed.view->port()).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(picture.size(), QSize(visible.right - visible.left, visible.bottom - visible.top));
     picture.save(QDir::current().filePath(QStringLiteral("embedding_picture.png")), "PNG");
     const QImage expected = testing::referenceImage("tests/shell/reference/embedding_picture.png", picture);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "shell/app/startup/command_line.h"
 
 namespace trellion {
@@ -48,12 +50,32 @@ TEST(CommandLine, SwitchesAndDocumentsFromTheArguments) {
     }
 }
 
-TEST(CommandLine, FlagSwitchesMapToTrue) {
+// A switch maps to "TRUE" until the word after it gives it a value; a value
+// switch takes that word for itself, a flag leaves it to open as well.
+TEST(CommandLine, ASwitchIsTrueUntilTheNextWordGivesItAValue) {
+    struct Case {
+        QStringList arguments;
+        std::map<QString, QString> switches;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {{"-MD", "-ma", "a.vqd"}, {{"md", "TRUE"}, {"ma", "a.vqd"}}, {"a.vqd"}},
+        {{"-ma"}, {{"ma", "TRUE"}}, {}},
+        {{"-md", "-MA"}, {{"md", "TRUE"}, {"ma", "TRUE"}}, {}},
+        {{"a.vqd", "-md", "b.vqd", "c.vqd"}, {{"md", "b.vqd"}}, {"a.vqd", "b.vqd", "c.vqd"}},
+        {{"-T", "tools", "b.vq4"}, {{"t", "tools"}}, {"b.vq4"}},
+    };
+    for (const Case& c : cases) {
+        const CommandLineInfo info = parseCommandLine(c.arguments);
+        const std::string label = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(info.switches, c.switches) << label;
+        EXPECT_EQ(info.files, c.files) << label;
+    }
     const CommandLineInfo info = parseCommandLine({"-MD", "-ma", "a.vqd"});
-    EXPECT_EQ(info.switchValue("md"), "TRUE");
-    EXPECT_EQ(info.switchValue("MA"), "a.vqd");
+    EXPECT_EQ(info.switchValue("MA"), "a.vqd") << "names compared without regard to case";
     EXPECT_TRUE(info.hasSwitch("Ma"));
     EXPECT_FALSE(info.hasSwitch("t"));
+    EXPECT_EQ(info.switchValue("t"), QString());
 }
 
 TEST(CommandLine, StartingMaximisedMaximisesBoth) {

@@ -1050,6 +1050,48 @@ TEST_F(FormatBarTest, EveryButtonOfBothBarsHasItsImage) {
     }
 }
 
+// The system's colours tell high contrast: a palette of pure black and pure
+// white, either way round, switches the Toolbox to its one-colour images as
+// the palette arrives, and any other palette switches it back.
+TEST_F(FormatBarTest, ABlackAndWhiteSystemPaletteSwitchesTheToolboxToHighContrast) {
+    VQDToolBar* toolbox = app->toolbox();
+    ASSERT_NE(toolbox, nullptr);
+    ToolboxButton* first = toolbox->buttonOfSlot(1);
+    ASSERT_NE(first, nullptr);
+    const QPalette system = QGuiApplication::palette();
+    ASSERT_FALSE(highContrastPalette(system)) << "the test's own desktop is not in high contrast";
+    const std::set<QRgb> normal = opaqueColours(first->icon());
+    struct Case {
+        QRgb window;
+        QRgb text;
+        bool high;
+    };
+    const Case cases[] = {
+        {0xFFFFFF, 0x000000, true},  {0x000000, 0xFFFFFF, true},  {0xEFEFEF, 0x000000, false},
+        {0xFFFFFF, 0x202020, false}, {0x000000, 0xFFFF00, false}, {0xFFFFFF, 0xFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("window %1, text %2").arg(c.window, 6, 16, QChar(u'0')).arg(c.text, 6, 16, QChar(u'0')).toStdString());
+        QPalette palette = system;
+        palette.setColor(QPalette::Window, QColor::fromRgb(c.window));
+        palette.setColor(QPalette::WindowText, QColor::fromRgb(c.text));
+        EXPECT_EQ(highContrastPalette(palette), c.high);
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(highContrastImages(), c.high);
+        const std::set<QRgb> shown = opaqueColours(first->icon());
+        if (c.high) {
+            EXPECT_EQ(shown, std::set<QRgb>{c.text | 0xFF000000u});
+        } else {
+            EXPECT_EQ(shown, normal);
+        }
+    }
+    QApplication::setPalette(system);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(highContrastImages());
+    EXPECT_EQ(opaqueColours(first->icon()), normal);
+}
+
 TEST_F(FormatBarTest, HighContrastDrawsTheToolboxInTheTextColourAndLeavesTheTextBars) {
     VQDToolBar* toolbox = app->toolbox();
     ASSERT_NE(toolbox, nullptr);
