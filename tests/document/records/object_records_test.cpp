@@ -824,8 +824,9 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
                 EXPECT_EQ(geometryOf(kept[i]), geometryOf(before[i])) << i;
             }
         } else {
-            // What the older format cannot hold is left out with everything
-            // built on it; the rest comes back in order, on the same parents.
+            // What the older format cannot hold, the case's construction, is
+            // left out with everything built on it; the rest comes back in
+            // order, on the same parents, with the same geometry.
             const auto parentsOf = [](Sketch* owner, const std::vector<GObj*>& objects) {
                 CurrentSketchScope scope(owner);
                 std::vector<std::vector<GObj*>> lists;
@@ -839,9 +840,13 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
             };
             const std::vector<std::vector<GObj*>> beforeParents = parentsOf(page, before);
             const std::vector<std::vector<GObj*>> keptParents = parentsOf(older->pages[0], kept);
+            // Constructions newer than the older format that some cases build
+            // on the way to their own.
+            const std::set<ConstraintId> newerHelpers{constraint::AngleMarker_Simple,
+                                                      constraint::PlotValueOnPath};
             std::map<const GObj*, GObj*> keptAs;
             std::size_t next = 0;
-            for (std::size_t i = 0; i < before.size() && next < kept.size(); ++i) {
+            for (std::size_t i = 0; i < before.size(); ++i) {
                 GObj* object = before[i];
                 std::vector<GObj*> parents;
                 bool parentsKept = true;
@@ -850,16 +855,21 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
                     parentsKept = parentsKept && image != keptAs.end();
                     parents.push_back(parentsKept ? image->second : nullptr);
                 }
-                GObj* candidate = kept[next];
-                if (parentsKept && candidate->constraint == object->constraint &&
+                if (!parentsKept) {
+                    continue;
+                }
+                GObj* candidate = next < kept.size() ? kept[next] : nullptr;
+                if (candidate != nullptr && candidate->constraint == object->constraint &&
                     candidate->kind == object->kind && candidate->genus == object->genus &&
                     keptParents[next] == parents && geometryOf(candidate) == geometryOf(object)) {
                     keptAs[object] = candidate;
                     ++next;
+                } else {
+                    EXPECT_TRUE(object->constraint == c || newerHelpers.count(object->constraint) != 0)
+                        << "object " << i << " of construction " << object->constraint << " was left out";
                 }
             }
-            EXPECT_EQ(next, kept.size())
-                << "object " << next << " read back is none of those written, in their order";
+            EXPECT_EQ(next, kept.size()) << "object " << next << " read back is none of those written, in their order";
             if (previousCode == kResultNotWritable) {
                 EXPECT_LT(kept.size(), before.size()) << "nothing was left out";
             }
