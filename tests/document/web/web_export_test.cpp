@@ -246,8 +246,9 @@ TEST_F(WebExportRunTest, ACompositeCaptionsReferencesNameCanonicalPartsInTheExpo
     // The parameter is object 1, the caption 2.
     ASSERT_EQ(objects["2"].toObject()["genus"].toString(), "CompositeText");
     const QString markup = objects["2"].toObject()["textMFS"].toString();
-    // The reference names the label by its folded number, 10 (0xA), on parent 1.
-    EXPECT_TRUE(markup.contains("xA0001<")) << markup.toStdString();
+    // The reference names the label by its folded number, 10 (0xA), on
+    // parent 1, and keeps the label it shows (t with the subscript 1).
+    EXPECT_EQ(markup.toStdString(), "<VL<?1xA0001<-<SS2<T1xt>><T1x1>>>>");
     EXPECT_EQ(parts(), std::vector<std::int32_t>{3});
 }
 

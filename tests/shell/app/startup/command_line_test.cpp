@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "shell/app/startup/command_line.h"
 
 namespace trellion {
@@ -55,20 +53,22 @@ TEST(CommandLine, SwitchesAndDocumentsFromTheArguments) {
 TEST(CommandLine, ASwitchIsTrueUntilTheNextWordGivesItAValue) {
     struct Case {
         QStringList arguments;
-        std::map<QString, QString> switches;
+        const char* switches;  // name=value, in name order
         QStringList files;
     };
     const Case cases[] = {
-        {{"-MD", "-ma", "a.vqd"}, {{"md", "TRUE"}, {"ma", "a.vqd"}}, {"a.vqd"}},
-        {{"-ma"}, {{"ma", "TRUE"}}, {}},
-        {{"-md", "-MA"}, {{"md", "TRUE"}, {"ma", "TRUE"}}, {}},
-        {{"a.vqd", "-md", "b.vqd", "c.vqd"}, {{"md", "b.vqd"}}, {"a.vqd", "b.vqd", "c.vqd"}},
-        {{"-T", "tools", "b.vq4"}, {{"t", "tools"}}, {"b.vq4"}},
+        {{"-MD", "-ma", "a.vqd"}, "ma=a.vqd md=TRUE", {"a.vqd"}},
+        {{"-ma"}, "ma=TRUE", {}},
+        {{"-md", "-MA"}, "ma=TRUE md=TRUE", {}},
+        {{"a.vqd", "-md", "b.vqd", "c.vqd"}, "md=b.vqd", {"a.vqd", "b.vqd", "c.vqd"}},
+        {{"-T", "tools", "b.vq4"}, "t=tools", {"b.vq4"}},
     };
     for (const Case& c : cases) {
         const CommandLineInfo info = parseCommandLine(c.arguments);
         const std::string label = c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(info.switches, c.switches) << label;
+        QStringList switches;
+        for (const auto& [name, value] : info.switches) switches << name + u'=' + value;
+        EXPECT_EQ(switches.join(u' ').toStdString(), c.switches) << label;
         EXPECT_EQ(info.files, c.files) << label;
     }
     const CommandLineInfo info = parseCommandLine({"-MD", "-ma", "a.vqd"});
