@@ -7,7 +7,10 @@
 #include <QSettings>
 #include <algorithm>
 
+#include <unistd.h>
+
 #include "commands/rows/command_entries.h"
+#include "shell/documents/file_names.h"
 
 namespace trellion {
 
@@ -47,7 +50,7 @@ QMenu* quitItemMenu() {
 }
 
 QString recentFileLabel(int index, const QString& path) {
-    QString shown = QDir::toNativeSeparators(path);
+    QString shown = shownName(QDir::toNativeSeparators(path));
     const QString home = QDir::homePath();
     if (!home.isEmpty() && home != u'/' && shown.startsWith(home + u'/')) shown = u'~' + shown.mid(home.size());
     if (shown.size() > kLongestLabel) {
@@ -129,7 +132,7 @@ void RecentFileList::store() const {
 void RecentFileList::choose(const QString& path) {
     // The list changes as the document opens (it moves to the top), so the
     // path is taken by value.
-    if (!QFileInfo::exists(path)) {
+    if (::access(nativePath(path).constData(), F_OK) != 0) {
         remove(path);
         if (reportMissing) reportMissing(path);
         return;
