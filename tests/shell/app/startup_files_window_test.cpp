@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -119,6 +120,8 @@ class StartupFilesWindowTest : public ::testing::Test {
             endProgram(*app);
             app.reset();
         }
+        // Qt cannot name it to remove it with the folder.
+        ::unlink((folder + "/caf\xe9.vqd").c_str());
         QSettings().clear();
         QLocalServer::removeServer(name);
         resetShellState();
@@ -218,8 +221,9 @@ TEST_F(StartupFilesWindowTest, ANameThatIsNotUtf8OpensShowsAndSavesUnderItsBytes
         testing::freePointInSketch(200, 120);
         document->setModified(true);
     }
-    QAction* save = testing::menuItemStartingWith(app->mainFrame(), QStringLiteral("Save"));
+    QAction* save = testing::menuItemStartingWith(app->mainFrame(), QStringLiteral("&Save"));
     ASSERT_NE(save, nullptr);
+    ASSERT_EQ(save->text().section(u'\t', 0, 0), QStringLiteral("&Save"));
     save->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(document->isModified());
