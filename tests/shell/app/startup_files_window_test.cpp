@@ -38,6 +38,7 @@
 #include "shell/app/shell_state.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/file_names.h"
+#include "shell/documents/recent_files.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
 #include "shell/frames/main_frame.h"
@@ -209,8 +210,18 @@ TEST_F(StartupFilesWindowTest, ANameThatIsNotUtf8OpensShowsAndSavesUnderItsBytes
     const std::string name = folder + "/caf\xe9.vqd";
     const std::set<std::string> before = namesIn(folder);
     const std::string saved = readBytes(name);
+    // No box may come (a failed open would say so); one that does is noted
+    // and closed. The watch goes with the test.
+    QObject watch;
     QString unexpected;
-    testing::answerMessageBox(QMessageBox::Ok, &unexpected);
+    testing::closeWhen(
+        &watch, [] { return QApplication::activeModalWidget() != nullptr; },
+        [&unexpected] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                unexpected = QString::fromLatin1(box->metaObject()->className());
+                box->close();
+            }
+        });
     ASSERT_TRUE(start({"caf\xe9.vqd"}));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("caf\uFFFD.vqd")});
     ASSERT_EQ(app->documents()->documents().size(), 1u);
@@ -229,6 +240,9 @@ TEST_F(StartupFilesWindowTest, ANameThatIsNotUtf8OpensShowsAndSavesUnderItsBytes
     EXPECT_FALSE(document->isModified());
     EXPECT_GT(readBytes(name).size(), saved.size()) << "the point went to the file of that name";
     EXPECT_EQ(namesIn(folder), before) << "no file of another name";
+    // The recent documents of the next run name the same file.
+    EXPECT_EQ(RecentFileList().paths().value(0), document->pathName());
+    EXPECT_EQ(nativePath(document->pathName()), QByteArray(name.c_str()));
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.toStdString();
 }
 
