@@ -273,8 +273,9 @@ class Encoder {
         std::u16string text(utf8.size(), u'\0');
         char16_t* units = text.data();
         int lossy = 0;
-        const int made = encodedTextToWide(kUtf8TextEncoding, static_cast<int>(text.size()), utf8.data(),
-                                           static_cast<int>(utf8.size()), &units, &lossy);
+        const int made =
+            encodedTextToWide(kUtf8TextEncoding, static_cast<int>(text.size()), utf8.data(),
+                              static_cast<int>(utf8.size()), &units, &lossy);
         if (lossy != 0) {
             throw EncodeError{"a text that is not UTF-8"};
         }

@@ -111,7 +111,8 @@ bool fromNativePath(std::string_view path, std::u16string* out) {
         char32_t point = 0;
         const std::size_t length = utf8Sequence(path, at, &point);
         if (length == 0) {
-            text.push_back(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(path[at])));
+            text.push_back(
+                static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(path[at])));
             ++at;
             continue;
         }

@@ -58,7 +58,8 @@ std::vector<ToolFolderDocument>& folderTable() {
 
 int onFolderFile(const std::u16string& path, const std::u16string& name, std::uint32_t,
                  void* context) {
-    if (isToolFolderDocumentName(name) && !addToolFolderDocument(path, toolFolderDocumentTitle(name))) {
+    if (isToolFolderDocumentName(name) &&
+        !addToolFolderDocument(path, toolFolderDocumentTitle(name))) {
         auto& scan = *static_cast<ToolFolderScan*>(context);
         const bool inFolder = path.size() > scan.folder.size() + 1 &&
                               path.compare(0, scan.folder.size(), scan.folder) == 0;
@@ -94,6 +95,7 @@ bool setUpWalker(ToolFolderScan& scan) {
     const auto& stored = globalPreferences().toolFolder;
     const std::string_view folder(stored.data(), strnlen(stored.data(), stored.size()));
     std::u16string path;
+    scan.folder.clear();
     if (!folder.empty() && fromNativePath(folder, &path)) {
         while (path.size() > 1 && path.back() == u'/') {
             path.pop_back();
@@ -258,7 +260,8 @@ std::u16string toolFolderUnreadText(const std::vector<std::u16string>& names) {
         list += i == 0 ? u"" : u"\n";
         list += i < kUnreadNamesShown ? names[i] : std::u16string(u"\u2026");
     }
-    const CaretArg args[1] = {{.type = 6, .value = reinterpret_cast<std::intptr_t>(list.c_str()), .extra = 0}};
+    const CaretArg args[1] = {
+        {.type = 6, .value = reinterpret_cast<std::intptr_t>(list.c_str()), .extra = 0}};
     const std::u16string templ(groupStringView(kToolFolderTextGroup, kUnreadItem));
     std::u16string text(kSummaryUnits, u'\0');
     text.resize(expandCaretMarkers(text.data(), args, templ.c_str(), 1, kSummaryUnits - 1));

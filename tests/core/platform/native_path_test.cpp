@@ -33,7 +33,8 @@ TEST(NativePath, EveryNameComesBackToItsBytes) {
         {"an overlong slash", "a\xc0\xaf", u"a\uFFFD\uFFFD"},
         {"an encoded surrogate", "\xed\xb2\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"past the last code point", "\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"bytes that look like an escape's own UTF-8", "\xed\xb3\xa9\xe9", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"bytes that look like an escape's own UTF-8", "\xed\xb3\xa9\xe9",
+         u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,14 +70,15 @@ TEST_F(NativePathWalkTest, AWalkedNameThatIsNotUtf8OpensItsFile) {
         std::u16string path;
     } seen;
     DirWalker walker;
-    ASSERT_NE(initDirWalker(
-                  &walker, 0,
-                  [](const std::u16string& path, const std::u16string&, std::uint32_t, void* context) {
-                      static_cast<Seen*>(context)->path = path;
-                      return 1;
-                  },
-                  &seen),
-              0);
+    ASSERT_NE(
+        initDirWalker(
+            &walker, 0,
+            [](const std::u16string& path, const std::u16string&, std::uint32_t, void* context) {
+                static_cast<Seen*>(context)->path = path;
+                return 1;
+            },
+            &seen),
+        0);
     startDirWalk(&walker, root);
     while (dirWalkStep(&walker) != 0) {
     }
@@ -85,7 +87,8 @@ TEST_F(NativePathWalkTest, AWalkedNameThatIsNotUtf8OpensItsFile) {
     ASSERT_TRUE(toNativePath(seen.path, &native));
     const int file = ::open(native.c_str(), O_RDONLY);
     EXPECT_GE(file, 0);
-    if (file >= 0) ::close(file);
+    if (file >= 0)
+        ::close(file);
 }
 
 }  // namespace

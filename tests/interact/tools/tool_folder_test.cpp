@@ -16,12 +16,12 @@
 #include "document/open_document/document_record.h"
 #include "interact/tools/tool_folder.h"
 #include "interact/tools/tool_list.h"
-#include "model/sketch/current_sketch.h"
-#include "model/sketch/preferences.h"
-#include "model/sketch/sketch.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
 #include "support/sketch_construction.h"
 
 namespace trellion::testing {
@@ -65,13 +65,16 @@ class ToolFolderTest : public CustomToolTest {
             CurrentSketchScope scope(tool);
             GObj* a = freePointInSketch(0, 0);
             GObj* b = freePointInSketch(10, 0);
-            const std::vector<GObj*> objects = {a, b, constructInSketch(constraint::Midpoint,
-                                                                        {constructInSketch(constraint::Segment, {a, b})})};
+            const std::vector<GObj*> objects = {
+                a, b,
+                constructInSketch(constraint::Midpoint,
+                                  {constructInSketch(constraint::Segment, {a, b})})};
             const std::vector<ToolGivenGenus> givens = {{a, genus::Point}, {a, genus::Point}};
             ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
         }
         ASSERT_EQ(insertPage(tool, document, kToolList, nullptr), 0);
-        EXPECT_FALSE(isErrorCode(saveDocumentToPath(document, path.u16string(), kSaveFormatCurrent)));
+        EXPECT_FALSE(
+            isErrorCode(saveDocumentToPath(document, path.u16string(), kSaveFormatCurrent)));
         freeDocument(document);
         setCurrentSketch(sketch);
     }
@@ -210,8 +213,9 @@ TEST_F(ToolFolderTest, DocumentsThatCannotBeReadAreNamedInOneMessage) {
             EXPECT_EQ(messages[0].first, u"New Tool Folder");
         }
         EXPECT_EQ(messages.back().first, u"Document Problem");
-        EXPECT_TRUE(messages.back().second == toolFolderUnreadText({u"broken.vqd", u"sub/twice.vqd"}) ||
-                    messages.back().second == toolFolderUnreadText({u"sub/twice.vqd", u"broken.vqd"}))
+        EXPECT_TRUE(
+            messages.back().second == toolFolderUnreadText({u"broken.vqd", u"sub/twice.vqd"}) ||
+            messages.back().second == toolFolderUnreadText({u"sub/twice.vqd", u"broken.vqd"}))
             << std::string(messages.back().second.begin(), messages.back().second.end());
     }
     // A folder read in full says nothing more.
@@ -250,7 +254,8 @@ TEST_F(ToolFolderTest, NamesTitlesAndSummaryTexts) {
               u"Your Tool Folder contains 3 documents containing 7 custom tool");
     // The unread documents one a line; past twelve the rest is "…".
     const std::u16string unreadHead =
-        u"These documents in your Tool Folder could not be read, and their tools are not available:\n\n";
+        u"These documents in your Tool Folder could not be read, and their tools are not "
+        u"available:\n\n";
     EXPECT_EQ(toolFolderUnreadText({u"a.vqd", u"b/c.vqd"}), unreadHead + u"a.vqd\nb/c.vqd");
     const std::vector<std::u16string> many(14, u"x.vqd");
     std::u16string twelve;
