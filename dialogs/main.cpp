@@ -8,6 +8,7 @@
 #include "shell/app/startup/splash_window.h"
 #include "shell/app/thumbnailer.h"
 #include "shell/app/vqd_app.h"
+#include "shell/documents/file_names.h"
 #include "shell/frames/main_frame.h"
 
 int main(int argc, char** argv) {
@@ -16,16 +17,14 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
         trellion::nameProgram();
-        QStringList arguments = QGuiApplication::arguments();
-        arguments.removeFirst();
-        return trellion::runThumbnailer(arguments);
+        return trellion::runThumbnailer(trellion::argumentsFromNative(argc, argv));
     }
     QApplication application(argc, argv);
     trellion::nameProgram();
     trellion::CVQDApp app;
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    if (trellion::startProgram(app, arguments, QDir::currentPath())) {
+    // Qt's list of the arguments would lose the bytes of a name that is not
+    // UTF-8; argv holds what Qt left after taking its own switches.
+    if (trellion::startProgram(app, trellion::argumentsFromNative(argc, argv), QDir::currentPath())) {
         trellion::openSplash(app.mainFrame(), trellion::kSplashStartup);
         QApplication::exec();
     }

@@ -6,7 +6,7 @@
 
 #include "commands/commands_state.h"
 #include "commands/state_programs/state_programs.h"
-#include "core/platform/native_path.h"
+#include "core/encodings/text_encoding.h"
 #include "core/text/string_groups.h"
 #include "model/constraints/genus.h"
 
@@ -270,10 +270,16 @@ class Encoder {
     }
 
     int textIndex(std::string_view utf8) {
-        std::u16string text;
-        if (!fromNativePath(utf8, &text)) {
+        std::u16string text(utf8.size(), u'\0');
+        char16_t* units = text.data();
+        int lossy = 0;
+        const int made =
+            encodedTextToWide(kUtf8TextEncoding, static_cast<int>(text.size()), utf8.data(),
+                              static_cast<int>(utf8.size()), &units, &lossy);
+        if (lossy != 0) {
             throw EncodeError{"a text that is not UTF-8"};
         }
+        text.resize(static_cast<std::size_t>(made));
         const auto found = texts_.find(text);
         if (found == texts_.end()) {
             throw EncodeError{"a text missing from the menu texts: " + std::string(utf8)};

@@ -44,8 +44,8 @@ bool nextEntry(DirWalkerLevel& level) {
     if (entry == nullptr) {
         return false;
     }
-    // A name that is not UTF-8 cannot be named in the engine: it becomes
-    // empty and is passed over.
+    // Every name converts; one that could not would become empty and be
+    // passed over.
     if (!fromNativePath(entry->d_name, &level.entry)) {
         level.entry.clear();
     }

@@ -21,6 +21,7 @@ namespace {
 
 struct PreferencesFileState {
     std::u16string path;
+    std::string startupToolFolder;
     PreferenceFontServices fonts{};
 };
 PreferencesFileState state;
@@ -162,6 +163,10 @@ void setPreferencesPath(std::u16string path) {
 
 const std::u16string& preferencesPath() {
     return state.path;
+}
+
+void setStartupToolFolder(std::string folder) {
+    state.startupToolFolder = std::move(folder);
 }
 
 void setDefaultPreferences(PreferencesRecord* record, bool firstStart) {
@@ -574,11 +579,18 @@ int readPreferencesStream(StreamRef ref, PreferencesRecord* record) {
 
 int readPreferencesFile() {
     StreamRef ref = 0;
-    if (state.path.empty() || openReadFileStream(state.path, &ref) != 0) {
-        return 0;
+    int read = 0;
+    if (!state.path.empty() && openReadFileStream(state.path, &ref) == 0) {
+        read = readPreferencesStream(ref, &globalPreferences());
+        closeFileStream(nullptr, ref);
     }
-    const int read = readPreferencesStream(ref, &globalPreferences());
-    closeFileStream(nullptr, ref);
+    // Here, before anything reads the folder: the start-up's scan of it.
+    if (!state.startupToolFolder.empty()) {
+        auto& target = globalPreferences().toolFolder;
+        const std::size_t length = std::min(state.startupToolFolder.size(), target.size() - 1);
+        std::copy_n(state.startupToolFolder.data(), length, target.begin());
+        target[length] = '\0';
+    }
     return read;
 }
 

@@ -50,8 +50,12 @@ const std::u16string& preferencesPath();
 // beside it that replaces it only when everything was written. A path that
 // the system cannot take writes nothing. Returns 0 or the first failure.
 VqdErrTag writePreferencesFile();
+// A tool folder given at start-up (the "t" switch; the system's bytes of the
+// path, empty: none) that overrides the stored one wherever the file is read.
+void setStartupToolFolder(std::string folder);
 // Keeps the defaults when there is no readable file of preferences; returns
-// the number of records read.
+// the number of records read. A start-up tool folder then replaces the
+// stored one.
 int readPreferencesFile();
 // The same over any stream positioned at its start.
 int readPreferencesStream(StreamRef ref, PreferencesRecord* record);

@@ -419,14 +419,18 @@ VqdErrTag readParents(StreamRef ref, const ObjectTable& table, StoredObject& sto
     if (count > body.size() / 4 - 1) {
         return kResultDocumentDamaged;
     }
+    // Objects are stored in construction order: a parent numbered as the
+    // object itself or after it cannot have been written by any version, so
+    // the document is damaged, not newer.
     const auto current = static_cast<std::uint32_t>(table.entries.size());
     VqdErrTag running = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t number = loadU32(body.data() + 4 + 4 * i);
-        if (number < 1 || number > table.storedCount) {
+        if (number < 1 || number > table.storedCount || number >= current) {
             return kResultDocumentDamaged;
         }
-        GObj* parent = number < current ? table.entries[number] : nullptr;
+        // An earlier object left out (not understood) leaves out its children.
+        GObj* parent = table.entries[number];
         if (parent == nullptr) {
             running = kResultRecordNotUnderstood;
         }

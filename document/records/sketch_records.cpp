@@ -467,9 +467,12 @@ VqdErrTag readToolGivens(StreamRef ref, Sketch* tool, const ObjectTable& table,
     for (std::uint32_t i = 0; i < count; ++i) {
         // A given the object reader passed over (of no known genus, say)
         // leaves a tool that cannot be applied: it is refused, never read
-        // with a given fewer.
+        // with a given fewer. The givens are the tool's free objects, each
+        // once: a constructed given or one named twice would leave a free
+        // object that no match fills.
         GObj* given = table.objectAt(loadU32(body + 4 + 4 * i));
-        if (given == nullptr) {
+        if (given == nullptr || given->constraint != 0 ||
+            std::find(givens.begin(), givens.end(), given) != givens.end()) {
             return kResultDocumentDamaged;
         }
         givens.push_back(given);

@@ -29,6 +29,10 @@ constexpr int kSummaryCaptionItem = 133;
 constexpr int kNoToolsItem = 134;
 constexpr int kOneDocumentItem = 135;
 constexpr int kDocumentsItem = 136;
+constexpr int kUnreadItem = 115;
+constexpr int kUnreadCaptionItem = 21;  // "Document Problem", of the alert texts
+// Names listed in the message before the rest is summed up as "…".
+constexpr std::size_t kUnreadNamesShown = 12;
 constexpr std::size_t kSummaryUnits = 1024;
 constexpr std::u16string_view kDocumentEnding = u".vqd";
 
@@ -36,6 +40,10 @@ struct ToolFolderScan : TaskRecord {
     bool showSummary = false;
     bool walkerReady = false;
     DirWalker walker;
+    std::u16string folder;
+    // The documents of this walk that could not be read, named from the
+    // folder down; told once when the walk ends.
+    std::vector<std::u16string> unread;
 };
 
 ToolFolderScan& scanTask() {
@@ -49,11 +57,21 @@ std::vector<ToolFolderDocument>& folderTable() {
 }
 
 int onFolderFile(const std::u16string& path, const std::u16string& name, std::uint32_t,
-                 void*) {
-    if (isToolFolderDocumentName(name)) {
-        addToolFolderDocument(path, toolFolderDocumentTitle(name));
+                 void* context) {
+    if (isToolFolderDocumentName(name) &&
+        !addToolFolderDocument(path, toolFolderDocumentTitle(name))) {
+        auto& scan = *static_cast<ToolFolderScan*>(context);
+        const bool inFolder = path.size() > scan.folder.size() + 1 &&
+                              path.compare(0, scan.folder.size(), scan.folder) == 0;
+        scan.unread.push_back(shownPath(inFolder ? path.substr(scan.folder.size() + 1) : path));
     }
     return 1;
+}
+
+void postUnread(const std::vector<std::u16string>& names) {
+    const std::u16string caption(groupStringView(kAlertTextGroup, kUnreadCaptionItem));
+    const std::u16string text = toolFolderUnreadText(names);
+    postDeferredMessage(caption.c_str(), text.c_str());
 }
 
 void postSummary() {
@@ -77,9 +95,15 @@ bool setUpWalker(ToolFolderScan& scan) {
     const auto& stored = globalPreferences().toolFolder;
     const std::string_view folder(stored.data(), strnlen(stored.data(), stored.size()));
     std::u16string path;
+    scan.folder.clear();
     if (!folder.empty() && fromNativePath(folder, &path)) {
+        while (path.size() > 1 && path.back() == u'/') {
+            path.pop_back();
+        }
+        scan.folder = path;
         startDirWalk(&scan.walker, path);
     }
+    scan.unread.clear();
     scan.walkerReady = true;
     return true;
 }
@@ -97,6 +121,10 @@ std::int32_t runToolFolderScan(TaskRecord* task, std::int32_t runNow) {
         scan.walkerReady = false;
         if (scan.showSummary) {
             postSummary();
+        }
+        if (!scan.unread.empty()) {
+            postUnread(scan.unread);
+            scan.unread.clear();
         }
     }
     return more;
@@ -178,10 +206,10 @@ std::u16string toolFolderDocumentTitle(std::u16string_view fileName) {
     return title;
 }
 
-void addToolFolderDocument(std::u16string_view path, std::u16string_view title) {
+bool addToolFolderDocument(std::u16string_view path, std::u16string_view title) {
     StreamRef ref = 0;
     if (openReadFileStream(path, &ref) != 0) {
-        return;
+        return false;
     }
     std::u16string message;
     DocumentRecord* document = nullptr;
@@ -192,7 +220,7 @@ void addToolFolderDocument(std::u16string_view path, std::u16string_view title) 
     closeFileStream(nullptr, ref);
     setCurrentSketch(current);
     if (isErrorCode(code) || document == nullptr) {
-        return;
+        return false;
     }
     ToolList* tools = nullptr;
     if (!document->tools.empty() && (tools = newToolList(0, nullptr)) != nullptr) {
@@ -223,6 +251,21 @@ void addToolFolderDocument(std::u16string_view path, std::u16string_view title) 
     }
     freeDocument(document);
     setCurrentSketch(current);
+    return true;
+}
+
+std::u16string toolFolderUnreadText(const std::vector<std::u16string>& names) {
+    std::u16string list;
+    for (std::size_t i = 0; i < names.size() && i <= kUnreadNamesShown; ++i) {
+        list += i == 0 ? u"" : u"\n";
+        list += i < kUnreadNamesShown ? names[i] : std::u16string(u"\u2026");
+    }
+    const CaretArg args[1] = {
+        {.type = 6, .value = reinterpret_cast<std::intptr_t>(list.c_str()), .extra = 0}};
+    const std::u16string templ(groupStringView(kToolFolderTextGroup, kUnreadItem));
+    std::u16string text(kSummaryUnits, u'\0');
+    text.resize(expandCaretMarkers(text.data(), args, templ.c_str(), 1, kSummaryUnits - 1));
+    return text;
 }
 
 std::u16string toolFolderSummaryText(int documents, int tools) {

@@ -38,9 +38,12 @@ bool isToolFolderDocumentName(std::u16string_view name);
 // The file name up to its last '.', cut to 35 characters.
 std::u16string toolFolderDocumentTitle(std::u16string_view fileName);
 // Reads the tools of the document at `path` into the table under `title`;
-// unreadable documents and documents without tools are passed over.
-void addToolFolderDocument(std::u16string_view path, std::u16string_view title);
+// documents without tools are passed over. False when the document could
+// not be read (the scan tells the user which, once the walk ends).
+bool addToolFolderDocument(std::u16string_view path, std::u16string_view title);
 // The summary text for `documents` documents holding `tools` tools.
 std::u16string toolFolderSummaryText(int documents, int tools);
+// The text that names the folder's documents that could not be read.
+std::u16string toolFolderUnreadText(const std::vector<std::u16string>& names);
 
 }  // namespace trellion

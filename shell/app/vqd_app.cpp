@@ -36,6 +36,7 @@
 #include "shell/clipboard/edit_clipboard.h"
 #include "shell/printing/printer_reference.h"
 #include "shell/documents/document_url.h"
+#include "shell/documents/file_names.h"
 #include "shell/documents/recent_files.h"
 #include "shell/documents/remote_documents.h"
 #include "shell/app/engine_loop/engine_ticker.h"
@@ -132,14 +133,6 @@ void writeWindowSetting(const QString& name, bool value) {
     settings.setValue(kSettingsGroup + u'/' + name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void setToolFolderPreference(const QString& folder) {
-    const QByteArray utf8 = folder.toUtf8();
-    auto& target = globalPreferences().toolFolder;
-    const std::size_t length = std::min<std::size_t>(utf8.size(), target.size() - 1);
-    std::copy_n(utf8.constData(), length, target.begin());
-    target[length] = '\0';
-}
-
 }  // namespace
 
 CVQDApp::CVQDApp(StartupStepEntries steps, QString instanceName)
@@ -179,8 +172,10 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     shell.menusReady = false;
     shell.screenSaverRunning = false;
     shell.printPreviewActive = false;
+    // The "t" folder stands in for the stored one from the engine's reading
+    // of the preferences on, so that the engine's start-up scans it.
+    setStartupToolFolder(nativePath(settings_.toolFolder).toStdString());
     if (!runStartupSteps(steps_)) return false;
-    if (!settings_.toolFolder.isEmpty()) setToolFolderPreference(settings_.toolFolder);
 
     installShellServices();
     if (dialogServices_) dialogServices_();
@@ -518,6 +513,7 @@ int CVQDApp::exitInstance() {
     alerts_.reset();
     removeShellServices();
     undoStartupSteps(steps_);
+    setStartupToolFolder({});
     removeDesktopServices();
     resetShellState();
     return 0;

@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QVariant>
 #include <algorithm>
 
+#include <unistd.h>
+
 #include "commands/rows/command_entries.h"
+#include "shell/documents/file_names.h"
 
 namespace trellion {
 
@@ -25,6 +29,19 @@ bool samePath(const QString& a, const QString& b) {
     if (a == b) return true;
     const QString canonicalA = QFileInfo(a).canonicalFilePath();
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+// A name whose bytes are no UTF-8 is kept as its bytes: the settings file
+// holds text as UTF-8 and would make it another name.
+QVariant storedValue(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native == path.toUtf8()) return path;
+    return native;
+}
+
+QString storedPath(const QVariant& value) {
+    if (value.typeId() == QMetaType::QByteArray) return pathFromNative(value.toByteArray());
+    return value.toString();
 }
 
 // The engine's Quit item in the menu, or null when the menu has none.
@@ -47,7 +64,7 @@ QMenu* quitItemMenu() {
 }
 
 QString recentFileLabel(int index, const QString& path) {
-    QString shown = QDir::toNativeSeparators(path);
+    QString shown = shownName(QDir::toNativeSeparators(path));
     const QString home = QDir::homePath();
     if (!home.isEmpty() && home != u'/' && shown.startsWith(home + u'/')) shown = u'~' + shown.mid(home.size());
     if (shown.size() > kLongestLabel) {
@@ -76,7 +93,7 @@ RecentFileList::RecentFileList() {
     // Whatever the settings file holds: only absolute paths, each once.
     QSettings settings;
     for (int i = 0; i < kRecentFileCount; ++i) {
-        const QString path = settings.value(key(i)).toString();
+        const QString path = storedPath(settings.value(key(i)));
         if (path.isEmpty() || !QFileInfo(path).isAbsolute()) continue;
         const bool known = std::any_of(paths_.begin(), paths_.end(),
                                        [&](const QString& other) { return samePath(other, path); });
@@ -120,7 +137,7 @@ void RecentFileList::store() const {
     QSettings settings;
     for (int i = 0; i < kRecentFileCount; ++i) {
         if (i < paths_.size())
-            settings.setValue(key(i), paths_[i]);
+            settings.setValue(key(i), storedValue(paths_[i]));
         else
             settings.remove(key(i));
     }
@@ -129,7 +146,7 @@ void RecentFileList::store() const {
 void RecentFileList::choose(const QString& path) {
     // The list changes as the document opens (it moves to the top), so the
     // path is taken by value.
-    if (!QFileInfo::exists(path)) {
+    if (::access(nativePath(path).constData(), F_OK) != 0) {
         remove(path);
         if (reportMissing) reportMissing(path);
         return;

@@ -4,6 +4,7 @@
 #include "document/printing/picture_export.h"
 
 #include <QFileInfo>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,16 +24,24 @@
 #include "shell/documents/document_paths.h"
 #include "shell/documents/document_prompts.h"
 #include "shell/documents/document_url.h"
+#include "shell/documents/file_names.h"
 #include "shell/documents/shell_texts.h"
 
 namespace trellion {
 
 namespace {
 
+// The file's status, reached by the system's bytes of its name.
+std::optional<struct stat> statusOf(const QString& path) {
+    struct stat info{};
+    if (::stat(nativePath(path).constData(), &info) != 0) return std::nullopt;
+    return info;
+}
+
 // Writable for this user and not marked read-only (the marks count for
 // every user, so a read-only file stays read-only for the superuser too).
 bool isWritableFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     struct stat info{};
     if (::stat(native.constData(), &info) != 0) return false;
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
@@ -43,17 +52,15 @@ bool isWritableFile(const QString& path) {
 // save makes its temporary file in that folder and renames it there). A
 // folder that is gone is no lock: the save names that cause itself.
 bool lockedForSave(const QString& path) {
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QString file = real.isEmpty() ? path : real;
-    if (QFileInfo::exists(file) && !isWritableFile(file)) return true;
+    QString file = path;
+    if (char* real = ::realpath(nativePath(path).constData(), nullptr)) {
+        file = pathFromNative(QByteArray(real));
+        std::free(real);
+    }
+    if (statusOf(file) && !isWritableFile(file)) return true;
     const QString folder = QFileInfo(file).absolutePath();
-    return QFileInfo(folder).isDir() && !isWritableFile(folder);
-}
-
-std::optional<struct stat> statusOf(const QString& path) {
-    struct stat info{};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
-    return info;
+    const std::optional<struct stat> status = statusOf(folder);
+    return status && S_ISDIR(status->st_mode) && !isWritableFile(folder);
 }
 
 }  // namespace
@@ -98,7 +105,7 @@ void CVQDAppDoc::setModified(bool modified) {
 
 void CVQDAppDoc::setPathName(const QString& path) {
     pathName_ = path;
-    title_ = QFileInfo(path).fileName();
+    title_ = shownName(QFileInfo(path).fileName());
     if (views_.titleChanged) views_.titleChanged();
 }
 

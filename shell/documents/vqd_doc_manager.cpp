@@ -5,6 +5,7 @@
 
 #include "commands/edit/blink_objects.h"
 #include "document/files/document_names.h"
+#include "shell/documents/file_names.h"
 #include "shell/documents/vqd_app_doc.h"
 
 namespace trellion {
@@ -17,8 +18,8 @@ CVqdDocManager* namesOwner = nullptr;
 bool sameFile(const QString& a, const QString& b) {
     struct stat first{};
     struct stat second{};
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0) return false;
-    if (::stat(QFile::encodeName(b).constData(), &second) != 0) return false;
+    if (::stat(nativePath(a).constData(), &first) != 0) return false;
+    if (::stat(nativePath(b).constData(), &second) != 0) return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
@@ -64,7 +65,7 @@ CVQDAppDoc* CVqdDocManager::openDocumentFile(const QString& path) {
     const bool openElsewhere = isFileOpenElsewhere(path);
     if (!document->readDocumentFile(path, openElsewhere)) return nullptr;
     if (document->opensAsCopy()) {
-        std::u16string name = QFileInfo(path).completeBaseName().toStdU16String();
+        std::u16string name = shownName(QFileInfo(path).completeBaseName()).toStdU16String();
         makeCopyDocumentName(&name);
         // A copy read from an older format holds no change of the user's.
         document->becomeCopy(QString::fromStdU16String(name), openElsewhere);

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "draw/backbuffer/back_buffer_renderers.h"
+#include "shell/documents/file_names.h"
 #include "shell/frames/status_bar_prompt.h"
 
 namespace trellion {
@@ -34,8 +35,9 @@ QStringList droppedDocuments(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) return documents;
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) continue;
-        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-        if (suffix == QStringLiteral("vqd") || suffix == QStringLiteral("vq4")) documents.append(url.toLocalFile());
+        const QString path = localFileOf(url);
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QStringLiteral("vqd") || suffix == QStringLiteral("vq4")) documents.append(path);
     }
     return documents;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "shell/documents/file_names.h"
+
 namespace trellion {
 
 namespace {
@@ -32,10 +34,12 @@ QByteArray encodeHandOver(const QStringList& paths) {
     QByteArray encoded;
     quint32 kept = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const QByteArray utf8 = paths[i].toUtf8();
-        if (utf8.isEmpty() || utf8.size() > kHandOverMaxPathBytes) continue;
-        appendU32(encoded, static_cast<quint32>(utf8.size()));
-        encoded.append(utf8);
+        // The system's bytes of the name, so that a name that is not UTF-8
+        // reaches the running copy as the same file.
+        const QByteArray native = nativePath(paths[i]);
+        if (native.isEmpty() || native.size() > kHandOverMaxPathBytes) continue;
+        appendU32(encoded, static_cast<quint32>(native.size()));
+        encoded.append(native);
         ++kept;
     }
     appendU32(out, kept);
@@ -55,7 +59,7 @@ std::optional<QStringList> decodeHandOver(const QByteArray& bytes) {
         if (!readU32(bytes, at, &length) || length == 0 || length > kHandOverMaxPathBytes ||
             bytes.size() - at < static_cast<qsizetype>(length))
             return std::nullopt;
-        const QString path = QString::fromUtf8(bytes.constData() + at, static_cast<qsizetype>(length));
+        const QString path = pathFromNative(QByteArray(bytes.constData() + at, static_cast<qsizetype>(length)));
         at += length;
         if (path.startsWith(u'/') && !path.contains(QChar(0))) paths.append(path);
     }

@@ -1185,6 +1185,7 @@ TEST_F(ObjectRecordsTest, UnknownAndDamagedObjectRecordsGiveTheirCodes) {
         return std::size_t{0};
     };
     const std::size_t segmentHeader = nth(kObjectHeaderTag, 2);
+    const std::size_t segmentParents = nth(kParentsTag, 0);
     const std::size_t midpointParents = nth(kParentsTag, 1);
     const std::size_t secondPointEnd = nth(kObjectEndTag, 1);
     struct Case {
@@ -1200,8 +1201,13 @@ TEST_F(ObjectRecordsTest, UnknownAndDamagedObjectRecordsGiveTheirCodes) {
          12, 2},
         {"parent number beyond the objects",
          [&](std::vector<Record>& r) { r[midpointParents].body = le32(1) + le32(9); }, 40, 0},
-        {"parent not read yet",
-         [&](std::vector<Record>& r) { r[midpointParents].body = le32(1) + le32(4); }, 12, 3},
+        // Objects come in construction order: a parent numbered as the object
+        // itself or after it is damage, not an object of another version.
+        {"parent is the object itself",
+         [&](std::vector<Record>& r) { r[midpointParents].body = le32(1) + le32(4); }, 40, 0},
+        {"parent comes after the object",
+         [&](std::vector<Record>& r) { r[segmentParents].body = le32(2) + le32(1) + le32(4); }, 40,
+         0},
         {"count beyond the record",
          [&](std::vector<Record>& r) { r[midpointParents].body = le32(3) + le32(3); }, 40, 0},
         {"parents record not of whole numbers",

@@ -111,6 +111,10 @@ TEST_F(SketchRecordsTest, RecordsInTheWrongPlaceOrOfTheWrongSize) {
         {"a tool with its givens",
          chunk(1002, sketchHeader(0, 1)) + object + chunk(1204, le32(1) + le32(1)) + chunk(1003, ""),
          kToolInfo, 0},
+        {"a tool naming one given twice and another not at all",
+         chunk(1002, sketchHeader(0, 2)) + object + object +
+             chunk(1204, le32(2) + le32(1) + le32(1)) + chunk(1003, ""),
+         kToolInfo, 40},
         {"a chosen system of 2 bytes",
          chunk(1000, sketchHeader(0x8001, 1)) + object + chunk(9005, "\1\0") + end, kPageInfo, 40},
         {"picture records outside an object",

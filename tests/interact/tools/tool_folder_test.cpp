@@ -16,9 +16,13 @@
 #include "document/open_document/document_record.h"
 #include "interact/tools/tool_folder.h"
 #include "interact/tools/tool_list.h"
+#include "interact/tools/tool_sketch.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
+#include "support/sketch_construction.h"
 
 namespace trellion::testing {
 namespace {
@@ -47,6 +51,48 @@ class ToolFolderTest : public CustomToolTest {
         EXPECT_FALSE(isErrorCode(saveDocumentToPath(document, path.u16string(), kSaveFormatCurrent)));
         freeDocument(document);
         setCurrentSketch(sketch);
+    }
+    // Saves a document with one tool of two free points whose givens list
+    // names the first point twice.
+    void saveToolNamingAGivenTwice(const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        DocumentRecord* document = nullptr;
+        ASSERT_EQ(newDocument(&document, nullptr), 0);
+        Sketch* page = nullptr;
+        ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+        Sketch* tool = newSketch(nullptr);
+        {
+            CurrentSketchScope scope(tool);
+            GObj* a = freePointInSketch(0, 0);
+            GObj* b = freePointInSketch(10, 0);
+            const std::vector<GObj*> objects = {
+                a, b,
+                constructInSketch(constraint::Midpoint,
+                                  {constructInSketch(constraint::Segment, {a, b})})};
+            const std::vector<ToolGivenGenus> givens = {{a, genus::Point}, {a, genus::Point}};
+            ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+        }
+        ASSERT_EQ(insertPage(tool, document, kToolList, nullptr), 0);
+        EXPECT_FALSE(
+            isErrorCode(saveDocumentToPath(document, path.u16string(), kSaveFormatCurrent)));
+        freeDocument(document);
+        setCurrentSketch(sketch);
+    }
+    // The messages the deferred callbacks show, with their titles.
+    std::vector<std::pair<std::u16string, std::u16string>> shownMessages() {
+        const std::size_t questions = alerts->questions.size();
+        const std::size_t shown = alerts->alerts.size();
+        while (hasDeferredCallbacks()) {
+            runFirstDeferredCallback();
+        }
+        std::vector<std::pair<std::u16string, std::u16string>> messages;
+        for (std::size_t i = questions; i < alerts->questions.size(); ++i) {
+            messages.emplace_back(alerts->questions[i].title, alerts->questions[i].message);
+        }
+        for (std::size_t i = shown; i < alerts->alerts.size(); ++i) {
+            messages.emplace_back(alerts->alerts[i].title, alerts->alerts[i].message);
+        }
+        return messages;
     }
     void useFolder(const fs::path& folder) {
         const std::string text = folder.string();
@@ -145,6 +191,42 @@ TEST_F(ToolFolderTest, AnEmptyOrMissingFolderFindsNothingAndSaysSo) {
     EXPECT_EQ(shownSummary(), u"(none shown)");
 }
 
+// A damaged document and a tool whose givens are not its free points each
+// once are named, from the folder down, in one message when the walk ends,
+// whether or not the summary was asked for; the readable tools stay.
+TEST_F(ToolFolderTest, DocumentsThatCannotBeReadAreNamedInOneMessage) {
+    const fs::path root = fs::canonical(folder_.path());
+    saveDocument(root / "a.vqd", 1);
+    TempFolder::write(root / "broken.vqd", "not a document");
+    saveToolNamingAGivenTwice(root / "sub" / "twice.vqd");
+    useFolder(root);
+    for (const bool summary : {false, true}) {
+        SCOPED_TRACE(summary ? "with the summary" : "at start-up");
+        freeToolFolderTools();
+        startToolFolderScan(summary);
+        passesToFinish();
+        ASSERT_EQ(toolFolderTools().size(), 1u);
+        EXPECT_EQ(toolFolderTools()[0].title, u"a");
+        const auto messages = shownMessages();
+        ASSERT_EQ(messages.size(), summary ? 2u : 1u);
+        if (summary) {
+            EXPECT_EQ(messages[0].first, u"New Tool Folder");
+        }
+        EXPECT_EQ(messages.back().first, u"Document Problem");
+        EXPECT_TRUE(
+            messages.back().second == toolFolderUnreadText({u"broken.vqd", u"sub/twice.vqd"}) ||
+            messages.back().second == toolFolderUnreadText({u"sub/twice.vqd", u"broken.vqd"}))
+            << std::string(messages.back().second.begin(), messages.back().second.end());
+    }
+    // A folder read in full says nothing more.
+    fs::remove(root / "broken.vqd");
+    fs::remove(root / "sub" / "twice.vqd");
+    freeToolFolderTools();
+    startToolFolderScan(false);
+    passesToFinish();
+    EXPECT_TRUE(shownMessages().empty());
+}
+
 TEST_F(ToolFolderTest, NamesTitlesAndSummaryTexts) {
     struct NameCase {
         std::u16string name;
@@ -170,6 +252,17 @@ TEST_F(ToolFolderTest, NamesTitlesAndSummaryTexts) {
     EXPECT_EQ(toolFolderSummaryText(1, 4).substr(0, 50), u"Your Tool Folder contains a document with 4 custom");
     EXPECT_EQ(toolFolderSummaryText(3, 7).substr(0, 62),
               u"Your Tool Folder contains 3 documents containing 7 custom tool");
+    // The unread documents one a line; past twelve the rest is "…".
+    const std::u16string unreadHead =
+        u"These documents in your Tool Folder could not be read, and their tools are not "
+        u"available:\n\n";
+    EXPECT_EQ(toolFolderUnreadText({u"a.vqd", u"b/c.vqd"}), unreadHead + u"a.vqd\nb/c.vqd");
+    const std::vector<std::u16string> many(14, u"x.vqd");
+    std::u16string twelve;
+    for (int i = 0; i < 12; ++i) {
+        twelve += u"x.vqd\n";
+    }
+    EXPECT_EQ(toolFolderUnreadText(many), unreadHead + twelve + u"\u2026");
 }
 
 }  // namespace

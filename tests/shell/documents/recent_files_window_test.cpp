@@ -14,6 +14,7 @@
 
 #include "commands/rows/command_entries.h"
 #include "shell/frames/main_frame.h"
+#include "shell/documents/file_names.h"
 #include "shell/documents/recent_files.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
@@ -163,6 +164,7 @@ TEST(RecentFileLabel, NumbersShortensAndEscapes) {
     EXPECT_EQ(recentFileLabel(0, "/srv/class/a.vqd"), "&1 /srv/class/a.vqd");
     EXPECT_EQ(recentFileLabel(3, "/srv/R&D/b.vqd"), "&4 /srv/R&&D/b.vqd");
     EXPECT_EQ(recentFileLabel(1, QDir::homePath() + "/c.vqd"), "&2 ~/c.vqd");
+    EXPECT_EQ(recentFileLabel(2, pathFromNative("/srv/caf\xe9.vqd")), QStringLiteral("&3 /srv/caf\uFFFD.vqd"));
     const QString deep = "/srv/" + QString(80, u'x') + "/lesson.vqd";
     const QString shortened = recentFileLabel(0, deep);
     EXPECT_TRUE(shortened.endsWith("…/lesson.vqd")) << shortened.toStdString();

@@ -15,6 +15,7 @@
 
 #include "shell/app/startup/instance_handover.h"
 #include "shell/app/startup/single_instance.h"
+#include "shell/documents/file_names.h"
 #include "../../shell_test_support.h"
 
 namespace trellion {
@@ -33,12 +34,34 @@ QByteArray lengthOf(quint32 length) {
 }
 
 TEST(HandOverMessage, RoundTripKeepsAbsolutePaths) {
-    const QStringList paths = {"/home/u/a.vqd", "/tmp/Ünïcode sketch.vq4"};
+    // The last, a Latin-1 name, reaches the running copy with its own bytes.
+    const QStringList paths = {"/home/u/a.vqd", "/tmp/Ünïcode sketch.vq4", pathFromNative("/tmp/caf\xe9.vqd")};
     const QByteArray bytes = encodeHandOver(paths);
     // Exact-length copy: a read one byte too far is caught.
     const QByteArray exact(bytes.constData(), bytes.size());
     EXPECT_EQ(decodeHandOver(exact), paths);
+    EXPECT_TRUE(bytes.contains("/tmp/caf\xe9.vqd"));
     EXPECT_EQ(decodeHandOver(encodeHandOver({})), QStringList{});
+}
+
+// A file dropped from a file manager comes as a URL whose percent-encoded
+// bytes are the name's own.
+TEST(FileNames, ADroppedUrlKeepsTheBytesOfItsName) {
+    struct Case {
+        const char* url;
+        QByteArray bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"file:///tmp/caf%E9.vqd", "/tmp/caf\xe9.vqd", QStringLiteral("/tmp/caf\uFFFD.vqd")},
+        {"file:///tmp/caf%C3%A9%20x.vqd", "/tmp/caf\xc3\xa9 x.vqd", QStringLiteral("/tmp/café x.vqd")},
+    };
+    for (const Case& c : cases) {
+        const QString path = localFileOf(QUrl(QString::fromLatin1(c.url)));
+        EXPECT_EQ(nativePath(path), c.bytes) << c.url;
+        EXPECT_EQ(shownName(path), c.shown) << c.url;
+    }
+    EXPECT_TRUE(localFileOf(QUrl(QStringLiteral("https://example.com/a.vqd"))).isEmpty());
 }
 
 TEST(HandOverMessage, DamagedMessagesAreRefused) {
