@@ -200,8 +200,8 @@ TEST_F(CalcTypingWindowTest, ATypedNameThatBeginsAFunctionNameIsTakenByTheKeyTha
 }
 
 // A calculation on (a + b + c)/2 shows it bracketed as it is written; a
-// parameter t with subscript 1 shows its subscript on the line, in the
-// Values menu and in the status bar, never as t[1].
+// function g and a parameter t with subscript 1 show their subscripts on
+// the line, in the Values menu and in the status bar, never as g[1], t[1].
 TEST_F(CalcTypingWindowTest, NamesAndFormulasReadAsTheSketchWritesThem) {
     parameter(3, u"a");
     parameter(4, u"b");
@@ -212,18 +212,34 @@ TEST_F(CalcTypingWindowTest, NamesAndFormulasReadAsTheSketchWritesThem) {
     });
     GObj* half = sketch->lastObject;
     ASSERT_EQ(half->kind, kind::Expression);
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("x^2"));
+        QTest::keyClick(dialog->line(), Qt::Key_Return);
+    });
+    GObj* g = sketch->lastObject;
+    ASSERT_EQ(g->kind, kind::Expression);
+    {
+        CurrentSketchScope scope(sketch);
+        setUserLabel(g, u"g[1]", true);
+        deselectAll();
+    }
     GObj* t = parameter(7, u"t[1]");
     QString preview;
     QString line;
     bool formatted = false;
     int drawn = 0;
+    QString called;
     calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
         ASSERT_TRUE(dialog->insertPicked(half));
         type(dialog, QStringLiteral("+"));
         ASSERT_TRUE(dialog->insertPicked(t));
-        preview = dialog->preview()->text();
         line = QString::fromStdU16String(calcCellText(0));
-        drawn = calcEditorServices().measureToken(calcCellText(2), false).width;
+        type(dialog, QStringLiteral("+"));
+        ASSERT_TRUE(dialog->insertPicked(g));
+        type(dialog, QStringLiteral("2"));
+        called = QString::fromStdU16String(calcCellText(4));
+        drawn = calcEditorServices().measureToken(calcCellText(4), false).width;
+        preview = dialog->preview()->text();
         dialog->execMenu = [&](QMenu* menu, QPoint) -> QAction* {
             for (QAction* item : menu->actions()) {
                 const CalcMenuEntry* entry = item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
@@ -237,8 +253,9 @@ TEST_F(CalcTypingWindowTest, NamesAndFormulasReadAsTheSketchWritesThem) {
     const QRegularExpression grouped(QStringLiteral("\\(3 \\+ 4 \\+ 5\\)/2"));
     EXPECT_TRUE(line.contains(grouped)) << line.toStdString();
     EXPECT_TRUE(preview.contains(grouped)) << preview.toStdString();
-    EXPECT_TRUE(preview.endsWith(QStringLiteral(" = 13"))) << preview.toStdString();
-    EXPECT_LT(drawn, QFontMetrics(calcLineFont()).horizontalAdvance(QStringLiteral("t[1]"))) << "no brackets drawn";
+    EXPECT_TRUE(preview.endsWith(QStringLiteral(" = 17"))) << preview.toStdString();
+    EXPECT_EQ(called, QStringLiteral("g[1]("));
+    EXPECT_LT(drawn, QFontMetrics(calcLineFont()).horizontalAdvance(called)) << "g's subscript drawn as one";
     EXPECT_TRUE(formatted) << "the Values menu draws t with its subscript";
 
     // Resting on t's name in the sketch, off its value (a click edits that).
