@@ -25,7 +25,10 @@
 #include "dialogs/controls/mfs_menu.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/value_dialogs/calc_line_font.h"
+#include "dialogs/controls/smart_edit.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/tree/mfs_node.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
@@ -39,6 +42,14 @@ namespace trellion {
 namespace {
 
 using namespace calc_dialog_id;
+
+bool holdsSubscript(const MfsNode* node) {
+    if (node == nullptr) return false;
+    if (node->kind == kMfsSubscript) return true;
+    for (const MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling)
+        if (holdsSubscript(child)) return true;
+    return false;
+}
 
 class CalcTypingWindowTest : public testing::SketchWindowTest {
   public:
@@ -223,7 +234,21 @@ TEST_F(CalcTypingWindowTest, NamesAndFormulasReadAsTheSketchWritesThem) {
         setUserLabel(g, u"g[1]", true);
         deselectAll();
     }
-    GObj* t = parameter(7, u"t[1]");
+    // A parameter made as the user makes one: its label is t with a subscript.
+    run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
+        dialog->valueEdit()->selectAll();
+        QTest::keyClicks(dialog->valueEdit(), QStringLiteral("7"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    settle();
+    GObj* t = sketch->lastObject;
+    ASSERT_TRUE(isParameterKind(t));
+    const QString label = QString::fromStdU16String(std::u16string(getObjectLabel(t, 1)));
+    ASSERT_TRUE(label.startsWith(QStringLiteral("t["))) << label.toStdString();
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
     QString preview;
     QString line;
     bool formatted = false;
@@ -243,7 +268,7 @@ TEST_F(CalcTypingWindowTest, NamesAndFormulasReadAsTheSketchWritesThem) {
         dialog->execMenu = [&](QMenu* menu, QPoint) -> QAction* {
             for (QAction* item : menu->actions()) {
                 const CalcMenuEntry* entry = item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
-                if (entry != nullptr && entry->object == t) formatted = CMfsMenu::treeOf(item) != nullptr;
+                if (entry != nullptr && entry->object == t) formatted = holdsSubscript(CMfsMenu::treeOf(item));
             }
             return nullptr;
         };
@@ -262,9 +287,10 @@ TEST_F(CalcTypingWindowTest, NamesAndFormulasReadAsTheSketchWritesThem) {
     const QPoint on(t->screenBox.left + 4 - sketch->window.left,
                     (t->screenBox.top + t->screenBox.bottom) / 2 - sketch->window.top);
     restAt(on);
-    testing::spinEventLoopUntil([&] { return frame->statusText().contains(QStringLiteral("t[1]")); }, 2000);
-    ASSERT_TRUE(frame->statusText().contains(QStringLiteral("t[1]"))) << frame->statusText().toStdString();
-    EXPECT_TRUE(frame->promptLabel()->text().contains(QStringLiteral("t<sub>1</sub>")))
+    testing::spinEventLoopUntil([&] { return frame->statusText().contains(label); }, 2000);
+    ASSERT_TRUE(frame->statusText().contains(label)) << frame->statusText().toStdString();
+    const QString subscript = label.mid(2, label.size() - 3);
+    EXPECT_TRUE(frame->promptLabel()->text().contains(QStringLiteral("t<sub>") + subscript + QStringLiteral("</sub>")))
         << frame->promptLabel()->text().toStdString();
     EXPECT_EQ(frame->promptLabel()->textFormat(), Qt::RichText);
 }

@@ -69,7 +69,7 @@ TEST_F(PlainTextTest, FractionsAndPowersReadAsTheFormulaDoes) {
         const char* bytes;
     } cases[] = {
         {u"</<TCxAB + BC + CA><T1x2>>", "((AB + BC + CA)/2)"},
-        {u"</<T1x1><T4xa \u2013 b>>", "(1/(a \xE2\x80\x93 b))"},
+        {u"</<T1x1><T5xa \u2013 b>>", "(1/(a \xE2\x80\x93 b))"},
         {u"</<T1x1></<T1xa><T1xb>>>", "(1/(a/b))"},
         {u"<+<T1xx><T3xn+1>>", "(x^(n+1))"},
         {u"<+<T2x10><T2x-7>>", "(10^-7)"},
