@@ -648,10 +648,26 @@ bool CCalcDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CCalcDialog::fillMenu(int button, QMenu* menu) {
+    // A menu of formatted items draws every item from its tree: names keep
+    // their subscripts, and all items look alike.
+    auto* formatted = dynamic_cast<CMfsMenu*>(menu);
+    const auto add = [menu, formatted](const std::u16string& markup, const QString& text) {
+        MfsNode* tree = formatted != nullptr ? markupTree(markup) : nullptr;
+        QAction* item = tree != nullptr ? formatted->appendMfsItem(tree, 0) : menu->addAction(QString());
+        item->setText(text);
+        item->setCheckable(false);
+        item->setData(QVariant());
+        return item;
+    };
     CMenuButton* owner = menuButton(button);
     QString title = owner->text();
     title.remove(u'&');
-    menu->addAction(title)->setEnabled(false);
+    std::u16string quoted;
+    for (QChar c : title) {
+        if (c == u'\'') quoted += u'\\';
+        quoted += c.unicode();
+    }
+    add(u"<T'" + quoted + u"'>", title)->setEnabled(false);
     menu->addSeparator();
     clearCalcMenuEntries();
     int first = 0;
@@ -660,20 +676,18 @@ void CCalcDialog::fillMenu(int button, QMenu* menu) {
         const CalcMenuEntry* entry = calcMenuEntryAt(first + i);
         if (entry == nullptr) break;
         if (entry->separatorBefore) menu->addSeparator();
-        auto* formatted = dynamic_cast<CMfsMenu*>(menu);
-        MfsNode* tree = formatted != nullptr ? markupTree(entry->markup) : nullptr;
-        QAction* item = tree != nullptr ? formatted->appendMfsItem(tree, entry->key) : menu->addAction(QString());
-        item->setText(markupAsPlain(entry->markup));
+        // π, e and the variable in italics.
+        const bool italic = entry->token == kTokenVariable || entry->token == kTokenPi || entry->token == kTokenE;
+        QAction* item = add(italic ? u"<SS2" + entry->markup + u">" : entry->markup, markupAsPlain(entry->markup));
         item->setData(entry->key);
-        item->setCheckable(entry->checked);
         if (entry->checked) {
             item->setCheckable(true);
             item->setChecked(true);
         }
-        if (entry->token == kTokenVariable || entry->token == kTokenPi || entry->token == kTokenE) {
-            QFont italic = item->font();
-            italic.setItalic(true);
-            item->setFont(italic);
+        if (italic) {
+            QFont font = item->font();
+            font.setItalic(true);
+            item->setFont(font);
         }
     }
 }
