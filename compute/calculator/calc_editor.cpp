@@ -307,6 +307,9 @@ void handleCalcEditKey(int key, bool shift) {
     if (key != kCalcKeyUp && key != kCalcKeyDown) {
         editor.rememberedX = -1;
     }
+    // A name typed whole goes in before the key acts (Backspace then takes
+    // it back, not the token before it).
+    takeCalcTypedName();
     switch (key) {
         case kCalcKeyLeft:
         case kCalcKeyRight:

@@ -98,7 +98,8 @@ CalcStatusBlock getCalcStatusBlock();
 // The preview under the line: for a plain calculation " = value units" or
 // " = undefined", for a function its left-hand side; the type-ahead's
 // candidates while it has several. previewRow is the row that was
-// evaluated (parentheses appended, a dangling tail dropped).
+// evaluated (parentheses appended); a row still waiting for an operand has
+// no value.
 struct CalcPreview {
     std::u16string text;
     std::vector<ExprToken> previewRow;
@@ -120,6 +121,13 @@ const std::vector<CalcCandidate>& calcCandidates();
 // Whether the preview lists the candidates of a name being typed (their
 // timer ran out): they show even while the row is still empty.
 bool calcShowsCandidates();
+// Takes the name typed so far when it is one of the candidates whole (a
+// parameter c while cos also begins so): a key that cannot go on with a
+// name finishes it. True when it went in.
+bool takeCalcTypedName();
+// Takes candidate `index` of the list the preview shows, as Tab takes the
+// first. True when it went in.
+bool chooseCalcCandidate(std::size_t index);
 
 // A token's measured size on the dialog's font.
 struct CalcTokenMetrics {

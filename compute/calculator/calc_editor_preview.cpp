@@ -1,6 +1,6 @@
-// The live preview under the expression line: the value of as much of the
-// row as compiles (open parentheses closed, a dangling tail dropped), or a
-// function's left-hand side, or the type-ahead's candidates.
+// The live preview under the expression line: the value of the row (open
+// parentheses closed) once it is a whole expression, or a function's
+// left-hand side, or the type-ahead's candidates.
 #include <algorithm>
 
 #include "compute/calculator/calc_editor.h"
@@ -110,24 +110,6 @@ std::u16string functionLeftSide() {
     return text + u" =";
 }
 
-// Whether the row holds a fault before its end, the tokens from which the
-// line draws in the error style: then no shorter row stands for it. A tail
-// still being typed is none: an operand still to come at the end, or before
-// the closings that openings get at once.
-bool faultInsideRow(const std::vector<ExprToken>& row) {
-    const int count = static_cast<int>(row.size());
-    int errorPosition = 0;
-    const int status = compileCalcRow(row.data(), count, &errorPosition);
-    if (status == kCompiled || status == kUnclosedOpening || status == kNoTokens || errorPosition >= count) {
-        return false;
-    }
-    if (status == kUnexpectedToken) {
-        const auto from = row.begin() + errorPosition;
-        return !std::all_of(from, row.end(), [](ExprToken t) { return t == kTokenCloseParen; });
-    }
-    return true;
-}
-
 }  // namespace
 
 void updateCalcPreview() {
@@ -153,29 +135,18 @@ void updateCalcPreview() {
         e.preview.shown = true;
         return;
     }
-    const std::vector<ExprToken> whole = calcRowTokens();
-    if (!faultInsideRow(whole)) {
-        std::size_t length = whole.size();
-        std::vector<ExprToken> row;
-        CalcCode code;
-        std::vector<GObj*> used;
-        int status = kNoTokens;
-        for (;;) {
-            row.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-            freeExpressionCode(&code);
-            status = compileClosing(row, &code, &used);
-            if (status < kUnclosedOpening || status > kUnexpectedToken || length <= 1) {
-                break;
-            }
-            --length;
-        }
-        if (status == kCompiled && !isNumberLiteralCode(e.form, code)) {
-            e.preview.text = valueText(code, used);
-            e.preview.previewRow = row;
-            e.preview.shown = true;
-        }
-        freeExpressionCode(&code);
+    // Only the row as written is evaluated, its open parentheses closed: the
+    // value of a shorter row (a dangling operator dropped) would be that of
+    // another expression than the one on the line.
+    std::vector<ExprToken> row = calcRowTokens();
+    CalcCode code;
+    std::vector<GObj*> used;
+    if (compileClosing(row, &code, &used) == kCompiled && !isNumberLiteralCode(e.form, code)) {
+        e.preview.text = valueText(code, used);
+        e.preview.previewRow = row;
+        e.preview.shown = true;
     }
+    freeExpressionCode(&code);
     std::int64_t sum = 0;
     for (GObj* obj : e.references) {
         sum += obj->computeCount;

@@ -156,7 +156,11 @@ void clearCalcTypeAhead() {
 
 void handleCalcCharInput(char16_t character) {
     CalcEditor& e = calcEditor();
-    if (!e.active || character == u' ') {
+    if (!e.active) {
+        return;
+    }
+    if (character == u' ') {
+        takeCalcTypedName();
         return;
     }
     if (character == kTab) {
@@ -208,6 +212,31 @@ void handleCalcCharInput(char16_t character) {
     e.candidateDeadline = deadlineAfter(kCandidateDelayMs);
     e.candidateTimerRunning = true;
     e.previewDirty = true;
+}
+
+bool takeCalcTypedName() {
+    CalcEditor& e = calcEditor();
+    if (!e.active || e.typeAhead.empty()) {
+        return false;
+    }
+    const auto whole = std::find_if(e.candidates.begin(), e.candidates.end(),
+                                    [&e](const CalcCandidate& c) { return c.name == e.typeAhead; });
+    if (whole == e.candidates.end()) {
+        return false;
+    }
+    const CalcCandidate chosen = *whole;
+    insertCandidate(chosen, chosen.name.size());
+    return true;
+}
+
+bool chooseCalcCandidate(std::size_t index) {
+    CalcEditor& e = calcEditor();
+    if (!e.active || index >= e.candidates.size()) {
+        return false;
+    }
+    const CalcCandidate chosen = e.candidates[index];
+    insertCandidate(chosen, chosen.name.size());
+    return true;
 }
 
 std::u16string_view calcTypeAheadBuffer() {

@@ -12,6 +12,7 @@
 #include "compute/expressions/expression_mfs.h"
 #include "compute/expressions/token_text.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/tree/mfs_tree.h"
@@ -140,6 +141,24 @@ std::u16string calcReferenceName(GObj* obj) {
         name = widenUtf8(bytes);
     }
     return name.empty() ? std::u16string(getObjectLabel(obj, 1)) : name;
+}
+
+std::u16string calcReferenceMarkup(GObj* obj) {
+    std::u16string markup;
+    if (MfsNode* tree = buildObjectNameMfs(obj, nullptr, kNoNounForm, false)) {
+        MfsWriteOptions options;
+        markup.resize(writeMfsMarkup(tree, nullptr, &options));
+        writeMfsMarkup(tree, markup.data(), &options);
+        freeMfsTree(tree);
+    }
+    if (!markup.empty()) return markup;
+    // An object without a name shown by its label, as plain text.
+    std::u16string text;
+    for (char16_t c : getObjectLabel(obj, 1)) {
+        if (c == u'\'') text += u'\\';
+        text += c;
+    }
+    return u"<T'" + text + u"'>";
 }
 
 void setCalcTextArea(const CalcRect& area) {

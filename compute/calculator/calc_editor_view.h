@@ -45,6 +45,9 @@ std::u16string calcCellText(int index);
 std::u16string calcPreviewCellText(int index);
 // The text a reference to the object is drawn with: the name its value shows.
 std::u16string calcReferenceName(GObj* obj);
+// The same name as formatted-text markup, for the menus: a subscript stays
+// one.
+std::u16string calcReferenceMarkup(GObj* obj);
 // The token boundary (0…count) nearest a point.
 int calcPositionAt(int x, int y);
 

@@ -83,7 +83,7 @@ void buildValues(MenuBuilder& b) {
     for (std::size_t i = 0; i < e.references.size(); ++i) {
         GObj* obj = e.references[i];
         if (genusIsA(obj->genus, genus::UniMeasure)) {
-            b.add(referenceToken(static_cast<int>(i)), textMarkup(calcReferenceName(obj))).object = obj;
+            b.add(referenceToken(static_cast<int>(i)), calcReferenceMarkup(obj)).object = obj;
         }
     }
     b.endGroup();
@@ -101,7 +101,7 @@ void buildFunctions(MenuBuilder& b) {
     for (std::size_t i = 0; i < e.references.size(); ++i) {
         GObj* obj = e.references[i];
         if (genusIsA(obj->genus, genus::Function)) {
-            b.add(callToken(static_cast<int>(i)), textMarkup(getObjectLabel(obj, 1))).object = obj;
+            b.add(callToken(static_cast<int>(i)), calcReferenceMarkup(obj)).object = obj;
         }
     }
     b.endGroup();

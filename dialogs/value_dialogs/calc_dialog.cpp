@@ -19,6 +19,7 @@
 #include "compute/calculator/calc_menus.h"
 #include "compute/expressions/token_text.h"
 #include "core/tasks/time_base.h"
+#include "dialogs/controls/mfs_menu.h"
 #include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_line_font.h"
@@ -30,6 +31,7 @@
 #include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/menus/menu_button.h"
 #include "shell/app/string_group_text.h"
+#include "shell/app/subscript_text.h"
 
 namespace trellion {
 
@@ -124,16 +126,31 @@ std::vector<LayoutEntry> calcLayout() {
     return table;
 }
 
-// Formatted-text markup as plain text (the menus show plain text until
-// they draw formatted text).
-QString markupAsPlain(const std::u16string& markup) {
+MfsNode* markupTree(const std::u16string& markup) {
     MfsNode* tree = nullptr;
-    if (parseMfsMarkup(nullptr, &tree, markup) != 0 || tree == nullptr) return QString::fromStdU16String(markup);
+    if (parseMfsMarkup(nullptr, &tree, markup) != 0) return nullptr;
+    return tree;
+}
+
+// Formatted-text markup as plain text: the item's text, which a menu of
+// formatted items draws as formatted text (subscripts and all).
+QString markupAsPlain(const std::u16string& markup) {
+    MfsNode* tree = markupTree(markup);
+    if (tree == nullptr) return QString::fromStdU16String(markup);
     std::string bytes(writeMfsPlainText(tree, nullptr, nullptr), '\0');
     writeMfsPlainText(tree, bytes.data(), nullptr);
     freeMfsTree(tree);
     return QString::fromStdString(bytes);
 }
+
+// The pop-up of a menu button: it frees the trees of its items when it goes.
+class CalcPopup : public CMfsMenu {
+  public:
+    using CMfsMenu::CMfsMenu;
+    ~CalcPopup() override {
+        for (QAction* item : actions()) freeMfsTree(treeOf(item));
+    }
+};
 
 QColor colorOf(std::uint32_t bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -165,7 +182,9 @@ class LinePainter final : public CalcPainter {
             painter_.drawRect(rectOf(box));
         }
         painter_.setPen(look == CalcTokenLook::Error ? QColor(Qt::red) : QColor(Qt::black));
-        painter_.drawText(x, baseline, QString::fromUtf16(tokenText.data(), static_cast<qsizetype>(tokenText.size())));
+        drawSubscriptRuns(painter_, QPointF(x, baseline),
+                          subscriptRuns(QString::fromUtf16(tokenText.data(), static_cast<qsizetype>(tokenText.size()))),
+                          font);
     }
     void drawCaret(const CalcRect& rect) override { painter_.fillRect(rectOf(rect), Qt::black); }
 
@@ -316,6 +335,8 @@ CCalcDialog::CCalcDialog(int titleItem, QWidget* parent)
     QFont previewFont = preview_->font();
     previewFont.setPointSize(kPreviewPointSize);
     preview_->setFont(previewFont);
+    // A click on a name the preview lists takes that name.
+    preview_->installEventFilter(this);
     message_ = static_cast<QLabel*>(dialogControl(this, Message));
     message_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (int id : {dialog_id::Ok, dialog_id::Cancel, dialog_id::Help})
@@ -411,8 +432,26 @@ void CCalcDialog::refreshKeys(bool force) {
     auto* ok = static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok));
     auto* cancel = static_cast<QPushButton*>(dialogControl(this, dialog_id::Cancel));
     ok->setEnabled(keys.canCommit);
+    // Return means OK only: while OK cannot be chosen no button is the
+    // default, so nothing draws as the one Return presses.
     ok->setDefault(keys.canCommit);
-    cancel->setDefault(!keys.canCommit);
+    cancel->setDefault(false);
+}
+
+void CCalcDialog::returnPressed() {
+    // A name being typed is finished first, and an unfinished expression is
+    // never thrown away: Return does nothing until OK can be chosen.
+    if (!calcTypeAheadBuffer().empty()) {
+        if (!takeCalcTypedName()) dialogBeep();
+        refresh();
+        return;
+    }
+    refreshKeys(true);
+    if (static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok))->isEnabled()) {
+        accept();
+        return;
+    }
+    dialogBeep();
 }
 
 void CCalcDialog::refreshPreview() {
@@ -456,10 +495,9 @@ void CCalcDialog::fitPreview() {
     const int room = preview_->contentsRect().width() -
                      2 * preview_->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, preview_);
     QString shown = previewText_;
-    while (font.pointSize() > kPreviewLeastPointSize && QFontMetrics(font).horizontalAdvance(shown) > room)
-        font.setPointSize(font.pointSize() - 1);
-    if (QFontMetrics(font).horizontalAdvance(shown) > room)
-        shown = QFontMetrics(font).elidedText(shown, Qt::ElideLeft, std::max(room, 0));
+    const auto width = [&shown](const QFont& on) { return subscriptRunsWidth(subscriptRuns(shown), on); };
+    while (font.pointSize() > kPreviewLeastPointSize && width(font) > room) font.setPointSize(font.pointSize() - 1);
+    if (width(font) > room) shown = QFontMetrics(font).elidedText(shown, Qt::ElideLeft, std::max(room, 0));
     preview_->setFont(font);
     preview_->setText(shown);
 }
@@ -539,7 +577,7 @@ bool CCalcDialog::handleKey(QKeyEvent* event) {
             refresh();
             return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: accept(); return true;
+        case Qt::Key_Enter: returnPressed(); return true;
         case Qt::Key_Escape: reject(); return true;
         default: break;
     }
@@ -564,11 +602,72 @@ void CCalcDialog::keyPressEvent(QKeyEvent* event) {
     CVQDDialog::keyPressEvent(event);
 }
 
+int CCalcDialog::candidateAt(int x) const {
+    const std::vector<CalcCandidate>& candidates = calcCandidates();
+    // Only the list as laid out whole maps back to its names.
+    if (!calcShowsCandidates() || preview_->text() != previewText_) return -1;
+    const QFont font = preview_->font();
+    const auto width = [&font](const QString& text) { return subscriptRunsWidth(subscriptRuns(text), font); };
+    const QRect room = preview_->contentsRect();
+    const int gap = width(QStringLiteral("   "));
+    // The names sit centred, a gap apart; each takes half the gap beside it.
+    int start = room.left() + (room.width() - width(previewText_)) / 2;
+    if (x < start - gap / 2) return -1;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const int end = start + width(QString::fromStdU16String(candidates[i].name));
+        if (x < end + gap / 2) return static_cast<int>(i);
+        start = end + gap;
+    }
+    return -1;
+}
+
+bool CCalcDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == preview_ && event->type() == QEvent::Paint && hasSubscript(preview_->text())) {
+        // Names with subscripts show them as the sketch does.
+        QPainter painter(preview_);
+        const std::vector<SubscriptRun> runs = subscriptRuns(preview_->text());
+        const QFont font = preview_->font();
+        const QFontMetrics metrics(font);
+        const QRect room = preview_->contentsRect();
+        const int left = room.left() + (room.width() - subscriptRunsWidth(runs, font)) / 2;
+        const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+        painter.setPen(preview_->palette().color(QPalette::ButtonText));
+        drawSubscriptRuns(painter, QPointF(left, baseline), runs, font);
+        return true;
+    }
+    if (watched == preview_ && event->type() == QEvent::MouseButtonRelease && calcEditActive()) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        const int index = release->button() == Qt::LeftButton ? candidateAt(release->position().toPoint().x()) : -1;
+        if (index >= 0) {
+            chooseCalcCandidate(static_cast<std::size_t>(index));
+            refresh();
+            return true;
+        }
+    }
+    return CVQDDialog::eventFilter(watched, event);
+}
+
 void CCalcDialog::fillMenu(int button, QMenu* menu) {
+    // A menu of formatted items draws every item from its tree: names keep
+    // their subscripts, and all items look alike.
+    auto* formatted = dynamic_cast<CMfsMenu*>(menu);
+    const auto add = [menu, formatted](const std::u16string& markup, const QString& text) {
+        MfsNode* tree = formatted != nullptr ? markupTree(markup) : nullptr;
+        QAction* item = tree != nullptr ? formatted->appendMfsItem(tree, 0) : menu->addAction(QString());
+        item->setText(text);
+        item->setCheckable(false);
+        item->setData(QVariant());
+        return item;
+    };
     CMenuButton* owner = menuButton(button);
     QString title = owner->text();
     title.remove(u'&');
-    menu->addAction(title)->setEnabled(false);
+    std::u16string quoted;
+    for (QChar c : title) {
+        if (c == u'\'') quoted += u'\\';
+        quoted += c.unicode();
+    }
+    add(u"<T'" + quoted + u"'>", title)->setEnabled(false);
     menu->addSeparator();
     clearCalcMenuEntries();
     int first = 0;
@@ -577,16 +676,18 @@ void CCalcDialog::fillMenu(int button, QMenu* menu) {
         const CalcMenuEntry* entry = calcMenuEntryAt(first + i);
         if (entry == nullptr) break;
         if (entry->separatorBefore) menu->addSeparator();
-        QAction* item = menu->addAction(markupAsPlain(entry->markup));
+        // π, e and the variable in italics.
+        const bool italic = entry->token == kTokenVariable || entry->token == kTokenPi || entry->token == kTokenE;
+        QAction* item = add(italic ? u"<SS2" + entry->markup + u">" : entry->markup, markupAsPlain(entry->markup));
         item->setData(entry->key);
         if (entry->checked) {
             item->setCheckable(true);
             item->setChecked(true);
         }
-        if (entry->token == kTokenVariable || entry->token == kTokenPi || entry->token == kTokenE) {
-            QFont italic = item->font();
-            italic.setItalic(true);
-            item->setFont(italic);
+        if (italic) {
+            QFont font = item->font();
+            font.setItalic(true);
+            item->setFont(font);
         }
     }
 }
@@ -594,7 +695,7 @@ void CCalcDialog::fillMenu(int button, QMenu* menu) {
 void CCalcDialog::runMenu(int button) {
     if (!calcEditActive()) return;
     CMenuButton* owner = menuButton(button);
-    QMenu menu(this);
+    CalcPopup menu(this);
     fillMenu(button, &menu);
     // The hovered item's object shows highlighted in the sketch while the
     // menu is open.

@@ -116,6 +116,7 @@ class CCalcDialog : public CVQDDialog {
   protected:
     void initDialog() override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -130,6 +131,9 @@ class CCalcDialog : public CVQDDialog {
     void fitPreview();
     void showVariableFace();
     void typedChar(QChar c);
+    void returnPressed();
+    // The candidate of the shown list under x in the preview's coordinates, or -1.
+    int candidateAt(int x) const;
     void flashKey(int id);
     bool inDividerBand(QPoint at) const;
 

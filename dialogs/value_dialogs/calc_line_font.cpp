@@ -6,6 +6,7 @@
 
 #include "compute/calculator/calc_editor.h"
 #include "dialogs/dialogs_state.h"
+#include "shell/app/subscript_text.h"
 
 namespace trellion {
 
@@ -30,8 +31,10 @@ CalcEditorServices lineServices() {
         QFont font = calcLineFont();
         font.setItalic(italic);
         const QFontMetrics metrics(font);
-        const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-        return CalcTokenMetrics{metrics.horizontalAdvance(shown), metrics.ascent(), metrics.descent()};
+        // A value's name shows its subscript as the sketch does.
+        const std::vector<SubscriptRun> runs =
+            subscriptRuns(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        return CalcTokenMetrics{subscriptRunsWidth(runs, font), metrics.ascent(), subscriptRunsDescent(runs, font)};
     };
     return services;
 }

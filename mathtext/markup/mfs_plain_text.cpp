@@ -1,6 +1,8 @@
 #include "mathtext/markup/mfs_plain_text.h"
 
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "mathtext/symbols/symbol_plain_text.h"
 #include "mathtext/tree/mfs_choice.h"
@@ -150,31 +152,94 @@ std::size_t writeMfsTextPlain(const MfsNode* node, char* out, MfsWriteOptions* o
     return putUnits(out, text, static_cast<std::size_t>(length), hyphenMinus(options));
 }
 
-// "(" first separator second ")", or first "[" second "]" for a subscript.
-std::size_t writeTwoSlots(const MfsNode* node, char* out, MfsWriteOptions* options,
-                          const char* open, const char* separator, const char* close) {
-    const MfsNode* first = node->firstChild;
-    const MfsNode* second = first != nullptr ? first->nextSibling : nullptr;
-    std::size_t count = putBytes(out, open);
-    count += putNode(first, at(out, count), options);
-    if (second != nullptr || *open != '\0') {
-        count += putBytes(at(out, count), separator);
-        count += putNode(second, at(out, count), options);
-        count += putBytes(at(out, count), close);
+std::size_t writeMfsSubscriptPlain(const MfsNode* node, char* out, MfsWriteOptions* options) {
+    const MfsNode* base = node->firstChild;
+    const MfsNode* script = base != nullptr ? base->nextSibling : nullptr;
+    std::size_t count = putNode(base, out, options);
+    if (script != nullptr) {
+        count += putByte(at(out, count), '[');
+        count += putNode(script, at(out, count), options);
+        count += putByte(at(out, count), ']');
     }
     return count;
 }
 
+namespace {
+
+std::string plainOf(const MfsNode* node, MfsWriteOptions* options) {
+    std::string text(putNode(node, nullptr, options), '\0');
+    putNode(node, text.data(), options);
+    return text;
+}
+
+// Whether a slot's text reads as one operand: a name, a number, a call, a
+// subscripted name or something whole in brackets (with a sign before
+// it when `mayCarrySign`); anything with an operator or a space in it needs
+// brackets of its own.
+bool readsAsOneOperand(std::string_view text, bool mayCarrySign) {
+    if (mayCarrySign) {
+        for (std::string_view sign : {std::string_view("-"), std::string_view("\u2212"), std::string_view("\u2013")}) {
+            if (text.starts_with(sign)) {
+                return readsAsOneOperand(text.substr(sign.size()), false);
+            }
+        }
+    }
+    if (text.empty()) {
+        return true;
+    }
+    const char first = text.front();
+    const char close = first == '(' ? ')' : first == '[' ? ']' : first == '{' ? '}' : '\0';
+    if (close != '\0' && text.back() == close) {
+        int depth = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            depth += text[i] == first ? 1 : text[i] == close ? -1 : 0;
+            if (depth == 0) {
+                if (i + 1 == text.size()) {
+                    return true;
+                }
+                break;
+            }
+        }
+    }
+    static constexpr std::string_view kOperators[] = {
+        " ", "+", "-", "*", "/", "^", "=", "<", ">", ",",
+        "\u2212", "\u2013", "\u00D7", "\u00B7", "\u00F7", "\u2264", "\u2265", "\u2260", "\u00B1"};
+    for (std::string_view op : kOperators) {
+        if (text.find(op) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "(" first separator second ")", each part in brackets of its own unless it
+// reads as one operand, so that the line reads as the formula does:
+// ((a + b)/2), (x^(n + 1)). The second part may carry a sign: (10^-7).
+std::size_t writeOperation(const MfsNode* node, char* out, MfsWriteOptions* options, char separator) {
+    const MfsNode* first = node->firstChild;
+    const MfsNode* second = first != nullptr ? first->nextSibling : nullptr;
+    std::size_t count = putByte(out, '(');
+    for (int slot = 0; slot < 2; ++slot) {
+        if (slot == 1) {
+            count += putByte(at(out, count), separator);
+        }
+        const std::string text = plainOf(slot == 0 ? first : second, options);
+        const bool bracketed = !readsAsOneOperand(text, slot == 1);
+        count += bracketed ? putByte(at(out, count), '(') : 0;
+        count += putBytes(at(out, count), text.c_str());
+        count += bracketed ? putByte(at(out, count), ')') : 0;
+    }
+    return count + putByte(at(out, count), ')');
+}
+
+}  // namespace
+
 std::size_t writeMfsFractionPlain(const MfsNode* node, char* out, MfsWriteOptions* options) {
-    return writeTwoSlots(node, out, options, "(", "/", ")");
+    return writeOperation(node, out, options, '/');
 }
 
 std::size_t writeMfsSuperscriptPlain(const MfsNode* node, char* out, MfsWriteOptions* options) {
-    return writeTwoSlots(node, out, options, "(", "^", ")");
-}
-
-std::size_t writeMfsSubscriptPlain(const MfsNode* node, char* out, MfsWriteOptions* options) {
-    return writeTwoSlots(node, out, options, "", "[", "]");
+    return writeOperation(node, out, options, '^');
 }
 
 std::size_t writeMfsSymbolPlain(const MfsNode* node, char* out, MfsWriteOptions* options) {

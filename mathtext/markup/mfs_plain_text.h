@@ -1,6 +1,6 @@
 // The plain-text form of a formatted-text tree: UTF-8, one line or several,
-// with mathematics spelled in brackets and operator characters
-// ("(a/b+1)", "(x^2)", "a[i]"). The markup writer's flags 0x4, 0x40 and 0x80
+// with mathematics spelled in brackets and operator characters so that it
+// reads as the formula does ("(a/(b+1))", "(x^2)", "((a+b)/2)", "a[i]"). The markup writer's flags 0x4, 0x40 and 0x80
 // apply.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "draw/backbuffer/back_buffer_renderers.h"
+#include "shell/app/subscript_text.h"
 #include "shell/documents/file_names.h"
 #include "shell/frames/status_bar_prompt.h"
 
@@ -79,7 +80,12 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::setStatusText(const QString& text) {
-    prompt_->setText(text);
+    promptText_ = text;
+    // A label's subscript shows as the sketch draws it ("Locus L" with a
+    // lowered 1, not "L[1]").
+    const bool rich = hasSubscript(text);
+    prompt_->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    prompt_->setText(rich ? subscriptRichText(text) : text);
 }
 
 void CMainFrame::buildMenus() {

@@ -32,7 +32,9 @@ class CMainFrame : public QMainWindow {
     ~CMainFrame() override;
 
     QMdiArea* mdiArea() const { return mdi_; }
-    QString statusText() const { return prompt_->text(); }
+    // The prompt as given (its subscripts in brackets, as plain text writes them).
+    QString statusText() const { return promptText_; }
+    QLabel* promptLabel() const { return prompt_; }
     void setStatusText(const QString& text);
 
     // Opens the dropped document files; false when there were none.
@@ -56,6 +58,7 @@ class CMainFrame : public QMainWindow {
     MainFrameCommands commands_;
     QMdiArea* mdi_;
     QLabel* prompt_;
+    QString promptText_;
 };
 
 }  // namespace trellion

@@ -161,21 +161,27 @@ TEST_F(CalcEditorTest, KeyStatesFollowTheRowUpToTheCaret) {
     EXPECT_TRUE(getCalcStatusBlock().keys.canCommit);  // status 1 commits, closed
 }
 
-TEST_F(CalcEditorTest, PreviewClosesParenthesesAndDropsADanglingTail) {
+TEST_F(CalcEditorTest, PreviewClosesParenthesesAndShowsNoValueOfAnUnfinishedRow) {
     const std::vector<GObj*> values{measurement(1), measurement(2), measurement(3)};
     const struct {
         const char* row;
         const char16_t* text;
         const char* evaluated;
     } cases[] = {
-        {"3+(4*", u" = 7", "3+(4)"},
+        {"3+(4", u" = 7", "3+(4)"},
+        // A row waiting for an operand shows no value, not that of the part
+        // before its operator.
+        {"3+(4*", u"", ""},
+        {"2+", u"", ""},
+        {"2*~", u"", ""},
+        {"2*sin()", u"", ""},
         {"sqrt(0-1)", u" = undefined", "sqrt(0-1)"},
         {"((((((((((2", u" = 2", "((((((((((2))))))))))"},
         // Eleven openings would need eleven closings: nothing is shown.
         {"(((((((((((2", u"", ""},
         {"2.5", u"", ""},  // a bare literal shows no value
         // The closing an opening got at once waits for the operand before it.
-        {"3+(4*)", u" = 7", "3+(4)"},
+        {"3+(4*)", u"", ""},
         // A fault inside the row (drawn in the error style) shows no value,
         // not even that of the part before it: values clicked one after the
         // other without an operator, a closing without its opening.

@@ -34,7 +34,7 @@ TEST_F(PlainTextTest, ExactBytesByKindAndFlag) {
         const char* bytes;
     };
     const Case cases[] = {
-        {u"</<T1xa><T3xb+1>>", 0, "(a/b+1)"},
+        {u"</<T1xa><T3xb+1>>", 0, "(a/(b+1))"},
         {u"<+<T1xx><T1x2>>", 0, "(x^2)"},
         {u"<-<T1xa><T1xi>>", 0, "a[i]"},
         {u"<R<T1xx>>", 0, "\xE2\x88\x9A(x)"},
@@ -58,6 +58,32 @@ TEST_F(PlainTextTest, ExactBytesByKindAndFlag) {
         MfsTreePtr tree = parseOrNull(c.markup);
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(plainText(tree.get(), c.flags), c.bytes);
+    }
+}
+
+// A fraction or a power reads as the formula does: a part of more than one
+// term has brackets of its own inside the brackets of the whole.
+TEST_F(PlainTextTest, FractionsAndPowersReadAsTheFormulaDoes) {
+    const struct {
+        const char16_t* markup;
+        const char* bytes;
+    } cases[] = {
+        {u"</<TCxAB + BC + CA><T1x2>>", "((AB + BC + CA)/2)"},
+        {u"</<T1x1><T5xa \u2013 b>>", "(1/(a \xE2\x80\x93 b))"},
+        {u"</<T1x1></<T1xa><T1xb>>>", "(1/(a/b))"},
+        {u"<+<T1xx><T3xn+1>>", "(x^(n+1))"},
+        {u"<+<T2x10><T2x-7>>", "(10^-7)"},
+        {u"<+<T2x-2><T1x2>>", "((-2)^2)"},
+        {u"<+<(<T3xa+b>><T1x2>>", "((a+b)^2)"},
+        {u"<+<T1xx></<T1x1><T1x2>>>", "(x^(1/2))"},
+        {u"</<-<T1xx><T1xA>><T6xsin(x)>>", "(x[A]/sin(x))"},
+        {u"</<T5xm\u2220ABC><T1x2>>", "(m\u2220ABC/2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::narrow(c.markup));
+        MfsTreePtr tree = parseOrNull(c.markup);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(plainText(tree.get(), 0), c.bytes);
     }
 }
 
