@@ -174,7 +174,8 @@ std::u16string describeAnimationEntry(const GObj* target, const AnimationEntry& 
     // The target and its path are named as one text: a point on a circle
     // made after the circle takes its letter after the circle's points.
     std::vector<const GObj*> named;
-    for (std::size_t caret = text.find(u'^'); caret != std::u16string_view::npos && caret + 1 < text.size();
+    for (std::size_t caret = text.find(u'^');
+         caret != std::u16string_view::npos && caret + 1 < text.size();
          caret = text.find(u'^', caret + 2)) {
         const char16_t marker = text[caret + 1];
         if (marker == u'A' || marker == u'a') {

@@ -60,9 +60,11 @@ class NamesInOrderWindowTest : public testing::ProgramTest {
         QObject::connect(sheets, &QTimer::timeout, [this] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* sheet = dynamic_cast<CVQDPropSheet*>(widget);
-                if (sheet == nullptr || !sheet->isVisible()) continue;
+                if (sheet == nullptr || !sheet->isVisible())
+                    continue;
                 for (QListWidget* list : sheet->findChildren<QListWidget*>())
-                    for (int i = 0; i < list->count(); ++i) sheetLines.push_back(list->item(i)->text());
+                    for (int i = 0; i < list->count(); ++i)
+                        sheetLines.push_back(list->item(i)->text());
                 sheet->accept();
             }
         });
@@ -78,7 +80,8 @@ class NamesInOrderWindowTest : public testing::ProgramTest {
     void selectOnly(std::initializer_list<GObj*> objects) {
         CurrentSketchScope scope(sketch);
         deselectAll();
-        for (GObj* obj : objects) selectGObj(obj);
+        for (GObj* obj : objects)
+            selectGObj(obj);
         clock.advance(40);
         runDueTasks();
         QApplication::processEvents();
@@ -99,6 +102,7 @@ class NamesInOrderWindowTest : public testing::ProgramTest {
         sketch = placed.sketch;
         sheetLines.clear();
     }
+
   protected:
     // The names given in the sketch, each with the number of objects that
     // go by it.
@@ -163,8 +167,10 @@ TEST_F(NamesInOrderWindowTest, ObjectsNamedByOneTextTakeTheirLettersInTheOrderMa
         EXPECT_EQ(nameOf(on), "C");
         if (!road.line.isEmpty()) {
             ASSERT_FALSE(sheetLines.isEmpty());
-            EXPECT_TRUE(sheetLines.front().startsWith(road.line)) << sheetLines.front().toStdString();
-            EXPECT_TRUE(sheetLines.front().contains("Circle AB")) << sheetLines.front().toStdString();
+            EXPECT_TRUE(sheetLines.front().startsWith(road.line))
+                << sheetLines.front().toStdString();
+            EXPECT_TRUE(sheetLines.front().contains("Circle AB"))
+                << sheetLines.front().toStdString();
         }
         // Show Labels names nothing anew: the shown labels are these names.
         selectOnly({centre, radius, on});
@@ -203,23 +209,24 @@ TEST_F(NamesInOrderWindowTest, NoTwoObjectsShareANameTheProgramGave) {
         {"the tool's step where a point D stands already",
          [](T& t) {
              CurrentSketchScope scope(t.sketch);
-             GObj* d = testing::freePointInSketch(t.sketch->window.left + 60, t.sketch->window.top + 60);
+             GObj* d =
+                 testing::freePointInSketch(t.sketch->window.left + 60, t.sketch->window.top + 60);
              d->label.originLevel = label_origin::Sequence;
              setObjectLabel(u"D", d, false);
              showObjectLabel(d, true, nullptr, false);
          },
          [](T&) {}},
-        {"points named after the tool's step brought D",
-         [](T&) {},
+        {"points named after the tool's step brought D", [](T&) {},
          [](T& t) {
              std::vector<GObj*> points;
              {
                  CurrentSketchScope scope(t.sketch);
                  for (int i = 0; i < 5; ++i)
-                     points.push_back(testing::freePointInSketch(t.sketch->window.left + 60 + 40 * i,
-                                                                 t.sketch->window.top + 300));
+                     points.push_back(testing::freePointInSketch(
+                         t.sketch->window.left + 60 + 40 * i, t.sketch->window.top + 300));
                  deselectAll();
-                 for (GObj* p : points) selectGObj(p);
+                 for (GObj* p : points)
+                     selectGObj(p);
              }
              t.choose("Show La&bels");
          }},
@@ -238,7 +245,8 @@ TEST_F(NamesInOrderWindowTest, NoTwoObjectsShareANameTheProgramGave) {
         road.after(*this);
         const std::map<std::string, int> names = givenNames();
         EXPECT_EQ(names.count("D"), 1u);
-        for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << name;
+        for (const auto& [name, count] : names)
+            EXPECT_EQ(count, 1) << name;
     }
     freeToolSketch(tool);
 }

@@ -82,6 +82,7 @@ class SnapPointsWindowTest : public testing::ProgramTest {
         runDueTasks();
         QApplication::processEvents();
     }
+
   public:
     // The grid node a units across and b units up the system's axes.
     DPoint node(Node at) const {
@@ -124,7 +125,8 @@ class SnapPointsWindowTest : public testing::ProgramTest {
     std::set<GObj*> freePoints() const {
         std::set<GObj*> points;
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
-            if (obj->kind == kind::Point && obj->constraint == constraint::Free && obj->preview == 0)
+            if (obj->kind == kind::Point && obj->constraint == constraint::Free &&
+                obj->preview == 0)
                 points.insert(obj);
         return points;
     }
@@ -146,15 +148,21 @@ TEST_F(SnapPointsWindowTest, EveryToolPutsItsNewFreePointsOnTheGridNodes) {
     using T = SnapPointsWindowTest;
     const Road roads[] = {
         {"Point tool", [](T& t) { return t.useTool(tool::Point); }, {{2, 1}}},
-        {"Compass, centre and radius point", [](T& t) { return t.useTool(kCompassTool); },
+        {"Compass, centre and radius point",
+         [](T& t) { return t.useTool(kCompassTool); },
          {{1, 2}, {3, 2}}},
-        {"Straightedge, both end points", [](T& t) { return t.useTool(kSegmentTool); },
+        {"Straightedge, both end points",
+         [](T& t) { return t.useTool(kSegmentTool); },
          {{-2, 3}, {2, -2}}},
         {"Straightedge pressed at one end and released at the other",
-         [](T& t) { return t.useTool(kSegmentTool); }, {{-2, -1}, {1, 3}}, true},
-        {"Polygon, its vertices", [](T& t) { return t.useTool(tool::Polygon); },
+         [](T& t) { return t.useTool(kSegmentTool); },
+         {{-2, -1}, {1, 3}},
+         true},
+        {"Polygon, its vertices",
+         [](T& t) { return t.useTool(tool::Polygon); },
          {{4, -1}, {6, -1}, {5, -3}, {4, -1}}},
-        {"a custom tool's unmatched givens", [](T& t) { return t.useCustomTool(); },
+        {"a custom tool's unmatched givens",
+         [](T& t) { return t.useCustomTool(); },
          {{-3, 1}, {-1, -2}}},
     };
     for (const Road& road : roads) {
@@ -162,26 +170,31 @@ TEST_F(SnapPointsWindowTest, EveryToolPutsItsNewFreePointsOnTheGridNodes) {
         // The test means something only where a node lies between pixels.
         bool between = false;
         for (const Node n : road.nodes)
-            between = between || node(n).x != std::round(node(n).x) || node(n).y != std::round(node(n).y);
+            between =
+                between || node(n).x != std::round(node(n).x) || node(n).y != std::round(node(n).y);
         ASSERT_TRUE(between);
         const std::set<GObj*> before = freePoints();
         ASSERT_TRUE(road.choose(*this));
         if (road.dragged) {
             dragBetween(road.nodes[0], road.nodes[1]);
         } else {
-            for (const Node n : road.nodes) clickNear(n);
+            for (const Node n : road.nodes)
+                clickNear(n);
         }
         std::set<GObj*> fresh;
         for (GObj* p : freePoints())
-            if (before.count(p) == 0) fresh.insert(p);
+            if (before.count(p) == 0)
+                fresh.insert(p);
         std::set<std::pair<int, int>> distinct;
-        for (const Node n : road.nodes) distinct.insert({n.a, n.b});
+        for (const Node n : road.nodes)
+            distinct.insert({n.a, n.b});
         EXPECT_EQ(fresh.size(), distinct.size());
         for (GObj* p : fresh) {
             const DPoint at = pointData(p).location;
             bool onNode = false;
             for (const Node n : road.nodes)
-                onNode = onNode || (std::abs(at.x - node(n).x) < 1e-9 && std::abs(at.y - node(n).y) < 1e-9);
+                onNode = onNode ||
+                         (std::abs(at.x - node(n).x) < 1e-9 && std::abs(at.y - node(n).y) < 1e-9);
             EXPECT_TRUE(onNode) << "a new point at (" << at.x << ", " << at.y << ")";
         }
         selectDefaultTool();

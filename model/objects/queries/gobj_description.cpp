@@ -396,8 +396,9 @@ void appendNamedByField(char16_t placeholder, const GObj* obj, std::vector<const
         default: {
             const bool upper = placeholder >= u'B' && placeholder <= u'H';
             const bool lower = placeholder >= u'b' && placeholder <= u'h';
-            const std::size_t at =
-                upper ? placeholder - u'B' : lower ? placeholder - u'b' : parents.size();
+            const std::size_t at = upper   ? placeholder - u'B'
+                                   : lower ? placeholder - u'b'
+                                           : parents.size();
             if (at < parents.size()) {
                 named.push_back(parents[at]);
             }
@@ -454,7 +455,8 @@ std::vector<const GObj*> objectsNamedByText(std::u16string_view text, const GObj
     if (obj == nullptr) {
         return named;
     }
-    for (std::size_t caret = text.find(u'^'); caret != std::u16string_view::npos && caret + 1 < text.size();
+    for (std::size_t caret = text.find(u'^');
+         caret != std::u16string_view::npos && caret + 1 < text.size();
          caret = text.find(u'^', caret + 2)) {
         appendNamedByField(text[caret + 1], obj, named);
     }

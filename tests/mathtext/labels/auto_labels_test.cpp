@@ -260,7 +260,8 @@ TEST_F(LabelTest, ASequencePassesOverNamesOtherObjectsHold) {
         setObjectLabel(c.held, holder, false);
         std::vector<std::string> named;
         for (std::size_t i = 0; i < c.next.size(); ++i) {
-            named.push_back(narrow(getObjectLabel(freePoint(20.0 + 10 * i, 20), label_origin::Sequence)));
+            named.push_back(
+                narrow(getObjectLabel(freePoint(20.0 + 10 * i, 20), label_origin::Sequence)));
         }
         EXPECT_EQ(named, c.next);
     }
