@@ -1,6 +1,7 @@
 #include "actions/entries/entry_description.h"
 
 #include <array>
+#include <vector>
 
 #include "actions/entries/entry_targets.h"
 #include "actions/motions/motion_speed.h"
@@ -170,6 +171,20 @@ int templateItem(const GObj* target, const AnimationEntry& entry) {
 std::u16string describeAnimationEntry(const GObj* target, const AnimationEntry& entry) {
     const std::u16string_view text = groupStringView(kPageTextGroup, templateItem(target, entry));
     Description d{target, entry, {}};
+    // The target and its path are named as one text: a point on a circle
+    // made after the circle takes its letter after the circle's points.
+    std::vector<const GObj*> named;
+    for (std::size_t caret = text.find(u'^');
+         caret != std::u16string_view::npos && caret + 1 < text.size();
+         caret = text.find(u'^', caret + 2)) {
+        const char16_t marker = text[caret + 1];
+        if (marker == u'A' || marker == u'a') {
+            named.push_back(target);
+        } else if (marker == u'P') {
+            named.push_back(animationTargetPath(target));
+        }
+    }
+    nameObjectsTogether(named);
     const std::size_t length =
         expandCaretsByCallback(0, expandMarker, text.data(), text.size(), false, nullptr, &d);
     std::u16string out(length, u'\0');

@@ -31,6 +31,9 @@ class ValueDescriptionSource final : public DescriptionSource {
     std::u16string list(const std::vector<const GObj*>& objects, bool withNouns) override {
         return base->list(objects, withNouns);
     }
+    void nameTogether(const std::vector<const GObj*>& objects) override {
+        base->nameTogether(objects);
+    }
     std::u16string number(double value, DescriptionValueKind kind) override {
         return base->number(value, kind);
     }

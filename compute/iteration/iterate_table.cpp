@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
@@ -210,6 +211,11 @@ void invalidateIterateTable(IterateSetup& setup) {
 void layoutIterateTable(IterateSetup& setup, IterateTablePainter& painter, std::int32_t* width,
                         std::int32_t* height) {
     IterateTableLayout& table = setup.table;
+    // The table is one text: the objects it names for the first time take
+    // their letters in the order they were made, not row by row.
+    std::vector<const GObj*> named(setup.preImages.begin(), setup.preImages.end());
+    for (const auto& images : setup.maps) named.insert(named.end(), images.begin(), images.end());
+    nameTogether(named);
     table.visibleColumns = iterateVisibleColumns(mapCount(setup));
     const std::size_t cellCount = static_cast<std::size_t>(rowCount(setup) * table.visibleColumns);
     if (table.cells.size() != cellCount) table.cells.assign(cellCount, IterateCell{});

@@ -4,14 +4,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <vector>
 
 #include "actions/entries/animation_page.h"
 #include "actions/entries/entry_description.h"
+#include "actions/entries/entry_targets.h"
 #include "dialogs/button_pages/animation_page_records.h"
 #include "dialogs/button_pages/button_page_templates.h"
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/controls/smart_edit.h"
+#include "model/objects/queries/gobj_description.h"
 #include "shell/menus/menu_button.h"
 
 namespace trellion {
@@ -123,6 +126,14 @@ void PropAnimationPage::refillTargets() {
     const ListRef entries = recordList(records_[rec::Entries]);
     int count = 0;
     listCount(targets, &count);
+    // The list is one text: its targets and their paths are named together.
+    std::vector<const GObj*> named;
+    for (int i = 0; i < count; ++i) {
+        const GObj* target = listPointer<GObj>(targets, i);
+        named.push_back(target);
+        named.push_back(animationTargetPath(target));
+    }
+    nameObjectsTogether(named);
     for (int i = 0; i < count && i < animationEntryCount(entries); ++i) {
         const std::u16string line =
             describeAnimationEntry(listPointer<GObj>(targets, i), animationEntryAt(entries, i));

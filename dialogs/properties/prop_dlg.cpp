@@ -18,6 +18,7 @@
 #include "dialogs/properties/parameter_page.h"
 #include "dialogs/properties/plot_value_pages.h"
 #include "dialogs/properties/property_records.h"
+#include "dialogs/properties/sheet_names.h"
 #include "document/open_document/document_record.h"
 #include "draw/render/view_redraw.h"
 #include "interact/interact_services.h"
@@ -234,6 +235,7 @@ int switchPropertiesObject(void* data) {
     int row = property_row::Object;
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     if (shift && propertyPageApplies(records->pageToShow, target)) row = records->pageToShow;
+    nameSheetObjectsTogether(target);
     loadPropertyRecords(target, row);
     return 1;
 }
@@ -255,6 +257,7 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
     state.sketch = currentSketch();
     state.explicitObject = justCreated ? obj : nullptr;
     bool ok = false;
+    nameSheetObjectsTogether(obj);
     if (loadPropertyRecords(obj, propertyPageApplies(row, obj) ? row : property_row::Object)) {
         const bool picking = !inToolSketch();
         if (picking) {

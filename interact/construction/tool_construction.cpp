@@ -136,6 +136,12 @@ DPoint wholeAndClamped(DPoint point) {
     return DPoint{hold(point.x), hold(point.y)};
 }
 
+// Held within the sketch's coordinate range, not rounded.
+DPoint clampedToSketch(DPoint point) {
+    return DPoint{std::clamp(point.x, -kToolCoordinateLimit, kToolCoordinateLimit),
+                  std::clamp(point.y, -kToolCoordinateLimit, kToolCoordinateLimit)};
+}
+
 Point16 toPoint16(DPoint point) {
     const DPoint held = wholeAndClamped(point);
     return Point16{static_cast<std::int16_t>(held.x), static_cast<std::int16_t>(held.y)};
@@ -853,10 +859,13 @@ void trackToolMouseMove(Point16 point, bool constrain) {
         system->defined) {
         DPoint node = position;
         if (snapToGrid(system, node)) {
-            node = wholeAndClamped(node);
-            if (std::abs(node.x - position.x) <= kGridSnapDistance &&
-                std::abs(node.y - position.y) <= kGridSnapDistance) {
-                position = node;
+            // The reach is judged in whole units, but the point goes to the
+            // node itself: a node rounded to the pixel reads (2.01, 0.99)
+            // where the grid says (2, 1), and a drag would snap it elsewhere.
+            const DPoint whole = wholeAndClamped(node);
+            if (std::abs(whole.x - position.x) <= kGridSnapDistance &&
+                std::abs(whole.y - position.y) <= kGridSnapDistance) {
+                position = clampedToSketch(node);
             }
         }
     }

@@ -139,6 +139,34 @@ void settleCopyLabel(GObj* made, const GObj* source) {
     }
 }
 
+// A name the program gave that came with a tool's step: one derived from
+// the step's parents is derived again from the parents it has here (a
+// segment on E and F is EF, not the tool's AB), and a letter another object
+// of the sketch goes by already is replaced by the next free one, so that
+// no two objects share a name given to them.
+void renameTravellingLabel(GObj* made) {
+    ObjectLabel& label = made->label;
+    const std::int32_t level = label.originLevel;
+    const bool derived = level == label_origin::Derived || level == label_origin::DerivedImage;
+    if (!derived && level != label_origin::Sequence) {
+        return;
+    }
+    if (!derived) {
+        const std::u16string text(labelText(label));
+        bool held = false;
+        for (const GObj* other = currentSketch()->firstObject; other != nullptr && !held;
+             other = other->next) {
+            held = other != made && other->label.originLevel >= label_origin::Derived &&
+                   labelText(other->label) == text;
+        }
+        if (!held) {
+            return;
+        }
+    }
+    label.originLevel = label_origin::Numbered;
+    refreshObjectLabel(made, level, {}, true, false);
+}
+
 // Texts and values that are no captions lay their text out again once the
 // label they may show has come with them.
 void refreshCopiedText(GObj* made) {
@@ -395,6 +423,9 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
                 setValueNameMode(*made, kCurrentLabel);
             }
         }
+    }
+    if (mode == kSketchApplyingTool && labelTravels(source, exact)) {
+        renameTravellingLabel(*made);
     }
     settleCopyLabel(*made, source);
     if (labelTravels(source, exact)) {

@@ -167,6 +167,35 @@ bool drawnByKind(const GObj* obj) {
     return kindClass(obj->kind).draw != nullptr;
 }
 
+// Whether another object of the current sketch goes by the name.
+bool nameHeldByAnother(const GObj* obj, std::u16string_view text) {
+    const Sketch* sketch = currentSketch();
+    for (const GObj* other = sketch != nullptr ? sketch->firstObject : nullptr; other != nullptr;
+         other = other->next) {
+        if (other != obj && other->label.originLevel >= label_origin::Derived &&
+            labelText(other->label) == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The next label of the sequence that no other object of the sketch holds:
+// a copy from a custom tool or a typed name may have taken letters the
+// sequence has not reached yet, and no two objects share a name given to
+// them.
+std::u16string freshSequenceLabel(const GObj* obj, int sequence) {
+    std::u16string text = nextAutoLabel(sequence);
+    // Each name passed over is held by another object: at most one try
+    // more than the sketch has objects.
+    const Sketch* sketch = currentSketch();
+    for (const GObj* at = sketch != nullptr ? sketch->firstObject : nullptr;
+         at != nullptr && nameHeldByAnother(obj, text); at = at->next) {
+        text = nextAutoLabel(sequence);
+    }
+    return text;
+}
+
 }  // namespace
 
 bool isTransformedImage(const GObj* obj) {
@@ -230,7 +259,7 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
                 return status;
             }
             if (level <= label_origin::SequenceWanted && genusIsA(obj->genus, genus::UniMeasure)) {
-                text = nextAutoLabel(sequence);
+                text = freshSequenceLabel(obj, sequence);
                 level = label_origin::Sequence;
                 break;
             }
@@ -241,14 +270,14 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
             if (status != kResultSuccess) {
                 return status;
             }
-            text = nextAutoLabel(sequence);
+            text = freshSequenceLabel(obj, sequence);
             level = label_origin::Sequence;
             break;
         case label_origin::Typed:
             text.assign(typed.substr(0, kTypedLabelLimit));
             break;
         default:
-            text = nextAutoLabel(sequence);
+            text = freshSequenceLabel(obj, sequence);
             level = label_origin::Sequence;
             break;
     }

@@ -261,6 +261,9 @@ class TextDescriptionSource final : public DescriptionSource {
         refreshLabelToLevel(obj, label_origin::Derived);
         return kindAndLabelText(obj, form);
     }
+    void nameTogether(const std::vector<const GObj*>& objects) override {
+        trellion::nameTogether(objects);
+    }
     std::u16string phrase(const GObj*, char16_t modifier) override {
         return thisObjectPhrase(modifier != 0 ? modifier - u'a' : 0);
     }

@@ -40,6 +40,9 @@ class DescriptionSource {
     virtual std::u16string kindNoun(std::int32_t /*genus*/, bool /*plural*/) { return {}; }
     // Labels joined as a list of the language ("A, B and C").
     virtual std::u16string list(const std::vector<const GObj*>&, bool /*withNouns*/) { return {}; }
+    // The objects one text is about to name: those without a name yet take
+    // theirs in the order they were made, whatever order the text reads.
+    virtual void nameTogether(const std::vector<const GObj*>&) {}
     virtual std::u16string number(double, DescriptionValueKind) { return {}; }
     virtual std::u16string calculationText(const GObj*) { return {}; }
     virtual std::u16string coordinateName(const GObj*) { return {}; }

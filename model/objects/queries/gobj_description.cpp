@@ -368,6 +368,45 @@ std::u16string gobjTemplateField(char16_t placeholder, char16_t modifier, const 
 }
 
 namespace {
+// The objects one placeholder names.
+void appendNamedByField(char16_t placeholder, const GObj* obj, std::vector<const GObj*>& named) {
+    const std::vector<const GObj*> parents = parentsOf(obj);
+    switch (placeholder) {
+        case u'A':
+        case u'a':
+            named.push_back(obj);
+            break;
+        case u'I':
+        case u'i':
+            for (const GObj* image : source().imageParents(obj)) {
+                named.push_back(image);
+            }
+            break;
+        case u'V':
+        case u'v':
+        case u'y':
+            named.insert(named.end(), parents.begin(), parents.end());
+            break;
+        case u'W':
+        case u'w':
+            for (std::size_t i = 0; i < parents.size(); i += 2) {
+                named.push_back(parents[i]);
+            }
+            break;
+        default: {
+            const bool upper = placeholder >= u'B' && placeholder <= u'H';
+            const bool lower = placeholder >= u'b' && placeholder <= u'h';
+            const std::size_t at = upper   ? placeholder - u'B'
+                                   : lower ? placeholder - u'b'
+                                           : parents.size();
+            if (at < parents.size()) {
+                named.push_back(parents[at]);
+            }
+            break;
+        }
+    }
+}
+
 // One caret field, computed when its length is asked and copied when written.
 struct FieldExpansion {
     const GObj* obj;
@@ -391,6 +430,7 @@ std::u16string gobjDescriptionText(int group, int index, const GObj* obj) {
     if (text.size() > kTemplateLimit) {
         text = text.substr(0, kTemplateLimit);
     }
+    nameFieldsTogether(text, obj);
     FieldExpansion expansion{obj, {}};
     const std::size_t length = expandCaretsByCallback(0, expandField, text.data(), text.size(),
                                                       false, nullptr, &expansion);
@@ -398,6 +438,37 @@ std::u16string gobjDescriptionText(int group, int index, const GObj* obj) {
     out.resize(expandCaretsByCallback(length, expandField, text.data(), text.size(), false,
                                       out.data(), &expansion));
     return out;
+}
+
+void nameObjectsTogether(const std::vector<const GObj*>& objects) {
+    std::vector<const GObj*> named;
+    for (const GObj* obj : objects) {
+        if (obj != nullptr) {
+            named.push_back(obj);
+        }
+    }
+    source().nameTogether(named);
+}
+
+std::vector<const GObj*> objectsNamedByText(std::u16string_view text, const GObj* obj) {
+    std::vector<const GObj*> named;
+    if (obj == nullptr) {
+        return named;
+    }
+    for (std::size_t caret = text.find(u'^');
+         caret != std::u16string_view::npos && caret + 1 < text.size();
+         caret = text.find(u'^', caret + 2)) {
+        appendNamedByField(text[caret + 1], obj, named);
+    }
+    return named;
+}
+
+std::vector<const GObj*> objectsNamedByDescription(int group, int index, const GObj* obj) {
+    return objectsNamedByText(groupStringView(group, index), obj);
+}
+
+void nameFieldsTogether(std::u16string_view text, const GObj* obj) {
+    nameObjectsTogether(objectsNamedByText(text, obj));
 }
 
 std::u16string gobjDescription(const GObj* obj) {

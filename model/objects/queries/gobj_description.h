@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace trellion {
 
@@ -28,6 +30,15 @@ std::u16string gobjDescription(const GObj* obj);
 // number of undefined parents and, for exactly one, that parent. False for
 // a defined object or when no reason applies.
 bool undefinedParentInfo(const GObj* obj, std::int32_t* reason, int* count, GObj** parent);
+
+// Names given by one text go in the order the objects were made: the
+// objects it names (null ones skipped) are named together before any is
+// read; those of a template's placeholders for `obj` likewise.
+void nameObjectsTogether(const std::vector<const GObj*>& objects);
+void nameFieldsTogether(std::u16string_view text, const GObj* obj);
+// The objects a template's placeholders name for `obj`, in the order read.
+std::vector<const GObj*> objectsNamedByText(std::u16string_view text, const GObj* obj);
+std::vector<const GObj*> objectsNamedByDescription(int group, int index, const GObj* obj);
 
 // What one placeholder character expands to (`modifier` is the letter after
 // a "|", or 0).

@@ -19,6 +19,7 @@
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_label.h"
+#include "model/objects/queries/gobj_description.h"
 
 namespace trellion::testing {
 namespace {
@@ -126,6 +127,16 @@ TEST_F(LabelOrderTest, PointsNamedTogetherTakeTheirLettersInTheOrderTheyWereMade
         {"the caption of a distance from the last point to the first",
          [](LabelOrderTest& t, const std::vector<GObj*>& p) {
              EXPECT_NE(t.run(kDistanceRow, {p[2], p[0]}), nullptr);
+         },
+         {"A", "-", "B"}},
+        // "^A is the midpoint of ^B." reads the midpoint, made last, first.
+        {"a plain description, as the Object page and the status bar give it",
+         [](LabelOrderTest&, const std::vector<GObj*>& p) {
+             GObj* side = constructInSketch(constraint::Segment, {p[2], p[0]});
+             GObj* middle = constructInSketch(constraint::Midpoint, {side});
+             ASSERT_NE(middle, nullptr);
+             gobjDescription(middle);
+             EXPECT_EQ(std::u16string(labelText(middle->label)), u"C");
          },
          {"A", "-", "B"}},
         {"the name of a list of the points",

@@ -158,6 +158,22 @@ TEST_F(IterateTableTest, AnUnnamedPreImageIsShownByTheNameItIsGiven) {
     EXPECT_EQ(iterateCellText(setup, 1, 0), u"A");
 }
 
+// The table is one text: the points it names for the first time take their
+// letters in the order they were made, not row by row (the first row's
+// pre-image and image, then the second's).
+TEST_F(IterateTableTest, TheTableNamesItsPointsInTheOrderTheyWereMade) {
+    GObj* first = freePointInSketch(10, 10);
+    GObj* second = freePointInSketch(20, 10);
+    GObj* third = freePointInSketch(30, 10);
+    setup.preImages = {third, first};
+    setup.maps.assign(1, std::vector<GObj*>{second, nullptr});
+    invalidateIterateTable(setup);
+    layoutIterateTable(setup, painter, nullptr, nullptr);
+    EXPECT_EQ(labelText(first->label), u"A");
+    EXPECT_EQ(labelText(second->label), u"B");
+    EXPECT_EQ(labelText(third->label), u"C");
+}
+
 TEST_F(IterateTableTest, CellsFitAtTheNormalSizeElseTheSmallSizeElseAreClamped) {
     struct Case {
         std::u16string label;

@@ -445,7 +445,11 @@ TEST_F(ToolConstructionTest, GridTakesThePointWithinFourteenUnitsNotFifteen) {
     sketch->snapToGrid = 1;
     const DPoint origin = coordSysData(system).origin;
     const double unit = coordSysData(system).xUnit;
-    const DPoint node{std::round(origin.x + 3 * unit), std::round(origin.y - 2 * unit)};
+    // The point goes to the node itself, which lies between pixels; the
+    // reach is counted from the pixel nearest it.
+    const DPoint exact{origin.x + 3 * unit, origin.y - 2 * unit};
+    ASSERT_NE(exact.x, std::round(exact.x));
+    const DPoint node{std::round(exact.x), std::round(exact.y)};
     scene = objects();
     struct Case {
         int dx;
@@ -461,7 +465,7 @@ TEST_F(ToolConstructionTest, GridTakesThePointWithinFourteenUnitsNotFifteen) {
         click(x, y);
         ASSERT_EQ(sketch->lastObject->constraint, constraint::Free);
         const DPoint expected =
-            c.snapped ? node : DPoint{static_cast<double>(x), static_cast<double>(y)};
+            c.snapped ? exact : DPoint{static_cast<double>(x), static_cast<double>(y)};
         EXPECT_NEAR(pointData(sketch->lastObject).location.x, expected.x, 1e-9);
         EXPECT_NEAR(pointData(sketch->lastObject).location.y, expected.y, 1e-9);
         move(x + 40, y + 40);

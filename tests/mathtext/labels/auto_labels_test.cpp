@@ -172,9 +172,18 @@ TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
         {"triangle named by its vertices", true, "ABC", "ABC'", label_origin::Derived},
         {"triangle not named yet", false, "P[1]", "P[1]'", label_origin::Sequence},
     };
+    // Each figure in a sketch of its own, whose names start at A: a sketch
+    // never gives a name twice.
+    const auto freshSketch = [this] {
+        setCurrentSketch(nullptr);
+        freeSketch(sketch);
+        sketch = newSketch(nullptr);
+        setCurrentSketch(sketch);
+        sketch->window = Rect16{0, 0, 400, 300};
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetLabelCounters(sketch);
+        freshSketch();
         GObj* a = freePoint(10, 10);
         GObj* b = freePoint(100, 10);
         GObj* cc = freePoint(50, 80);
@@ -190,7 +199,7 @@ TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
         EXPECT_EQ(triangle->label.originLevel, c.preImageLevel);
     }
     // A segment AB: its image is AB', and AB stays AB.
-    resetLabelCounters(sketch);
+    freshSketch();
     GObj* ab = construct(constraint::Segment, {freePoint(10, 10), freePoint(90, 30)});
     GObj* mirror = construct(constraint::Line, {freePoint(200, 0), freePoint(200, 100)});
     EXPECT_EQ(narrow(getObjectLabel(ab, label_origin::Derived)), "AB");
@@ -223,6 +232,39 @@ TEST_F(LabelTest, RelabelledAfterThePolygonsGenusChanges) {
     ASSERT_TRUE(repointSlot(quad, a, d));
     refreshPolygonGenus(quad);
     EXPECT_EQ(text(quad), "roof");
+}
+
+// No two objects of a sketch share a name given to them: a name another
+// object holds already, typed or brought by a copy, is passed over by the
+// sequence, whatever level it was given at.
+TEST_F(LabelTest, ASequencePassesOverNamesOtherObjectsHold) {
+    struct Case {
+        const char* name;
+        const char16_t* held;
+        std::int32_t level;
+        std::vector<std::string> next;
+    };
+    const Case cases[] = {
+        {"a name the user typed", u"B", label_origin::Typed, {"A", "C", "D"}},
+        {"a letter a copy brought", u"A", label_origin::Sequence, {"B", "C", "D"}},
+        {"a subscripted letter", u"A[1]", label_origin::Sequence, {"A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentSketch(nullptr);
+        freeSketch(sketch);
+        sketch = newSketch(nullptr);
+        setCurrentSketch(sketch);
+        GObj* holder = freePoint(5, 5);
+        holder->label.originLevel = c.level;
+        setObjectLabel(c.held, holder, false);
+        std::vector<std::string> named;
+        for (std::size_t i = 0; i < c.next.size(); ++i) {
+            named.push_back(
+                narrow(getObjectLabel(freePoint(20.0 + 10 * i, 20), label_origin::Sequence)));
+        }
+        EXPECT_EQ(named, c.next);
+    }
 }
 
 }  // namespace
