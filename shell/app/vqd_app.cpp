@@ -76,7 +76,10 @@ namespace trellion {
 namespace {
 
 // Tells the floating Motion Controller (its parent) that a watched bar
-// docked at the frame's foot showed, hid, moved or changed size.
+// docked at the frame's foot, or the document area, showed, hid, moved or
+// changed size. Once more after the event: the area's windows (a maximised
+// document window's foot) take their new places only when the frame has
+// laid itself out again, after the bar went.
 class DockedBarWatch : public QObject {
   public:
     explicit DockedBarWatch(CMotionBar* bar) : QObject(bar), bar_(bar) {}
@@ -87,7 +90,10 @@ class DockedBarWatch : public QObject {
             case QEvent::Show:
             case QEvent::Hide:
             case QEvent::Move:
-            case QEvent::Resize: bar_->keepClearOfDockedBars(); break;
+            case QEvent::Resize:
+                bar_->keepClearOfDockedBars();
+                QMetaObject::invokeMethod(bar_, &CMotionBar::keepClearOfDockedBars, Qt::QueuedConnection);
+                break;
             default: break;
         }
         return QObject::eventFilter(watched, event);
@@ -270,6 +276,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     // bar).
     motionBar_->dockedFoot = [this] {
         std::vector<QRect> bars;
+        // The frame going: its area hides.
+        if (!frame_) return bars;
         for (QToolBar* bar : {static_cast<QToolBar*>(formatBar_), static_cast<QToolBar*>(notationBar_)})
             if (bar != nullptr && bar->isVisible() && !bar->isFloating())
                 bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
@@ -285,6 +293,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     };
     motionBar_->dockedLeft = [this] {
         std::vector<QRect> bars;
+        if (!frame_) return bars;
         if (toolBar_ != nullptr && toolBar_->isVisible() && !toolBar_->isFloating() &&
             frame_->toolBarArea(toolBar_) == Qt::LeftToolBarArea)
             bars.emplace_back(toolBar_->mapToGlobal(QPoint(0, 0)), toolBar_->size());
@@ -293,6 +302,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     auto* watch = new DockedBarWatch(motionBar_);
     formatBar_->installEventFilter(watch);
     notationBar_->installEventFilter(watch);
+    frame_->mdiArea()->installEventFilter(watch);
     // A window made narrower or wider while the notation bar shows moves it
     // one row down or back beside the Text Palette, out of either overflow.
     frame_->installEventFilter(new ResizeWatch(frame_.get(), [this] {
