@@ -138,6 +138,24 @@ void writeWindowSetting(const QString& name, bool value) {
     settings.setValue(kSettingsGroup + u'/' + name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// The main window's place and size, and the folder the Open dialog starts
+// in, kept from one run to the next.
+const QString kWindowGeometry = QStringLiteral("WindowGeometry");
+const QString kOpenFolder = QStringLiteral("OpenFolder");
+
+QVariant readSetting(const QString& name) {
+    return QSettings().value(kSettingsGroup + u'/' + name);
+}
+
+void writeSetting(const QString& name, const QVariant& value) {
+    QSettings().setValue(kSettingsGroup + u'/' + name, value);
+}
+
+// The folder of a document's file, as the Open dialog takes it.
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath() + u'/';
+}
+
 void setToolFolderPreference(const QString& folder) {
     const QByteArray utf8 = folder.toUtf8();
     auto& target = globalPreferences().toolFolder;
@@ -158,6 +176,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     const CommandLineInfo info = parseCommandLine(arguments);
     settings_ = resolveStartupSettings(info, workingFolder, readWindowSetting(kMaximizeDocuments, true),
                                        readWindowSetting(kMaximizeApplication, false), false);
+    // Without a folder named on the command line, the last run's, while it is there.
+    if (settings_.openFolder.isEmpty()) {
+        const QString kept = readSetting(kOpenFolder).toString();
+        if (!kept.isEmpty() && QFileInfo(kept).isDir()) settings_.openFolder = kept;
+    }
     setPreferencesPath(formPreferencesPath(settings_.preferencesPath.toStdU16String()));
 
     // Alerts during start-up are plain boxes.
@@ -199,7 +222,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     recent_->reportMissing = [this](const QString& path) {
         prompts_->showMessage(shell_texts::kRecentFileMissing.arg(QDir::toNativeSeparators(path)));
     };
-    documents_->fileNamed = [this](const QString& path) { recent_->add(path); };
+    // A document read from its file or saved under a name: the next Open
+    // starts in its folder, whichever way it was opened or saved.
+    documents_->fileNamed = [this](const QString& path) {
+        recent_->add(path);
+        settings_.openFolder = folderOf(path);
+    };
     auto withActive = [this](bool (CVQDAppDoc::*save)()) {
         return [this, save] {
             if (CVQDAppDoc* document = activeDocument()) (document->*save)();
@@ -349,6 +377,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
     ticker_->quit = [this] { frame_->close(); };
+    // The place and size the window had when the last run ended; its state
+    // is the settings' own.
+    if (const QByteArray kept = readSetting(kWindowGeometry).toByteArray(); !kept.isEmpty()) {
+        frame_->restoreGeometry(kept);
+        frame_->setWindowState(frame_->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
     if (settings_.maximizeApplication)
         frame_->showMaximized();
     else
@@ -450,7 +484,7 @@ void CVQDApp::fileOpen() {
     CVqdFileDialog dialog(frame_.get(), false, shell_texts::kOpenTitle, settings_.openFolder);
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
-    if (!files.isEmpty()) settings_.openFolder = QFileInfo(files.front()).absolutePath() + u'/';
+    if (!files.isEmpty()) settings_.openFolder = folderOf(files.front());
     for (const QString& file : files) openDocumentFile(file);
 }
 
@@ -505,6 +539,8 @@ void CVQDApp::filesHandedOver(const QStringList& paths) {
 int CVQDApp::exitInstance() {
     writeWindowSetting(kMaximizeDocuments, settings_.maximizeDocuments);
     writeWindowSetting(kMaximizeApplication, settings_.maximizeApplication);
+    if (frame_) writeSetting(kWindowGeometry, frame_->saveGeometry());
+    if (!settings_.openFolder.isEmpty()) writeSetting(kOpenFolder, settings_.openFolder);
     ticker_.reset();
     setToolPalette(nullptr);
     removeToolboxSignal();
