@@ -1,7 +1,10 @@
 #include "model/creation/default_position.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "core/styles/display_metrics.h"
 
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
@@ -69,6 +72,39 @@ struct Hurdles {
 
 constexpr int kMostCoveredParts = 16;
 
+// A tick number's characters are about this part of its height wide.
+constexpr double kDigitWidthPerHeight = 0.65;
+
+// The strip an upright axis's numbers take beside it. The axis's own band
+// is as wide as the widest number it could ever show; the numbers in the
+// window are about as wide as their digits: the integer digits of the
+// farthest one, its decimals (from the step between numbers) and a minus.
+// Trigonometric and scientific numbers keep the whole band.
+Rect16 uprightAxisNumbers(const GObj* axis, const Rect16& window) {
+    const AxisData& data = axisData(axis);
+    const Rect16& box = axis->screenBox;
+    const double unit = data.unit;
+    const double labelStep = unit > 0 ? data.step.labelSpacing / unit : 0;
+    const double farthest =
+        unit > 0 ? std::max(std::abs(window.top - data.origin.y), std::abs(window.bottom - data.origin.y)) / unit : 0;
+    if (data.trigonometric != 0 || !(labelStep > 0) || !std::isfinite(farthest) || farthest >= data.fixedHigh ||
+        labelStep < data.fixedLow) {
+        return box;
+    }
+    int decimals = 0;
+    while (decimals < 6 && std::abs(labelStep * std::pow(10.0, decimals) -
+                                    std::round(labelStep * std::pow(10.0, decimals))) > 1e-6) {
+        ++decimals;
+    }
+    const int digits = farthest < 1 ? 1 : static_cast<int>(std::floor(std::log10(farthest))) + 1;
+    const int characters = 1 + digits + (decimals > 0 ? decimals + 1 : 0);
+    const int width = static_cast<int>(std::ceil(characters * kDigitWidthPerHeight * data.labelHeight));
+    const DisplayMetrics& metrics = displayMetrics();
+    const int lineAt = static_cast<int>(std::lround(data.origin.x));
+    return Rect16{clamp16(std::max<int>(box.left, lineAt - metrics.tickSize - metrics.tickLabelGap - width)), box.top,
+                  box.right, box.bottom};
+}
+
 Hurdles hurdlesIn(const Sketch& sketch, const Rect16& window) {
     Hurdles hurdles;
     if (const auto covered = modelServices().coveredWindowParts) {
@@ -84,7 +120,8 @@ Hurdles hurdlesIn(const Sketch& sketch, const Rect16& window) {
         // An axis's box is its line widened by the band of its numbers.
         if (obj->kind == kind::Axis && obj->hidden == kShown && obj->defined &&
             rectsIntersect(obj->screenBox, window)) {
-            hurdles.parts.push_back(obj->screenBox);
+            hurdles.parts.push_back(axisData(obj).horizontal != 0 ? obj->screenBox
+                                                                  : uprightAxisNumbers(obj, window));
         }
     }
     return hurdles;
