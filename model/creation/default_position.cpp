@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/styles/display_metrics.h"
-
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/axes/axis_data.h"
