@@ -151,6 +151,9 @@ struct ModelServices {
     // coordinates: a frame larger than the room its docked panes leave it,
     // or running past the screen, hides the rest. False when it is unknown.
     bool (*visibleWindowPart)(const Sketch* sketch, Rect16* part);
+    // The parts of the sketch's window that panes and bars floating above it
+    // cover, at most `capacity` of them, in sketch coordinates; the count.
+    int (*coveredWindowParts)(const Sketch* sketch, Rect16* parts, int capacity);
     // The view clears its off-screen layers (traces are erased).
     void (*clearViewLayers)(Sketch* sketch);
     // The display metric of sampler cells in pixels.

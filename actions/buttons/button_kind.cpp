@@ -129,13 +129,18 @@ bool initButtonKindData(GObj* button, void* argument) {
         data.buttonState = pageIdOfIndex(&data.buttonFlags);
     }
     Point16 at{clamp16(setup.x), clamp16(setup.y)};
-    if (argument == nullptr || mode == kSketchApplyingTool) {
+    const bool placedByDefault = argument == nullptr || mode == kSketchApplyingTool;
+    if (placedByDefault) {
         at = defaultNewGObjPosition(kind::Button);
     }
     data.x = at.x;
     data.y = at.y;
     button->screenBox = Rect16{at.x, at.y, at.x, at.y};
     layoutButtonFrame(button);
+    // Its place was found with the row's box, not its own.
+    if (placedByDefault) {
+        markPlacedGObj(button);
+    }
     button->defined = 1;
     // Without its entries an Animate button is still made: its presses then
     // animate the targets as the Animate command does.
@@ -365,6 +370,7 @@ GObj* createActionButton(std::int32_t type, ListRef parents, ListRef entries,
     if (button == nullptr) {
         return nullptr;
     }
+    markPlacedGObj(button);
     if (dialog != nullptr) {
         std::vector<GObj*> selection;
         for (GObj* s = currentSketch()->firstSelected; s != nullptr; s = s->nextSelected) {

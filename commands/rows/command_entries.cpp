@@ -6,12 +6,17 @@
 #include "commands/menus/context_menu.h"
 #include "commands/rows/row_evaluators.h"
 #include "commands/state_programs/selection_census.h"
+#include "interact/tools/current_script_tool.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
 
 namespace {
+
+// The first group the selection notification marks: a changed selection
+// or another front sketch.
+constexpr int kSelectionFollowingGroup = 1;
 
 // Ids 0x9000 to 0xAFFF: the most entries there can be.
 constexpr std::size_t kMaxEntries = kLastCommandEntryId - kFirstCommandEntryId + 1;
@@ -232,6 +237,10 @@ std::int32_t refreshCommandStates() {
     }
     const int group = __builtin_ctz(dirty);
     dirty &= dirty - 1;
+    // The Script View's givens follow the selection as the menus do.
+    if (group == kSelectionFollowingGroup) {
+        syncScriptViewWithSelection();
+    }
     const std::uint16_t head = S().groupHeads[static_cast<std::size_t>(group)];
     if (head == 0) {
         return dirty != 0 ? 1 : 0;

@@ -140,11 +140,19 @@ CDocOptions::CDocOptions(DocumentRecord* document, PageWorkingCopy& pages, ToolW
     });
     list_->moveEntry = [this](int from, int to) { moveEntry(from, to); };
     auto* name = qobject_cast<QLineEdit*>(control(id::Name));
+    // A tool is renamed at once; a page keeps its title until the name is
+    // stored, but its entry shows what is typed.
     connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (pagesView_ || filling_ || current_ < 0 || current_ >= count()) return;
-        setToolListTitle(tools_, current_, text.left(static_cast<int>(kToolTitleUnits)).toStdU16String());
+        if (filling_ || current_ < 0 || current_ >= count()) return;
+        QString shown;
+        if (pagesView_) {
+            shown = text.left(static_cast<int>(kPageTitleUnits));
+        } else {
+            setToolListTitle(tools_, current_, text.left(static_cast<int>(kToolTitleUnits)).toStdU16String());
+            shown = qText(getToolListTitle(tools_, current_));
+        }
         inPlace_ = true;
-        if (QListWidgetItem* item = list_->item(current_)) item->setText(qText(getToolListTitle(tools_, current_)));
+        if (QListWidgetItem* item = list_->item(current_)) item->setText(shown);
         inPlace_ = false;
     });
     connect(name, &QLineEdit::editingFinished, this, [this] { commitName(); });

@@ -1,15 +1,19 @@
 #include "model/creation/default_position.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "core/styles/display_metrics.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/transform/transform_params.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {
@@ -55,6 +59,81 @@ Rect16 placedBox(const GObj* obj) {
     }
     return Rect16{box.left, box.top, std::max(box.right, clamp16(box.left + row->width)),
                   std::max(box.bottom, clamp16(box.top + row->height))};
+}
+
+// What no new caption may stand on besides other captions: the parts of
+// the window that windows floating above it cover (it could not be read
+// there) and the bands of the axes' tick numbers (it would hide them).
+// Gathered once for a search.
+struct Hurdles {
+    std::vector<Rect16> parts;
+};
+
+constexpr int kMostCoveredParts = 16;
+
+// A tick number's characters are about this part of its height wide.
+constexpr double kDigitWidthPerHeight = 0.65;
+
+// The strip an upright axis's numbers take beside it. The axis's own band
+// is as wide as the widest number it could ever show; the numbers in the
+// window are about as wide as their digits: the integer digits of the
+// farthest one, its decimals (from the step between numbers) and a minus.
+// Trigonometric and scientific numbers keep the whole band.
+Rect16 uprightAxisNumbers(const GObj* axis, const Rect16& window) {
+    const AxisData& data = axisData(axis);
+    const Rect16& box = axis->screenBox;
+    const double unit = data.unit;
+    const double labelStep = unit > 0 ? data.step.labelSpacing / unit : 0;
+    const double farthest =
+        unit > 0 ? std::max(std::abs(window.top - data.origin.y), std::abs(window.bottom - data.origin.y)) / unit : 0;
+    if (data.trigonometric != 0 || !(labelStep > 0) || !std::isfinite(farthest) || farthest >= data.fixedHigh ||
+        labelStep < data.fixedLow) {
+        return box;
+    }
+    int decimals = 0;
+    while (decimals < 6 && std::abs(labelStep * std::pow(10.0, decimals) -
+                                    std::round(labelStep * std::pow(10.0, decimals))) > 1e-6) {
+        ++decimals;
+    }
+    const int digits = farthest < 1 ? 1 : static_cast<int>(std::floor(std::log10(farthest))) + 1;
+    const int characters = 1 + digits + (decimals > 0 ? decimals + 1 : 0);
+    const int width = static_cast<int>(std::ceil(characters * kDigitWidthPerHeight * data.labelHeight));
+    const DisplayMetrics& metrics = displayMetrics();
+    const int lineAt = static_cast<int>(std::lround(data.origin.x));
+    return Rect16{clamp16(std::max<int>(box.left, lineAt - metrics.tickSize - metrics.tickLabelGap - width)), box.top,
+                  box.right, box.bottom};
+}
+
+Hurdles hurdlesIn(const Sketch& sketch, const Rect16& window) {
+    Hurdles hurdles;
+    if (const auto covered = modelServices().coveredWindowParts) {
+        Rect16 parts[kMostCoveredParts];
+        const int count = std::clamp(covered(&sketch, parts, kMostCoveredParts), 0, kMostCoveredParts);
+        for (int i = 0; i < count; ++i) {
+            if (rectsIntersect(parts[i], window)) {
+                hurdles.parts.push_back(parts[i]);
+            }
+        }
+    }
+    for (GObj* obj = sketch.firstObject; obj; obj = obj->next) {
+        // An axis's box is its line widened by the band of its numbers.
+        if (obj->kind == kind::Axis && obj->hidden == kShown && obj->defined &&
+            rectsIntersect(obj->screenBox, window)) {
+            hurdles.parts.push_back(axisData(obj).horizontal != 0 ? obj->screenBox
+                                                                  : uprightAxisNumbers(obj, window));
+        }
+    }
+    return hurdles;
+}
+
+// A hurdle that meets the box, or null.
+const Rect16* hurdleMeeting(const Hurdles& hurdles, const Rect16& box) {
+    for (const Rect16& part : hurdles.parts) {
+        if (rectsIntersect(part, box)) {
+            return &part;
+        }
+    }
+    return nullptr;
 }
 
 // A shown placed object whose box meets the box, or null.
@@ -135,7 +214,7 @@ bool figureMeets(const Figure& figure, const Rect16& box) {
 // The search of findFreePosition; with a figure, a place that meets it is
 // not free either, and the search goes on in the next column.
 bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rect16& window,
-                              const Figure* figure, Point16 largest) {
+                              const Hurdles& hurdles, const Figure* figure, Point16 largest) {
     // A window narrower than five units still steps.
     const int step = std::max(1, (window.right - window.left) / kColumnsPerWindow);
     // Its text is laid out only after it is placed: against the figure a new
@@ -167,11 +246,21 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
             point.y = clamp16(below);
             continue;
         }
+        // With a clearance, as the new text may come out a little larger.
+        const Rect16 wide{box.left, box.top,
+                          clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
+                          clamp16(box.top + height + kFigureClearance)};
+        // Below a hurdle; one that reaches the window's bottom (an upright
+        // axis, a pane) ends the column.
+        if (const Rect16* hurdle = hurdleMeeting(hurdles, figure != nullptr ? wide : box)) {
+            const int below = hurdle->bottom + row.gap;
+            if (below >= kSketchCoordinateLimit) {
+                return false;
+            }
+            point.y = clamp16(below);
+            continue;
+        }
         if (figure != nullptr) {
-            // With a clearance, as the new text may come out a little larger.
-            const Rect16 wide{box.left, box.top,
-                              clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
-                              clamp16(box.top + height + kFigureClearance)};
             if (figureMeets(*figure, wide)) {
                 if (!nextColumn()) {
                     return false;
@@ -207,6 +296,7 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
         return false;
     }
     const Figure figure = figureIn(window);
+    const Hurdles hurdles = hurdlesIn(*currentSketch(), window);
     Point16 largest{0, 0};
     for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
         if (obj->hidden == kShown && rowOf(obj) == rowNumber) {
@@ -218,13 +308,13 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
         }
     }
     Point16 clear = point;
-    if (findFreePositionAvoiding(clear, *row, window, &figure, largest)) {
+    if (findFreePositionAvoiding(clear, *row, window, hurdles, &figure, largest)) {
         point = clear;
         return true;
     }
     // A figure that fills every column leaves the first place free of
-    // captions alone.
-    return findFreePositionAvoiding(point, *row, window, nullptr, Point16{0, 0});
+    // captions, panes and axis numbers alone.
+    return findFreePositionAvoiding(point, *row, window, hurdles, nullptr, Point16{0, 0});
 }
 
 namespace {
@@ -236,7 +326,7 @@ int placedMarks = 0;
 // The box's size in the shown window: where the row's search finds room for
 // it whole, else in a column flush with the window's right, else pushed in
 // from the right and the bottom as far as it must go.
-Point16 fittedPlace(GObj* obj, const Rect16& window) {
+Point16 fittedPlace(GObj* obj, const Rect16& window, const Hurdles& hurdles) {
     const Rect16 box = obj->screenBox;
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
@@ -246,10 +336,10 @@ Point16 fittedPlace(GObj* obj, const Rect16& window) {
     const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
     Point16 point = corner;
     const Figure figure = figureIn(window);
-    bool found = findFreePositionAvoiding(point, row, window, &figure, Point16{0, 0});
+    bool found = findFreePositionAvoiding(point, row, window, hurdles, &figure, Point16{0, 0});
     if (!found) {
         point = corner;
-        found = findFreePositionAvoiding(point, row, window, nullptr, Point16{0, 0});
+        found = findFreePositionAvoiding(point, row, window, hurdles, nullptr, Point16{0, 0});
     }
     if (found && contains(window, boxAt(point, row))) {
         return point;
@@ -261,7 +351,10 @@ Point16 fittedPlace(GObj* obj, const Rect16& window) {
             break;
         }
         Rect16 taken{};
-        if (!placedObjectMeeting(candidate, &taken)) {
+        const Rect16* hurdle = hurdleMeeting(hurdles, candidate);
+        if (hurdle != nullptr) {
+            taken = *hurdle;
+        } else if (!placedObjectMeeting(candidate, &taken)) {
             return point;
         }
         const int below = std::max<int>(point.y + 1, taken.bottom + row.gap);
@@ -279,7 +372,7 @@ Point16 fittedPlace(GObj* obj, const Rect16& window) {
 // Moves a shown marked box that does not lie whole in the shown window, or
 // that covers another placed object: its place was searched for with the
 // row's box, smaller than its text.
-void fitPlacedGObj(GObj* obj, const Rect16& window) {
+void fitPlacedGObj(GObj* obj, const Rect16& window, const Hurdles& hurdles) {
     Rect16& box = obj->screenBox;
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
@@ -289,14 +382,25 @@ void fitPlacedGObj(GObj* obj, const Rect16& window) {
     // The checks and the search leave the object itself out.
     obj->hidden = kHiddenByUser;
     Rect16 taken{};
-    const bool fits = contains(window, box) && placedObjectMeeting(box, &taken) == nullptr;
-    const Point16 point = fits ? Point16{box.left, box.top} : fittedPlace(obj, window);
+    const bool fits = contains(window, box) && placedObjectMeeting(box, &taken) == nullptr &&
+                      hurdleMeeting(hurdles, box) == nullptr;
+    const Point16 point = fits ? Point16{box.left, box.top} : fittedPlace(obj, window, hurdles);
     obj->hidden = kShown;
     if (point.x == box.left && point.y == box.top) {
         return;
     }
     invalidateGObj(obj);
-    box = Rect16{point.x, point.y, clamp16(point.x + width), clamp16(point.y + height)};
+    // Through its kind, which moves what it keeps beside its box (a
+    // button's frame) along.
+    const KindClass& kc = kindClass(obj->kind);
+    if (kc.transformImage != nullptr) {
+        TransformParams params;
+        params.dx = point.x - box.left;
+        params.dy = point.y - box.top;
+        kc.transformImage(obj, obj, &params, translatePoints);
+    } else {
+        box = Rect16{point.x, point.y, clamp16(point.x + width), clamp16(point.y + height)};
+    }
     invalidateGObj(obj);
 }
 
@@ -320,6 +424,7 @@ void settlePlacedGObjs(void (*layout)(GObj* obj)) {
     }
     placedMarks = 0;
     const Rect16 window = shownWindow(*sketch);
+    const Hurdles hurdles = hurdlesIn(*sketch, window);
     for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
         if (obj->side == nullptr || !obj->side->fitsWhenLaidOut) {
             continue;
@@ -333,7 +438,7 @@ void settlePlacedGObjs(void (*layout)(GObj* obj)) {
         if ((box.right <= box.left || box.bottom <= box.top) && layout != nullptr) {
             layout(obj);
         }
-        fitPlacedGObj(obj, window);
+        fitPlacedGObj(obj, window, hurdles);
     }
 }
 

@@ -77,7 +77,10 @@ namespace trellion {
 namespace {
 
 // Tells the floating Motion Controller (its parent) that a watched bar
-// docked at the frame's foot showed, hid, moved or changed size.
+// docked at the frame's foot, or the document area, showed, hid, moved or
+// changed size. Once more after the event: the area's windows (a maximised
+// document window's foot) take their new places only when the frame has
+// laid itself out again, after the bar went.
 class DockedBarWatch : public QObject {
   public:
     explicit DockedBarWatch(CMotionBar* bar) : QObject(bar), bar_(bar) {}
@@ -88,7 +91,10 @@ class DockedBarWatch : public QObject {
             case QEvent::Show:
             case QEvent::Hide:
             case QEvent::Move:
-            case QEvent::Resize: bar_->keepClearOfDockedBars(); break;
+            case QEvent::Resize:
+                bar_->keepClearOfDockedBars();
+                QMetaObject::invokeMethod(bar_, &CMotionBar::keepClearOfDockedBars, Qt::QueuedConnection);
+                break;
             default: break;
         }
         return QObject::eventFilter(watched, event);
@@ -133,6 +139,24 @@ void writeWindowSetting(const QString& name, bool value) {
     settings.setValue(kSettingsGroup + u'/' + name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// The main window's place and size, and the folder the Open dialog starts
+// in, kept from one run to the next.
+const QString kWindowGeometry = QStringLiteral("WindowGeometry");
+const QString kOpenFolder = QStringLiteral("OpenFolder");
+
+QVariant readSetting(const QString& name) {
+    return QSettings().value(kSettingsGroup + u'/' + name);
+}
+
+void writeSetting(const QString& name, const QVariant& value) {
+    QSettings().setValue(kSettingsGroup + u'/' + name, value);
+}
+
+// The folder of a document's file, as the Open dialog takes it.
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath() + u'/';
+}
+
 }  // namespace
 
 CVQDApp::CVQDApp(StartupStepEntries steps, QString instanceName)
@@ -145,6 +169,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     const CommandLineInfo info = parseCommandLine(arguments);
     settings_ = resolveStartupSettings(info, workingFolder, readWindowSetting(kMaximizeDocuments, true),
                                        readWindowSetting(kMaximizeApplication, false), false);
+    // Without a folder named on the command line, the last run's, while it is there.
+    if (settings_.openFolder.isEmpty()) {
+        const QString kept = readSetting(kOpenFolder).toString();
+        if (!kept.isEmpty() && QFileInfo(kept).isDir()) settings_.openFolder = kept;
+    }
     setPreferencesPath(formPreferencesPath(settings_.preferencesPath.toStdU16String()));
 
     // Alerts during start-up are plain boxes.
@@ -188,7 +217,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     recent_->reportMissing = [this](const QString& path) {
         prompts_->showMessage(shell_texts::kRecentFileMissing.arg(QDir::toNativeSeparators(path)));
     };
-    documents_->fileNamed = [this](const QString& path) { recent_->add(path); };
+    // A document read from its file or saved under a name: the next Open
+    // starts in its folder, whichever way it was opened or saved.
+    documents_->fileNamed = [this](const QString& path) {
+        recent_->add(path);
+        settings_.openFolder = folderOf(path);
+    };
     auto withActive = [this](bool (CVQDAppDoc::*save)()) {
         return [this, save] {
             if (CVQDAppDoc* document = activeDocument()) (document->*save)();
@@ -265,6 +299,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     // bar).
     motionBar_->dockedFoot = [this] {
         std::vector<QRect> bars;
+        // The frame going: its area hides.
+        if (!frame_) return bars;
         for (QToolBar* bar : {static_cast<QToolBar*>(formatBar_), static_cast<QToolBar*>(notationBar_)})
             if (bar != nullptr && bar->isVisible() && !bar->isFloating())
                 bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
@@ -280,6 +316,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     };
     motionBar_->dockedLeft = [this] {
         std::vector<QRect> bars;
+        if (!frame_) return bars;
         if (toolBar_ != nullptr && toolBar_->isVisible() && !toolBar_->isFloating() &&
             frame_->toolBarArea(toolBar_) == Qt::LeftToolBarArea)
             bars.emplace_back(toolBar_->mapToGlobal(QPoint(0, 0)), toolBar_->size());
@@ -288,6 +325,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     auto* watch = new DockedBarWatch(motionBar_);
     formatBar_->installEventFilter(watch);
     notationBar_->installEventFilter(watch);
+    frame_->mdiArea()->installEventFilter(watch);
     // A window made narrower or wider while the notation bar shows moves it
     // one row down or back beside the Text Palette, out of either overflow.
     frame_->installEventFilter(new ResizeWatch(frame_.get(), [this] {
@@ -334,6 +372,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
     ticker_->quit = [this] { frame_->close(); };
+    // The place and size the window had when the last run ended; its state
+    // is the settings' own.
+    if (const QByteArray kept = readSetting(kWindowGeometry).toByteArray(); !kept.isEmpty()) {
+        frame_->restoreGeometry(kept);
+        frame_->setWindowState(frame_->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
     if (settings_.maximizeApplication)
         frame_->showMaximized();
     else
@@ -435,7 +479,7 @@ void CVQDApp::fileOpen() {
     CVqdFileDialog dialog(frame_.get(), false, shell_texts::kOpenTitle, settings_.openFolder);
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
-    if (!files.isEmpty()) settings_.openFolder = QFileInfo(files.front()).absolutePath() + u'/';
+    if (!files.isEmpty()) settings_.openFolder = folderOf(files.front());
     for (const QString& file : files) openDocumentFile(file);
 }
 
@@ -490,6 +534,8 @@ void CVQDApp::filesHandedOver(const QStringList& paths) {
 int CVQDApp::exitInstance() {
     writeWindowSetting(kMaximizeDocuments, settings_.maximizeDocuments);
     writeWindowSetting(kMaximizeApplication, settings_.maximizeApplication);
+    if (frame_) writeSetting(kWindowGeometry, frame_->saveGeometry());
+    if (!settings_.openFolder.isEmpty()) writeSetting(kOpenFolder, settings_.openFolder);
     ticker_.reset();
     setToolPalette(nullptr);
     removeToolboxSignal();

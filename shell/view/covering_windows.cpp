@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QScreen>
+#include <QToolBar>
 #include <QWidget>
 
 #include "shell/view/sketch_view.h"
@@ -11,16 +12,22 @@ namespace trellion {
 
 namespace {
 
-// The widget's frame in the view's viewport, clipped to the viewport.
+// The widget's frame in the view's viewport, clipped to the viewport; a
+// window's with the title and borders the window manager gave it.
 QRect coveredPart(const QWidget* widget, const QWidget* viewport) {
-    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QRect global =
+        widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     const QRect local(viewport->mapFromGlobal(global.topLeft()), global.size());
     return local.intersected(viewport->rect());
 }
 
-}  // namespace
+// A pane or bar of the main window floating on its own: it stays where it
+// is, unlike a dialog or a menu.
+bool isFloatingBar(const QWidget* widget) {
+    return qobject_cast<const QDockWidget*>(widget) != nullptr || qobject_cast<const QToolBar*>(widget) != nullptr;
+}
 
-int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity) {
+int coveredRects(const CVQDView* view, Rect16* out, int capacity, bool barsOnly) {
     if (view == nullptr || !view->isVisible()) {
         return 0;
     }
@@ -28,7 +35,7 @@ int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity) {
     const QWidget* frame = view->window();
     QList<QWidget*> covering;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != frame && top->isVisible() && !top->isAncestorOf(view)) {
+        if (top != frame && top->isVisible() && !top->isAncestorOf(view) && (!barsOnly || isFloatingBar(top))) {
             covering.push_back(top);
         }
     }
@@ -50,6 +57,16 @@ int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity) {
             view->mapping(), DeviceRect{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
     }
     return count;
+}
+
+}  // namespace
+
+int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity) {
+    return coveredRects(view, out, capacity, false);
+}
+
+int coveringBarRects(const CVQDView* view, Rect16* out, int capacity) {
+    return coveredRects(view, out, capacity, true);
 }
 
 bool visibleViewPart(const CVQDView* view, Rect16* out) {

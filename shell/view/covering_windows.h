@@ -11,6 +11,9 @@ class CVQDView;
 
 // At most `capacity` rectangles in the view's sketch coordinates; the count.
 int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity);
+// The same for the floating panes and bars alone, which stay where they are
+// (dialogs and menus come and go).
+int coveringBarRects(const CVQDView* view, Rect16* out, int capacity);
 
 // The part of the view's window that shows on the screen, in its sketch
 // coordinates: the window clipped by every widget it lies in (the document

@@ -133,6 +133,9 @@ void installViewServices() {
     model.visibleWindowPart = [](const Sketch* sketch, Rect16* part) {
         return visibleViewPart(mainSketchView(shellDocumentOf(sketch)), part);
     };
+    model.coveredWindowParts = [](const Sketch* sketch, Rect16* parts, int capacity) {
+        return coveringBarRects(mainSketchView(shellDocumentOf(sketch)), parts, capacity);
+    };
     model.cancelShellRefresh = [] { ++refreshGeneration; };
     // A page's new name shows on its tab.
     model.sketchNameChanged = [](Sketch* sketch) {
@@ -220,6 +223,7 @@ void removeViewServices() {
     model.invalidateDocumentViews = nullptr;
     model.scheduleDeferredRefresh = nullptr;
     model.visibleWindowPart = nullptr;
+    model.coveredWindowParts = nullptr;
     model.cancelShellRefresh = nullptr;
     model.sketchNameChanged = nullptr;
     model.setLinkCursor = nullptr;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "commands/rows/command_entries.h"
 #include "core/tasks/task_list.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
@@ -38,6 +39,7 @@
 #include "interact/toolbox/current_tool.h"
 #include "interact/pointer/pointer_tracking.h"
 #include "interact/toolbox/tool_palette.h"
+#include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
@@ -254,6 +256,38 @@ TEST_F(CustomToolMenuWindowTest, TheScriptViewOpensShowingEveryRowOfAShortTool) 
     for (int i = 0; i < rows->count(); ++i)
         EXPECT_LE(rows->visualItemRect(rows->item(i)).bottom(), rows->viewport()->height())
             << "row " << i << " of " << rows->count() << " in a list " << rows->height() << " px high";
+}
+
+// A new tool is shown in the Script View while its givens are selected:
+// they show done. Once the selection is emptied, or holds other objects,
+// the givens show what is still to be selected.
+TEST_F(CustomToolMenuWindowTest, TheScriptViewsGivensFollowTheSelection) {
+    createToolOne();
+    Sketch* tool = sketch->document->tools.front().sketch;
+    ASSERT_EQ(currentScriptTool(), tool);
+    const auto givenStates = [tool] {
+        flushCommandStates();
+        std::vector<int> states;
+        for (const ScriptRow& row : scriptRows(*tool))
+            if (row.kind == ScriptRowKind::Given) states.push_back(scriptRowState(row));
+        return states;
+    };
+    const std::vector<int> plain{kScriptRowPlain, kScriptRowPlain};
+    const std::vector<int> done{kScriptRowDone, kScriptRowDone};
+    struct Case {
+        const char* what;
+        std::vector<GObj*> selected;
+        std::vector<int> states;
+    };
+    for (const Case& c : {Case{"nothing", {}, plain}, Case{"two other points", {p, q}, done},
+                          Case{"one point", {p}, {kScriptRowDone, kScriptRowPlain}}, Case{"nothing again", {}, plain}}) {
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            for (GObj* obj : c.selected) selectGObj(obj);
+        }
+        EXPECT_EQ(givenStates(), c.states) << c.what << " selected";
+    }
 }
 
 // Givens keep the labels typed for them; the tool's steps are named after

@@ -197,6 +197,27 @@ TEST_F(DocumentOptionsWindowTest, EditsShowLiveAndCancelLeavesTheSavedDocumentAs
     EXPECT_EQ(saved("after.vqd"), before);
 }
 
+// A page's new name shows in the list as it is typed, as a tool's does, and
+// is the page's once the name is stored.
+TEST_F(DocumentOptionsWindowTest, ATypedPageNameShowsInTheListAtOnce) {
+    openPages({"A", "B"});
+    QStringList listed;
+    QStringList titlesWhileTyping;
+    whenDialog(frame, [&](CDocOptions* dialog) {
+        auto* edit = qobject_cast<QLineEdit*>(dialogControl(dialog, id::Name));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "Proof");
+        for (int i = 0; i < dialog->list()->count(); ++i) listed << dialog->list()->item(i)->text();
+        titlesWhileTyping = titles();
+        click(dialog, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(listed, (QStringList{"Proof", "B"}));
+    EXPECT_EQ(titlesWhileTyping, (QStringList{"A", "B"})) << "stored when the name is";
+    EXPECT_EQ(titles(), (QStringList{"Proof", "B"}));
+}
+
 // The Add Page menu's own entries are the resources' texts, as every other
 // text the user reads.
 TEST_F(DocumentOptionsWindowTest, TheAddPageMenuTakesItsTextsFromTheResources) {

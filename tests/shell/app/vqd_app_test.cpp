@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLocalServer>
 #include <QMdiArea>
+#include <QAction>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -78,6 +79,57 @@ TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
     QSettings settings;
     EXPECT_EQ(settings.value("Settings/MaximizeApplication").toString(), "1");
     EXPECT_EQ(settings.value("Settings/MaximizeDocuments").toString(), "1");
+}
+
+// The next start opens the window where the last run left it, at its size,
+// and File > Open starts where a document was last saved or opened, by
+// whichever road; a folder named on the command line comes first.
+TEST_F(AppTest, TheWindowAndTheOpenFolderAreKeptForTheNextStart) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("lessons"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("named"));
+    const QString lessons = QDir(dir.filePath("lessons")).canonicalPath();
+    QString offered;
+    QObject watch;
+    const auto openDialogFolder = [&](CVQDApp& app) {
+        offered.clear();
+        testing::closeWhen(
+            &watch, [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+            [&offered] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    offered = QDir(dialog->directory()).canonicalPath();
+                    dialog->reject();
+                }
+            });
+        QAction* open = testing::menuItemStartingWith(app.mainFrame(), QStringLiteral("&Open"));
+        EXPECT_NE(open, nullptr);
+        if (open != nullptr) open->trigger();
+        return offered;
+    };
+    {
+        CVQDApp app(defaultStartupSteps(), name);
+        ASSERT_TRUE(startProgram(app, {}, dir.path()));
+        app.mainFrame()->setGeometry(70, 60, 1010, 650);
+        QApplication::processEvents();
+        ASSERT_TRUE(app.activeDocument()->doSave(dir.filePath("lessons/b.vqd"), true));
+        EXPECT_EQ(openDialogFolder(app), lessons) << "saved there";
+        endProgram(app);
+    }
+    {
+        CVQDApp app(defaultStartupSteps(), name);
+        ASSERT_TRUE(startProgram(app, {}, dir.path()));
+        EXPECT_EQ(app.mainFrame()->geometry().size(), QSize(1010, 650));
+        EXPECT_EQ(openDialogFolder(app), lessons) << "saved there in the last run";
+        // Opened from the recent files (or any road but the dialog).
+        ASSERT_NE(app.openDocumentFile(dir.filePath("a.vqd")), nullptr);
+        EXPECT_EQ(openDialogFolder(app), QDir(dir.path()).canonicalPath()) << "opened there";
+        endProgram(app);
+    }
+    {
+        CVQDApp app(defaultStartupSteps(), name);
+        ASSERT_TRUE(startProgram(app, {"-f", dir.filePath("named")}, dir.path()));
+        EXPECT_EQ(openDialogFolder(app), QDir(dir.filePath("named")).canonicalPath());
+        endProgram(app);
+    }
 }
 
 TEST_F(AppTest, SecondStartHandsItsDocumentsToTheRunningCopy) {

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "../shell_test_support.h"
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "compute/coordinates/coord_sys_commands.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/objects/object_kind.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
@@ -55,6 +60,15 @@ class CaptionPlacementWindowTest : public testing::ProgramTest {
         view->viewport()->repaint();
         QApplication::processEvents();
         return made;
+    }
+
+    // The widget's frame over the view's viewport, in sketch coordinates.
+    static Rect16 coveredBy(const CVQDView* view, const QWidget* widget) {
+        const QWidget* port = view->viewport();
+        const QRect over(port->mapFromGlobal(widget->frameGeometry().topLeft()), widget->frameGeometry().size());
+        const QRect part = over.intersected(port->rect());
+        return viewRectToSketch(view->mapping(),
+                                DeviceRect{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
     }
 };
 
@@ -188,6 +202,98 @@ TEST_F(CaptionPlacementWindowTest, AWideCaptionCoversNoCaptionBesideIt) {
     const Rect16 shown = shownPart(view);
     EXPECT_LE(wide->screenBox.right, shown.right);
     EXPECT_LE(wide->screenBox.bottom, shown.bottom);
+}
+
+// The Script View floats over the right part of the document window, as a
+// new tool leaves it: measurements that fill the columns keep out from
+// under it, where nobody could read them.
+TEST_F(CaptionPlacementWindowTest, NewCaptionsKeepOutFromUnderAFloatingPane) {
+    CChildFrame* window = newDocumentWindow(640, 400);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    CScriptView* pane = app->scriptView();
+    ASSERT_NE(pane, nullptr);
+    pane->show(true);
+    ASSERT_TRUE(pane->isFloating());
+    const QPoint corner = view->viewport()->mapToGlobal(QPoint(view->viewport()->width() * 3 / 5, 0));
+    pane->setGeometry(corner.x(), corner.y(), 220, 180);
+    QApplication::processEvents();
+    const Rect16 covered = coveredBy(view, pane);
+    ASSERT_GT(covered.right - covered.left, 100) << "the pane lies over the view";
+
+    std::vector<GObj*> measured;
+    for (int i = 0; i < 24; ++i) measured.push_back(measureFarSegment(view, sketch, i));
+    const Rect16 shown = shownPart(view);
+    int beside = 0;
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        const Rect16 box = measured[i]->screenBox;
+        EXPECT_FALSE(rectsIntersect(box, covered))
+            << "measurement " << i << " at " << box.left << ',' << box.top << " lies under the pane";
+        EXPECT_LE(box.right, shown.right) << "measurement " << i;
+        EXPECT_LE(box.bottom, shown.bottom) << "measurement " << i;
+        beside += box.right > covered.left ? 1 : 0;
+    }
+    EXPECT_GT(beside, 0) << "the columns under the pane were not used below it";
+    pane->show(false);
+}
+
+// With a coordinate system in the middle of the window, the columns of new
+// measurements and of new buttons cross both axes: none covers a tick
+// number.
+TEST_F(CaptionPlacementWindowTest, NewCaptionsAndButtonsCoverNoAxisNumber) {
+    CChildFrame* window = newDocumentWindow(600, 320);
+    ASSERT_NE(window, nullptr);
+    CVQDView* view = window->view();
+    Sketch* sketch = window->document()->sketch();
+    std::vector<GObj*> axes;
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_NE(defineCoordSysCommand(0), nullptr);
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (obj->kind == kind::Axis && obj->hidden == kShown) axes.push_back(obj);
+    }
+    view->viewport()->repaint();
+    QApplication::processEvents();
+    ASSERT_EQ(axes.size(), 2u);
+    // The tick numbers in the window, as the axes draw them.
+    const Rect16 shown = shownPart(view);
+    std::vector<Rect16> numbers;
+    {
+        CurrentSketchScope scope(sketch);
+        for (GObj* axis : axes) {
+            for (int tick = -40; tick <= 40; ++tick) {
+                Rect16 number{};
+                if (modelServices().axisTickLabelRect(axis, tick, &number) && rectsIntersect(number, shown))
+                    numbers.push_back(number);
+            }
+        }
+    }
+    ASSERT_GE(numbers.size(), 4u) << "numbers on both axes";
+
+    std::vector<GObj*> placed;
+    for (int i = 0; i < 20; ++i) placed.push_back(measureFarSegment(view, sketch, i));
+    for (int i = 0; i < 12; ++i) {
+        {
+            CurrentSketchScope scope(sketch);
+            placed.push_back(createActionButton(button_type::Hide, 0, 0, nullptr, false));
+        }
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    int columns = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        ASSERT_NE(placed[i], nullptr) << i;
+        const Rect16 box = placed[i]->screenBox;
+        for (const Rect16& number : numbers)
+            EXPECT_FALSE(rectsIntersect(box, number))
+                << (placed[i]->kind == kind::Button ? "button " : "measurement ") << i << " at " << box.left << ','
+                << box.top << " covers the tick number at " << number.left << ',' << number.top;
+        EXPECT_LE(box.right, shown.right) << i;
+        EXPECT_LE(box.bottom, shown.bottom) << i;
+        columns += box.left > shown.left + (shown.right - shown.left) / 3 ? 1 : 0;
+    }
+    EXPECT_GT(columns, 0) << "no column beyond the upright axis was used";
 }
 
 }  // namespace

@@ -660,6 +660,37 @@ TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
         << ", placed at " << home.x() << ',' << home.y();
 }
 
+// Beside a maximised document window the bar at the foot narrows the
+// window, whose scroll bar strip rises with it: once the edit ends and the
+// window takes its height back, the Motion Controller comes back down too.
+TEST_F(FormatBarTest, TheMotionControllerComesBackDownBesideAMaximisedWindow) {
+    frame->resize(1000, 700);
+    placed.window->showMaximized();
+    QApplication::processEvents();
+    QAction* show = testing::menuItemStartingWith(frame, QStringLiteral("Show &Motion Controller"));
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    CMotionBar* motion = app->motionBar();
+    ASSERT_TRUE(motion->isVisible());
+    QApplication::processEvents();
+    const QPoint home = motion->pos();
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && motion->pos().y() < home.y(); }, 2000))
+        << "pushed up by the Text Palette";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible() && motion->pos() == home; }, 2000))
+        << "Motion Controller at " << motion->pos().x() << ',' << motion->pos().y() << ", placed at " << home.x()
+        << ',' << home.y();
+}
+
 // Saving while a caption is edited keeps the two text bars together: both
 // go when the edit ends, and the next edit brings both back whole.
 TEST_F(FormatBarTest, SavingKeepsTheTextBarsTogether) {
