@@ -392,7 +392,9 @@ TEST_F(DocumentTest, SaveOverAFileAnotherProgramChangedAsksFirst) {
 // and its replace.
 CVQDAppDoc* cuttingIn = nullptr;
 VqdErrTag overtakenWriter(DocumentRecord* record, std::u16string_view path, int format, SaveStamps* stamps) {
-    if (CVQDAppDoc* first = std::exchange(cuttingIn, nullptr)) EXPECT_TRUE(first->doFileSave());
+    if (CVQDAppDoc* first = std::exchange(cuttingIn, nullptr)) {
+        EXPECT_TRUE(first->doFileSave());
+    }
     return saveDocumentToPath(record, path, format, stamps);
 }
 
@@ -452,7 +454,11 @@ TEST_F(DocumentTest, SaveThroughAHardLinkWritesEveryNameOfTheFile) {
         ASSERT_TRUE(document->doFileSave());
         EXPECT_NE(bytesOf(real), before);
         EXPECT_EQ(bytesOf(real), bytesOf(named));
-        EXPECT_EQ(QFileInfo(real).fileId(), QFileInfo(named).fileId());
+        struct stat a{};
+        struct stat b{};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &a), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(named).constData(), &b), 0);
+        EXPECT_EQ(a.st_ino, b.st_ino) << "one file under both names";
     }
     EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join('|').toStdString();
     const auto all = QDir::Files | QDir::Hidden | QDir::System;

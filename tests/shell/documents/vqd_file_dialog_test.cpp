@@ -103,7 +103,9 @@ TEST_F(FileDialogTest, SaveOverALinkNamesTheFileItReplaces) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);
-        if (c.accepted) EXPECT_EQ(dialog.selectedFiles(), QStringList{dir.filePath(c.name)});
+        if (c.accepted) {
+            EXPECT_EQ(dialog.selectedFiles(), QStringList{dir.filePath(c.name)});
+        }
     }
 }
 
