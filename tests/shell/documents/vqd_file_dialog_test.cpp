@@ -1,7 +1,10 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +18,24 @@
 
 namespace trellion {
 namespace {
+
+// Notes the text of the next message box and answers it with `button`, or
+// closes it when it has no such button; looks every 10 ms for a few seconds.
+void answerBox(QMessageBox::StandardButton button, QString* text, int triesLeft = 500) {
+    QTimer::singleShot(10, [button, text, triesLeft] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (triesLeft > 0) answerBox(button, text, triesLeft - 1);
+            return;
+        }
+        *text = box->text();
+        if (QAbstractButton* chosen = box->button(button)) {
+            chosen->click();
+        } else {
+            box->reject();
+        }
+    });
+}
 
 class FileDialogTest : public ::testing::Test {
   protected:
@@ -81,7 +102,7 @@ TEST_F(FileDialogTest, SaveOverALinkNamesTheFileItReplaces) {
 
     const struct Case {
         const char* name;
-        int answer;
+        QMessageBox::StandardButton answer;
         QString shown;
         bool accepted;
     } cases[] = {
@@ -98,9 +119,9 @@ TEST_F(FileDialogTest, SaveOverALinkNamesTheFileItReplaces) {
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         QString shown;
-        testing::answerMessageBox(c.answer, &shown);
+        answerBox(c.answer, &shown);
         QTest::keyClick(name, Qt::Key_Return);
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(shown.toStdString(), c.shown.toStdString());
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);
         if (c.accepted) {
