@@ -12,6 +12,7 @@
 #include "core/memory/memory_reserve.h"
 #include "core/alerts/status_prompt.h"
 #include "core/streams/stream.h"
+#include "core/streams/stream_files.h"
 #include "core/encodings/text_encoding.h"
 #include "document/files/document_file.h"
 #include "document/files/document_names.h"
@@ -131,6 +132,8 @@ int startUpEngine() {
         return failStartUp(4);
     }
     initStreamTable();
+    // A file-size limit fails the save that meets it, not every window's work.
+    letWritesPastTheSizeLimitFail();
     // The table cannot say it failed; a first handle shows it is there.
     const StreamRef probe = newStreamRef();
     if (probe == 0) {

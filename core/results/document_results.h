@@ -1,5 +1,5 @@
 // Result codes of reading and writing documents and of the stream layer
-// (1 to 46). Declared through the table so that the clash check sees each.
+// (1 to 48). Declared through the table so that the clash check sees each.
 #pragma once
 
 #define TRELLION_DOCUMENT_RESULTS(X)                                                 \
@@ -78,4 +78,10 @@
     /* The document contains no sketches. */                                       \
     X(kResultNoSketches, 45)                                                       \
     /* A caption's text is too long for the length field of its stored record. */  \
-    X(kResultCaptionTooLong, 46)
+    X(kResultCaptionTooLong, 46)                                                   \
+    /* A save would follow a link that another user made in a folder everyone    \
+       may write to: nothing is written. */                                        \
+    X(kErrLinkNotFollowed, 47)                                                     \
+    /* Another save replaced the file after this saver last read or wrote it:     \
+       it is not written over unasked. */                                          \
+    X(kErrChangedMeanwhile, 48)

@@ -21,6 +21,8 @@ VqdErrTag fileCodeForErrno(int error, ErrnoContext context) {
         case EMFILE:
             return kErrTooManyOpenFiles;
         case ENOSPC:
+        case EDQUOT:
+        case EFBIG:  // past the process's file-size limit: told as a full disk
             return kErrDiskFull;
         default:
             return kErrOtherFile;

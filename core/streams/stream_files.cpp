@@ -7,49 +7,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "core/platform/native_path.h"
+#include "core/streams/save_target.h"
 #include "core/streams/stream_record.h"
 
 namespace trellion {
 namespace {
-
-std::string folderOf(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? std::string(".") : folder;
-}
-
-// The file a save really writes: a symbolic link is followed to the file it
-// names (through any chain of links), so the save replaces that file in its
-// own folder and the link stays a link. A link to nothing names the file the
-// save creates. A loop, or a chain longer than the system follows, is left
-// as it is: replacing it then fails and changes nothing.
-constexpr int kMostLinksFollowed = 40;
-
-std::string linkedTarget(const std::string& path) {
-    std::string target = path;
-    for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
-        struct stat status {};
-        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return target;
-        }
-        std::string named(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
-                          '\0');
-        const ssize_t length = readlink(target.c_str(), named.data(), named.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= named.size()) {
-            return path;
-        }
-        named.resize(static_cast<std::size_t>(length));
-        const std::filesystem::path next(named);
-        target =
-            next.is_absolute() ? named : (std::filesystem::path(folderOf(target)) / next).string();
-    }
-    return path;
-}
 
 // The permissions a newly created file gets under the process's umask.
 mode_t newFileMode() {
@@ -144,6 +114,90 @@ void removeStaleTemps(const std::string& target) {
     closedir(directory);
 }
 
+// The write failures that a full disk stands for: no room, no quota left, or
+// a file larger than this process may make.
+bool isDiskFullErrno(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Copies every byte of `from` over the start of `to`, cuts `to` to that
+// length and syncs it to the disk. 0, or the errno of the failure.
+int copyOver(int from, int to) {
+    std::vector<char> buffer(64 * 1024);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return errno;
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done),
+                                       at + done);
+            if (put < 0 && errno != EINTR) {
+                return errno;
+            }
+            done += put > 0 ? put : 0;
+        }
+        at += got;
+    }
+    if (ftruncate(to, at) != 0 || fsync(to) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+// Replaces the bytes of `target` (the file `held` describes) by those of the
+// open file `source`, keeping the file itself and so every name it has. A
+// copy of the old bytes lies on the disk beside it until the new ones are
+// there too; a failure midway puts the old bytes back (and, should that
+// fail as well, keeps the copy, named as a save's temporary).
+VqdErrTag overwriteInPlace(const std::string& target, const struct stat& held, int source,
+                           FileStamp* written) {
+    const int out = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0) {
+        return kErrAccessDenied;
+    }
+    struct stat opened {};
+    if (fstat(out, &opened) != 0 || opened.st_dev != held.st_dev || opened.st_ino != held.st_ino) {
+        close(out);
+        return kErrAccessDenied;
+    }
+    std::string copyName =
+        (std::filesystem::path(folderOf(target)) / (tempPrefixFor(target) + "XXXXXX")).string();
+    const int copy = mkostemp(copyName.data(), O_CLOEXEC);
+    if (copy < 0) {
+        const int error = errno;
+        close(out);
+        return isDiskFullErrno(error) ? kErrDiskFull : kErrAccessDenied;
+    }
+    // Held, so other saves' clean-up leaves it alone.
+    flock(copy, LOCK_EX);
+    int error = copyOver(out, copy);
+    bool keepCopy = false;
+    if (error == 0) {
+        error = copyOver(source, out);
+        keepCopy = error != 0 && copyOver(copy, out) != 0;
+    }
+    if (!keepCopy) {
+        unlink(copyName.c_str());
+    }
+    close(copy);
+    if (error == 0 && fstat(out, &opened) == 0) {
+        *written = fileStampOfStatus(opened);
+    }
+    close(out);
+    if (error == 0) {
+        return 0;
+    }
+    return isDiskFullErrno(error) ? kErrDiskFull : kErrAccessDenied;
+}
+
 }  // namespace
 
 VqdErrTag deleteFileByName(std::u16string_view path) {
@@ -163,7 +217,11 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     if (!toNativePath(targetPath, &target)) {
         return kErrAccessDenied;
     }
-    target = linkedTarget(target);
+    const SaveTarget resolved = resolveSaveTarget(target);
+    if (!resolved.refusedLink.empty()) {
+        return kErrLinkNotFollowed;
+    }
+    target = resolved.file;
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
         return kErrAccessDenied;
     }
@@ -175,7 +233,7 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
         // other refusal is a locked destination.
         if (errno == ENOENT || errno == ENOTDIR)
             return kErrLocationGone;
-        if (errno == ENOSPC || errno == EDQUOT)
+        if (isDiskFullErrno(errno))
             return kErrDiskFull;
         return kErrAccessDenied;
     }
@@ -212,20 +270,19 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 }
 
 VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
-                                    std::u16string_view newFilePath) {
+                                    std::u16string_view newFilePath, SaveStamps* stamps) {
     std::string target;
     std::string newFile;
     if (!toNativePath(targetPath, &target) || !toNativePath(newFilePath, &newFile)) {
         return kErrAccessDenied;
     }
-    target = linkedTarget(target);
-    mode_t mode = 0;
+    const SaveTarget resolved = resolveSaveTarget(target);
+    if (!resolved.refusedLink.empty()) {
+        return kErrLinkNotFollowed;
+    }
+    target = resolved.file;
     struct stat targetStatus {};
-    if (stat(target.c_str(), &targetStatus) == 0) {
-        mode = targetStatus.st_mode & 07777;
-    } else if (errno == ENOENT) {
-        mode = newFileMode();
-    } else {
+    if (stat(target.c_str(), &targetStatus) != 0 && errno != ENOENT) {
         return kErrAccessDenied;
     }
     // The new file is held again from here to its rename, as while it was written.
@@ -234,20 +291,53 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
         return kErrAccessDenied;
     }
     flock(descriptor, LOCK_EX);
-    bool moved = fchmod(descriptor, mode) == 0;
+    // Checked and replaced while no other save of it can replace it.
+    const TargetLock lock(target);
+    const std::optional<struct stat>& current = lock.status();
+    VqdErrTag result = lock.held() ? 0 : kErrAccessDenied;
+    if (result == 0 && stamps != nullptr && stamps->expected && current &&
+        fileStampOfStatus(*current) != *stamps->expected) {
+        result = kErrChangedMeanwhile;
+    }
+    const mode_t mode = current ? (current->st_mode & 07777) : newFileMode();
+    if (result == 0 && fchmod(descriptor, mode) != 0) {
+        result = kErrAccessDenied;
+    }
     // Space the file system only claims when the data reaches the disk.
-    bool full = false;
-    if (moved && fsync(descriptor) != 0) {
-        full = errno == ENOSPC || errno == EDQUOT;
-        moved = false;
+    if (result == 0 && fsync(descriptor) != 0) {
+        result = isDiskFullErrno(errno) ? kErrDiskFull : kErrAccessDenied;
     }
-    moved = moved && rename(newFile.c_str(), target.c_str()) == 0;
-    if (close(descriptor) != 0 || !moved) {
-        return full ? kErrDiskFull : kErrAccessDenied;
+    FileStamp written{};
+    bool renamed = false;
+    if (result == 0 && current && S_ISREG(current->st_mode) && current->st_nlink > 1) {
+        // A file with other names keeps them all: its bytes are replaced.
+        result = overwriteInPlace(target, *current, descriptor, &written);
+        if (result == 0) {
+            unlink(newFile.c_str());
+        }
+    } else if (result == 0) {
+        struct stat status {};
+        fstat(descriptor, &status);
+        written = fileStampOfStatus(status);
+        renamed = rename(newFile.c_str(), target.c_str()) == 0;
+        result = renamed ? 0 : kErrAccessDenied;
     }
-    syncFolder(folderOf(target));
+    close(descriptor);
+    if (result != 0) {
+        return result;
+    }
+    if (renamed) {
+        syncFolder(folderOf(target));
+    }
+    if (stamps != nullptr) {
+        stamps->written = written;
+    }
     removeStaleTemps(target);
     return 0;
+}
+
+void letWritesPastTheSizeLimitFail() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out) {

@@ -6,8 +6,9 @@
 // (openTempWriteStream), closes it, and only on success calls
 // replaceFileKeepAttributes; on an error it deletes the temporary file and the
 // target stays as it was. A target that is a symbolic link stands for the
-// file it leads to: that file is replaced, in its own folder, and the link
-// is left as it is.
+// file it leads to (core/streams/save_target.h says which links are
+// followed): that file is replaced, in its own folder, and the link is left
+// as it is.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/streams/save_target.h"
 #include "core/streams/stream.h"
 
 namespace trellion {
@@ -27,7 +29,8 @@ VqdErrTag deleteFileByName(std::u16string_view path);
 // to write and close, so nobody can slip another file in under the name. It
 // is locked until closed, so other saves of the same target leave it alone.
 // 33 when the target's folder no longer exists, 27 when its disk is full,
-// 22 when the target exists and may not be written or no name can be made.
+// 47 for a link that is not followed, 22 when the target exists and may not
+// be written or no name can be made.
 VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
                            int* descriptor);
 
@@ -38,14 +41,26 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // Moves a completely written file into the target's place in one step: the
 // new file gets the target's permissions (or the usual ones for a new file),
 // is synced to disk, then renamed over the target. The target is never
-// deleted first, so a failure leaves it as it was. 0, 27 when the disk
-// turns out full on syncing, or 22 on any other failure.
+// deleted first, so a failure leaves it as it was. A target with more than
+// one name (hard links) is not renamed over, which would part its names:
+// its bytes are replaced in place, a copy of the old ones kept on the disk
+// until the new ones are there. Other saves of the target wait while it is
+// checked and replaced; with `stamps`, a target that no longer stands as
+// `stamps->expected` says is not touched (48), and `stamps->written` tells
+// how the new file stands. 0, 27 when the disk turns out full (or the file
+// larger than this process may make), 47 for a link that is not followed,
+// or 22 on any other failure.
 // After the rename, temporaries that earlier saves of this target left behind
 // (killed mid-write) are removed: those no process holds and nobody has
 // written to for ten minutes, so a save running beside this one keeps its
 // own. Other files are never touched.
 VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
-                                    std::u16string_view newFilePath);
+                                    std::u16string_view newFilePath,
+                                    SaveStamps* stamps = nullptr);
+
+// A write past the process's file-size limit then fails as a full disk does,
+// instead of ending the process.
+void letWritesPastTheSizeLimitFail();
 
 // The length of an open file, by seeking to its end and back.
 VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out);

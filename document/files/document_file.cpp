@@ -914,7 +914,8 @@ VqdErrTag openDocumentFromStream(std::u16string* message, DocumentRecord** out, 
     return code == kResultCharactersLost ? kResultTextLostReading : code;
 }
 
-VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat) {
+VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat,
+                             SaveStamps* stamps) {
     StreamRef ref = 0;
     std::u16string tempPath;
     if (const VqdErrTag opened = openTempWriteStream(&ref, path, &tempPath); opened != 0) {
@@ -927,7 +928,7 @@ VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path,
         result = worseResult(result, closed);
     }
     if (!isErrorCode(result)) {
-        result = worseResult(result, replaceFileKeepAttributes(path, tempPath));
+        result = worseResult(result, replaceFileKeepAttributes(path, tempPath, stamps));
     }
     if (isErrorCode(result)) {
         deleteFileByName(tempPath);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/result_codes.h"
+#include "core/streams/save_target.h"
 #include "core/streams/stream.h"
 #include "document/records/stream_format_info.h"
 
@@ -94,7 +95,10 @@ VqdErrTag openDocumentFromStream(std::u16string* message, DocumentRecord** out, 
 
 // Saves through a temporary file beside the target that replaces it only
 // when everything was written: a failure leaves the target as it was.
-VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat);
+// `stamps` as replaceFileKeepAttributes takes them: 48 when another save
+// replaced the file since this saver's expected stamp.
+VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat,
+                             SaveStamps* stamps = nullptr);
 VqdErrTag openDocumentFromPath(std::u16string_view path, std::u16string* message,
                                DocumentRecord** out, bool* asCopy, void* owner);
 

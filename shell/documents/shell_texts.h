@@ -27,6 +27,17 @@ inline constexpr int kSaveAnywayButtonText = 201;
 inline constexpr int kSaveElsewhereButtonText = 202;
 inline constexpr int kCancelButtonText = 203;
 
+// A save refused to go through a link that another user made in a folder
+// everyone may write to: %1 the link, %2 the file it leads to.
+inline const QString kLinkNotFollowed =
+    QStringLiteral("Changes were not saved: “%1” is a link made by another user in a shared folder, "
+                   "and it leads to “%2”. Please save the document under a different name or in a "
+                   "different folder.");
+// The Save dialog's question before a save through a link: %1 the name
+// chosen, %2 the file that the save replaces.
+inline const QString kReplaceLinkedFile =
+    QStringLiteral("%1 already exists as a link to %2.\nDo you want to replace %2?");
+
 inline const QString kDocumentFilter = QStringLiteral("Trellion Document (*.vqd;*.vq4)");
 inline const QString kAllFilesFilter = QStringLiteral("All Files (*.*)");
 inline const QString kSaveDocumentFilter = QStringLiteral("Trellion Document (*.vqd)");

@@ -147,24 +147,19 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     return true;
 }
 
-void CVQDAppDoc::noteFileStamp() {
+void CVQDAppDoc::noteFileStamp(std::optional<FileStamp> written) {
     fileStamp_.reset();
     if (pathName_.isEmpty()) return;
-    if (const auto info = statusOf(pathName_)) {
-        fileStamp_ = FileStamp{static_cast<long long>(info->st_size),
-                               static_cast<long long>(info->st_mtim.tv_sec) * 1000000000LL +
-                                   info->st_mtim.tv_nsec};
-    }
+    // What the save itself wrote: a save that came right after it is not ours.
+    fileStamp_ = written ? written : fileStampOf(pathName_.toStdU16String());
 }
 
 bool CVQDAppDoc::fileChangedElsewhere() const {
     if (!fileStamp_ || pathName_.isEmpty()) return false;
-    const auto info = statusOf(pathName_);
+    const auto now = fileStampOf(pathName_.toStdU16String());
     // A file that is gone has nothing left to lose; the save makes it anew.
-    if (!info) return false;
-    const FileStamp now{static_cast<long long>(info->st_size),
-                        static_cast<long long>(info->st_mtim.tv_sec) * 1000000000LL + info->st_mtim.tv_nsec};
-    return !(now == *fileStamp_);
+    if (!now) return false;
+    return *now != *fileStamp_;
 }
 
 bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {
@@ -216,8 +211,20 @@ bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text) {
     return true;
 }
 
-bool CVQDAppDoc::onSaveDocument(const QString& path) {
+bool CVQDAppDoc::refusedLink(const QString& path) {
+    std::u16string target;
+    std::u16string link;
+    std::u16string leadsTo;
+    if (saveTargetOf(path.toStdU16String(), &target, &link, &leadsTo) != kErrLinkNotFollowed) return false;
+    lastCode_ = kErrLinkNotFollowed;
+    prompts_->showMessage(
+        shell_texts::kLinkNotFollowed.arg(QString::fromStdU16String(link), QString::fromStdU16String(leadsTo)));
+    return true;
+}
+
+bool CVQDAppDoc::onSaveDocument(const QString& path, SaveStamps* stamps) {
     if (record_ == nullptr) return false;
+    if (refusedLink(path)) return false;
     VqdErrTag code = 0;
     if (saveFormat_ == kSaveWebPage) return saveWebPage(path);
     if (saveFormat_ == kSavePicture) {
@@ -227,9 +234,12 @@ bool CVQDAppDoc::onSaveDocument(const QString& path) {
         if (lastCode_ != 0) alertError(lastCode_, 1);
         return lastCode_ == 0;
     }
-    code = writer_(record_, path.toStdU16String(), saveFormat_);
+    code = writer_(record_, path.toStdU16String(), saveFormat_, stamps);
     lastCode_ = code;
-    if (code == kResultCancelled) return false;
+    // Another save came between: the caller asks what to do.
+    if (code == kResultCancelled || code == kErrChangedMeanwhile) return false;
+    // The link was planted between the check above and the write.
+    if (code == kErrLinkNotFollowed && refusedLink(path)) return false;
     if (code != 0) alertError(code, 1);
     if (code >= 20) return false;
     if (code == 0) setModified(false);
@@ -260,6 +270,10 @@ bool CVQDAppDoc::doSaveAsWebPage() {
 }
 
 bool CVQDAppDoc::doSave(const QString& path, bool replace) {
+    return saveUnder(path, replace, std::nullopt);
+}
+
+bool CVQDAppDoc::saveUnder(const QString& path, bool replace, std::optional<FileStamp> expected) {
     QString name = path;
     bool saved = false;
     if (name.isEmpty()) {
@@ -275,10 +289,11 @@ bool CVQDAppDoc::doSave(const QString& path, bool replace) {
     }
     // A failed save leaves the named file as it was: the writer removed its
     // own temporary file, and the user's file is never touched here.
-    saved = onSaveDocument(name);
+    SaveStamps stamps{expected, std::nullopt};
+    saved = onSaveDocument(name, &stamps);
     if (saved && replace && saveFormat_ == kSaveDocument) {
         setPathName(name);
-        noteFileStamp();
+        noteFileStamp(stamps.written);
         boundToFile_ = true;
         previousVersion_ = false;
         if (savedUnderName) savedUnderName(name);
@@ -287,8 +302,16 @@ bool CVQDAppDoc::doSave(const QString& path, bool replace) {
     return saved;
 }
 
+int CVQDAppDoc::askSaveOverChangedFile() {
+    QString name = title_;
+    if (name.isEmpty()) name = shell_texts::kUntitled;
+    return prompts_->askSaveOverChangedFile(name);
+}
+
 bool CVQDAppDoc::doFileSave() {
     const bool ownFile = !pathName_.isEmpty() && !previousVersion_;
+    // Told before asking for another place, as a lock is.
+    if (ownFile && refusedLink(pathName_)) return doSave({}, true);
     if (ownFile && lockedForSave(pathName_)) {
         // Say why the document's own file is not written before asking for
         // another place.
@@ -296,13 +319,20 @@ bool CVQDAppDoc::doFileSave() {
         return doSave({}, true);
     }
     if (!boundToFile_ || pathName_.isEmpty() || previousVersion_) return doSave({}, true);
+    std::optional<FileStamp> expected = fileStamp_;
     if (fileChangedElsewhere()) {
-        QString name = title_;
-        if (name.isEmpty()) name = shell_texts::kUntitled;
-        const int answer = prompts_->askSaveOverChangedFile(name);
+        const int answer = askSaveOverChangedFile();
         if (answer == kSaveElsewhere) return doSave({}, true);
         if (answer != kSaveAnyway) return false;
+        expected.reset();
     }
+    // Checked again as the file is replaced: another program's save may have
+    // come between the question and this one's end.
+    const bool saved = saveUnder(pathName_, true, expected);
+    if (saved || lastCode_ != kErrChangedMeanwhile) return saved;
+    const int answer = askSaveOverChangedFile();
+    if (answer == kSaveElsewhere) return doSave({}, true);
+    if (answer != kSaveAnyway) return false;
     return doSave(pathName_, true);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/result_codes.h"
+#include "core/streams/save_target.h"
 #include "core/streams/stream.h"
 #include "shell/documents/document_view.h"
 
@@ -20,8 +21,10 @@ class DocumentPrompts;
 struct DocumentRecord;
 struct Sketch;
 
-// Saves the record at the path in the format; the engine's saveDocumentToPath.
-using DocumentWriter = VqdErrTag (*)(DocumentRecord* record, std::u16string_view path, int format);
+// Saves the record at the path in the format, checking and learning its
+// stamps; the engine's saveDocumentToPath.
+using DocumentWriter = VqdErrTag (*)(DocumentRecord* record, std::u16string_view path, int format,
+                                     SaveStamps* stamps);
 
 // The formats of the next save.
 inline constexpr int kSaveCompatibility = 1;
@@ -46,8 +49,10 @@ class CVQDAppDoc {
     bool readDocumentStream(StreamRef stream, const QString& name);
     // A pasted document: the bytes Copy carries, read the same way.
     bool readDocumentBytes(const QByteArray& bytes, const QString& name);
-    // Writes the file in the save format; false unless it was written.
-    bool onSaveDocument(const QString& path);
+    // Writes the file in the save format; false unless it was written. A
+    // path that leads through a link another user planted in a shared folder
+    // is refused with a message that names the link.
+    bool onSaveDocument(const QString& path, SaveStamps* stamps = nullptr);
     // Save (`replace`: the document takes the new name) or Save Copy As; an
     // empty path asks for one.
     bool doSave(const QString& path, bool replace);
@@ -55,8 +60,10 @@ class CVQDAppDoc {
     bool doSaveAsWebPage();
     // The Save command: the document's own file when it has one. A file that
     // another program changed since it was read or saved here is only
-    // written over when the user says so; a document whose file or folder
-    // is locked says so before it asks where to save.
+    // written over when the user says so, asked before writing and again
+    // when another save comes between; a document whose file or folder
+    // is locked, or that is named through a link that is not followed, says
+    // so before it asks where to save.
     bool doFileSave();
     // Asks to save changes before closing; false keeps the document open.
     bool saveModified();
@@ -100,8 +107,15 @@ class CVQDAppDoc {
     bool saveWebPage(const QString& path);
     void setPathName(const QString& path);
     void freeRecord();
+    // Save or Save As; `expected` as SaveStamps takes it.
+    bool saveUnder(const QString& path, bool replace, std::optional<FileStamp> expected);
+    // The question before a Save over a file another program changed.
+    int askSaveOverChangedFile();
+    // Whether a save to the path would go through a link that is not
+    // followed; the user is told so.
+    bool refusedLink(const QString& path);
     // Notes how the document's file looks now, as read or saved here.
-    void noteFileStamp();
+    void noteFileStamp(std::optional<FileStamp> written = std::nullopt);
     // Whether the file's size or modification time is not what was noted.
     bool fileChangedElsewhere() const;
 
@@ -115,13 +129,8 @@ class CVQDAppDoc {
     bool previousVersion_ = false;
     int saveFormat_ = kSaveDocument;
     VqdErrTag lastCode_ = 0;
-    // The size and modification time (nanoseconds) of the document's file
-    // when it was last read or saved here; none without a file.
-    struct FileStamp {
-        long long size;
-        long long modifiedNs;
-        bool operator==(const FileStamp&) const = default;
-    };
+    // How the document's file stood when it was last read or saved here;
+    // none without a file.
     std::optional<FileStamp> fileStamp_;
     DocumentWriter writer_;
     DocumentViews views_;

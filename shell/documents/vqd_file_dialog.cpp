@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 
+#include "core/streams/save_target.h"
 #include "shell/documents/document_paths.h"
 #include "shell/documents/shell_texts.h"
 
@@ -74,7 +76,36 @@ void CVqdFileDialog::filterChanged(const QString& filter) {
     edit->setText(nameAfterFilterChange(edit->text(), edit->text(), extension));
 }
 
+bool CVqdFileDialog::saveThroughLinkAgreed(const QString& chosen) {
+    std::u16string target;
+    std::u16string link;
+    std::u16string leadsTo;
+    const VqdErrTag code = saveTargetOf(chosen.toStdU16String(), &target, &link, &leadsTo);
+    if (code == kErrLinkNotFollowed) {
+        QMessageBox::warning(this, windowTitle(),
+                             shell_texts::kLinkNotFollowed.arg(QString::fromStdU16String(link),
+                                                               QString::fromStdU16String(leadsTo)));
+        return false;
+    }
+    const QFileInfo replaced(QString::fromStdU16String(target));
+    if (code != 0 || QString::fromStdU16String(target) == chosen || !replaced.exists()) return true;
+    return QMessageBox::warning(this, windowTitle(),
+                                shell_texts::kReplaceLinkedFile.arg(QFileInfo(chosen).fileName(),
+                                                                    replaced.canonicalFilePath()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void CVqdFileDialog::accept() {
+    const QStringList chosen = selectedFiles();
+    if (save_ && chosen.size() == 1 && !QFileInfo(chosen.front()).isDir() &&
+        QFileInfo(chosen.front()).isSymLink()) {
+        // A name that is a link replaces another file: the question names it.
+        if (!saveThroughLinkAgreed(chosen.front())) return;
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+        QFileDialog::accept();
+        setOption(QFileDialog::DontConfirmOverwrite, false);
+        return;
+    }
     if (!save_) {
         const QStringList files = selectedFiles();
         if (files.size() == 1) {

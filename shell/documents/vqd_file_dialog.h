@@ -2,7 +2,8 @@
 // inside the program's event loop and the engine keeps ticking. The Open
 // dialog completes a name typed without an extension from the chosen
 // filter; the Save dialog turns the shown name to a newly chosen filter's
-// extension and gives the save format of the chosen name and filter.
+// extension and gives the save format of the chosen name and filter. A
+// chosen name that is a link is asked about by the file it leads to.
 #pragma once
 
 #include <QFileDialog>
@@ -28,6 +29,10 @@ class CVqdFileDialog : public QFileDialog {
 
   private:
     void filterChanged(const QString& filter);
+    // Whether a save to the chosen name goes on: a link another user planted
+    // in a shared folder is refused with a message, and the question before
+    // replacing the file a link leads to names that file.
+    bool saveThroughLinkAgreed(const QString& chosen);
 
     bool save_;
 };

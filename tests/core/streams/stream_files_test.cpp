@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include "../temp_folder.h"
@@ -29,6 +33,32 @@ class StreamFilesTest : public testing::EngineTest {
     static std::string contentsOf(const fs::path& file) { return testing::TempFolder::read(file); }
     static void writeFile(const fs::path& file, const std::string& text) {
         testing::TempFolder::write(file, text);
+    }
+
+    // Writes `text` into a new temporary beside `target`, as a save does
+    // before it replaces the target.
+    std::u16string writtenTemp(const fs::path& target, const std::string& text) {
+        StreamRef ref = 0;
+        std::u16string temp;
+        EXPECT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
+        EXPECT_EQ(streamWrite(static_cast<std::uint32_t>(text.size()), ref, text.data()), 0);
+        EXPECT_EQ(closeFileStream(nullptr, ref), 0);
+        return temp;
+    }
+    // Runs `body` in a child process whose files may grow to `limit` bytes
+    // only; the child's wait status.
+    static int statusUnderSizeLimit(rlim_t limit, const std::function<int()>& body) {
+        const pid_t child = fork();
+        if (child == 0) {
+            rlimit small{};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &small);
+            _exit(body());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
     }
 
     testing::TempFolder folder_;
@@ -419,6 +449,109 @@ TEST_F(StreamFilesTest, SaveThroughALinkLoopFailsAndChangesNothing) {
     EXPECT_TRUE(fs::is_symlink(a));
     EXPECT_EQ(fs::read_symlink(a), "b.vqd");
     EXPECT_EQ(entriesInFolder(), 2u);
+}
+
+// A file with more than one name keeps every name when it is saved through
+// any of them: its bytes are replaced in place, with its permissions, and no
+// temporary or copy is left in either folder.
+TEST_F(StreamFilesTest, SaveThroughAHardLinkKeepsEveryNameOfTheFile) {
+    const struct Case {
+        const char* through;
+        std::string old, fresh;
+    } cases[] = {
+        {"d/b.vqd", "the old figure", "the new figure, longer than the old one"},
+        {"real/a.vqd", "the old figure, longer than the new one", "shorter"},
+    };
+    const fs::path a = folder_.path() / "real" / "a.vqd";
+    const fs::path b = folder_.path() / "d" / "b.vqd";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.through);
+        fs::remove_all(folder_.path() / "real");
+        fs::remove_all(folder_.path() / "d");
+        fs::create_directories(a.parent_path());
+        fs::create_directories(b.parent_path());
+        writeFile(a, c.old);
+        chmod(a.c_str(), 0604);
+        fs::create_hard_link(a, b);
+        struct stat before {};
+        ASSERT_EQ(stat(a.c_str(), &before), 0);
+
+        const fs::path through = folder_.path() / c.through;
+        SaveStamps stamps;
+        ASSERT_EQ(replaceFileKeepAttributes(through.u16string(), writtenTemp(through, c.fresh),
+                                            &stamps),
+                  0);
+        EXPECT_EQ(contentsOf(a), c.fresh);
+        EXPECT_EQ(contentsOf(b), c.fresh);
+        struct stat after {};
+        ASSERT_EQ(stat(b.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        EXPECT_EQ(stamps.written, fileStampOf(a.u16string()));
+        EXPECT_EQ(std::distance(fs::directory_iterator(a.parent_path()), {}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(b.parent_path()), {}), 1);
+    }
+}
+
+// Should writing over a file with many names fail midway (here at the
+// file-size limit, which the engine's start-up makes a failed write), its
+// old bytes are put back under every name.
+TEST_F(StreamFilesTest, AFailedWriteOverAFileWithManyNamesPutsItsBytesBack) {
+    const fs::path a = folder_.path() / "a.vqd";
+    const fs::path b = folder_.path() / "b.vqd";
+    const std::string old(1000, 'o');
+    writeFile(a, old);
+    fs::create_hard_link(a, b);
+    const std::u16string temp = writtenTemp(b, std::string(64 * 1024, 'n'));
+
+    const int status = statusUnderSizeLimit(16 * 1024, [&] {
+        return replaceFileKeepAttributes(b.u16string(), temp);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(contentsOf(a), old);
+    EXPECT_TRUE(fs::equivalent(a, b));
+    EXPECT_EQ(deleteFileByName(temp), 0);
+    EXPECT_EQ(entriesInFolder(), 2u) << "the copy of the old bytes is gone";
+}
+
+// Two saves of one file at the same moment, both from the file as it stood
+// when they read it: one replaces it, and the other is told that the file
+// changed meanwhile and leaves it alone, so no edit is lost unasked.
+TEST_F(StreamFilesTest, OfTwoSavesFromOneReadingOnlyOneReplacesTheFile) {
+    const fs::path target = folder_.path() / "shared.vqd";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        writeFile(target, "as both read it " + std::to_string(round));
+        const std::optional<FileStamp> read = fileStampOf(target.u16string());
+        ASSERT_TRUE(read);
+        const std::string edits[2] = {"first copy's edit", "second copy's edit"};
+        const std::u16string temps[2] = {writtenTemp(target, edits[0]),
+                                         writtenTemp(target, edits[1])};
+        VqdErrTag results[2] = {-1, -1};
+        SaveStamps stamps[2] = {{read, std::nullopt}, {read, std::nullopt}};
+        std::latch start(2);
+        std::vector<std::thread> savers;
+        for (int i = 0; i < 2; ++i) {
+            savers.emplace_back([&, i] {
+                start.arrive_and_wait();
+                results[i] = replaceFileKeepAttributes(target.u16string(), temps[i], &stamps[i]);
+            });
+        }
+        for (std::thread& saver : savers) {
+            saver.join();
+        }
+        const int winner = results[0] == 0 ? 0 : 1;
+        EXPECT_EQ(results[winner], 0);
+        EXPECT_EQ(results[1 - winner], kErrChangedMeanwhile);
+        EXPECT_EQ(contentsOf(target), edits[winner]);
+        EXPECT_EQ(stamps[winner].written, fileStampOf(target.u16string()));
+        EXPECT_FALSE(stamps[1 - winner].written);
+        EXPECT_EQ(contentsOf(temps[1 - winner]), edits[1 - winner]) << "the loser's edit is kept";
+        deleteFileByName(temps[1 - winner]);
+        EXPECT_EQ(entriesInFolder(), 1u);
+    }
 }
 
 }  // namespace

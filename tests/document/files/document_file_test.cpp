@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <algorithm>
@@ -402,6 +404,39 @@ TEST_F(DocumentFileTest, SavingReplacesTheTargetOnlyWhenEverythingWasWritten) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A file-size limit smaller than the document (as `ulimit -f` sets it) fails
+// the save as a full disk does: the program goes on with every window's
+// work, the file keeps its bytes and no temporary stays.
+TEST_F(DocumentFileTest, ASaveMeetingTheFileSizeLimitIsToldAsAFullDisk) {
+    testing::TempFolder folder;
+    const std::filesystem::path target = folder.path() / "doc.vqd";
+    DocumentRecord* document = newTestDocument();
+    addPage(document, {1, 2, 3});
+    ASSERT_EQ(saveDocumentToPath(document, target.u16string(), 2), 0);
+    const std::string saved = testing::TempFolder::read(target);
+    std::vector<std::int32_t> many(4000);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        many[i] = static_cast<std::int32_t>(i);
+    }
+    addPage(document, many);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        _exit(saveDocumentToPath(document, target.u16string(), 2));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(testing::TempFolder::read(target), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 // What the shell's busy progress saw.

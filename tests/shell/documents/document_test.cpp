@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/documents/document_prompts.h"
+#include "shell/documents/shell_texts.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
 #include "../shell_test_support.h"
@@ -226,7 +228,7 @@ TEST_F(DocumentTest, SaveChangesPromptAndItsAnswers) {
 }
 
 // A writer that fails the way a full disk does.
-VqdErrTag failingWriter(DocumentRecord*, std::u16string_view, int) {
+VqdErrTag failingWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
     return 30;
 }
 
@@ -386,8 +388,126 @@ TEST_F(DocumentTest, SaveOverAFileAnotherProgramChangedAsksFirst) {
     other.closeDocument(second);
 }
 
+// The second copy's save, cut in by the first copy's between its question
+// and its replace.
+CVQDAppDoc* cuttingIn = nullptr;
+VqdErrTag overtakenWriter(DocumentRecord* record, std::u16string_view path, int format, SaveStamps* stamps) {
+    if (CVQDAppDoc* first = std::exchange(cuttingIn, nullptr)) {
+        EXPECT_TRUE(first->doFileSave());
+    }
+    return saveDocumentToPath(record, path, format, stamps);
+}
+
+// Two copies of the program save one file at the same moment: both find it
+// as they read it, and the one whose replace comes second asks before it
+// writes over the other's edit.
+TEST_F(DocumentTest, ASaveThatAnotherSaveOvertookAsksBeforeWritingOverIt) {
+    const QString file = savedDocument("race.vqd");
+    ScriptedPrompts otherPrompts;
+    CVqdDocManager other(&otherPrompts);
+    CVQDAppDoc* first = manager->openDocumentFile(file);
+    CVQDAppDoc* second = other.openDocumentFile(file);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    addPoint(first, 100);
+    addPoint(second, 200);
+    second->setWriter(overtakenWriter);
+
+    cuttingIn = first;
+    otherPrompts.changedFileAnswer = kAlertButtonCancel;
+    EXPECT_FALSE(second->doFileSave());
+    EXPECT_EQ(otherPrompts.asked, QStringList{"Changed:race.vqd"});
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    const QByteArray firstEdit = bytesOf(file);
+    EXPECT_FALSE(first->isModified());
+    EXPECT_TRUE(second->isModified());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"race.vqd"});
+
+    // Asked again the same way, Save Anyway writes over it; the first copy,
+    // now behind, asks in turn.
+    cuttingIn = nullptr;
+    otherPrompts.asked.clear();
+    otherPrompts.changedFileAnswer = kSaveAnyway;
+    EXPECT_TRUE(second->doFileSave());
+    EXPECT_EQ(otherPrompts.asked, QStringList{"Changed:race.vqd"});
+    EXPECT_NE(bytesOf(file), firstEdit);
+    addPoint(first, 300);
+    EXPECT_FALSE(first->doFileSave());
+    EXPECT_EQ(prompts.asked, QStringList{"Changed:race.vqd"});
+    other.closeDocument(second);
+}
+
+// A document saved through one name of a file that has two keeps both: the
+// edit is under either name, and the next save finds the file as it left it.
+TEST_F(DocumentTest, SaveThroughAHardLinkWritesEveryNameOfTheFile) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("d"));
+    const QString real = savedDocument("real/a.vqd");
+    const QString named = path("d/b.vqd");
+    ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(named).constData()), 0);
+    const QByteArray before = bytesOf(real);
+
+    CVQDAppDoc* document = manager->openDocumentFile(named);
+    ASSERT_NE(document, nullptr);
+    for (const double x : {100.0, 200.0}) {
+        addPoint(document, x);
+        ASSERT_TRUE(document->doFileSave());
+        EXPECT_NE(bytesOf(real), before);
+        EXPECT_EQ(bytesOf(real), bytesOf(named));
+        struct stat a{};
+        struct stat b{};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &a), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(named).constData(), &b), 0);
+        EXPECT_EQ(a.st_ino, b.st_ino) << "one file under both names";
+    }
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join('|').toStdString();
+    const auto all = QDir::Files | QDir::Hidden | QDir::System;
+    EXPECT_EQ(QDir(path("real")).entryList(all), QStringList{"a.vqd"});
+    EXPECT_EQ(QDir(path("d")).entryList(all), QStringList{"b.vqd"});
+}
+
+// Another user's link planted in a shared folder leads to the user's own
+// document: neither Save nor Save As writes through it, and the message
+// names the link and the file it leads to.
+TEST_F(DocumentTest, ASaveThroughALinkPlantedInASharedFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a link to another user";
+    ASSERT_TRUE(QDir(dir.path()).mkpath("home"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("shared"));
+    const QString mine = savedDocument("home/mine.vqd");
+    const QByteArray before = bytesOf(mine);
+    const QString planted = path("shared/lesson.vqd");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(planted).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 4321, 4321), 0);
+    const QString told = shell_texts::kLinkNotFollowed.arg(planted, mine);
+
+    // Save As a new document there.
+    CVQDAppDoc* fresh = manager->newDocument();
+    ASSERT_NE(fresh, nullptr);
+    prompts.saveName = planted;
+    EXPECT_FALSE(fresh->doSave({}, true));
+    EXPECT_EQ(prompts.messages, QStringList{told});
+    EXPECT_EQ(fresh->lastCode(), kErrLinkNotFollowed);
+
+    // Save of the document opened through the link: told, then asked where.
+    CVQDAppDoc* opened = manager->openDocumentFile(planted);
+    ASSERT_NE(opened, nullptr);
+    addPoint(opened, 100);
+    prompts.messages.clear();
+    prompts.asked.clear();
+    prompts.saveName.clear();
+    EXPECT_FALSE(opened->doFileSave());
+    EXPECT_EQ(prompts.messages, QStringList{told});
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked.front().startsWith("Save As:"));
+    EXPECT_TRUE(opened->isModified());
+    EXPECT_EQ(bytesOf(mine), before);
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_EQ(alerts.alerts, 0);
+}
+
 // A writer that meets a full disk.
-VqdErrTag diskFullWriter(DocumentRecord*, std::u16string_view, int) {
+VqdErrTag diskFullWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
     return kErrDiskFull;
 }
 

@@ -1,0 +1,163 @@
+#include "core/streams/save_target.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../temp_folder.h"
+#include "core/streams/stream_files.h"
+#include "support/engine_fixture.h"
+
+namespace trellion {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether a link is followed is decided as the system decides it for its
+// protected links: by the link's owner, the folder's owner and mode, and the
+// user who follows it.
+TEST(SaveTargetRuleTest, ALinkInAStickyFolderEveryoneWritesIsFollowedOnlyForItsOwners) {
+    constexpr uid_t kRoot = 0;
+    constexpr uid_t kSaver = 1000;
+    constexpr uid_t kOther = 1001;
+    const struct Case {
+        const char* what;
+        uid_t link, folder;
+        mode_t mode;
+        uid_t follower;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared sticky folder", kOther, kRoot, S_IFDIR | 01777, kSaver, false},
+        {"the same, followed by the superuser", kOther, kRoot, S_IFDIR | 01777, kRoot, false},
+        {"the saver's own link there", kSaver, kRoot, S_IFDIR | 01777, kSaver, true},
+        {"a link of the folder's owner", kRoot, kRoot, S_IFDIR | 01777, kSaver, true},
+        {"a link in a shared folder its owner keeps", kOther, kOther, S_IFDIR | 01777, kSaver, true},
+        {"a sticky folder only its group writes", kOther, kRoot, S_IFDIR | 01775, kSaver, true},
+        {"a folder everyone writes, not sticky", kOther, kRoot, S_IFDIR | 0777, kSaver, true},
+        {"a private folder", kOther, kOther, S_IFDIR | 0700, kSaver, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(linkMayBeFollowed(c.link, c.folder, c.mode, c.follower), c.followed) << c.what;
+    }
+}
+
+class SaveTargetTest : public testing::EngineTest {
+  protected:
+    fs::path at(const char* name) const { return folder_.path() / name; }
+    // Saves `text` through `name` as a document is saved; the code of the step
+    // that failed.
+    static VqdErrTag save(const fs::path& name, const std::string& text) {
+        StreamRef ref = 0;
+        std::u16string temp;
+        if (const VqdErrTag opened = openTempWriteStream(&ref, name.u16string(), &temp); opened != 0) {
+            return opened;
+        }
+        streamWrite(static_cast<std::uint32_t>(text.size()), ref, text.data());
+        closeFileStream(nullptr, ref);
+        const VqdErrTag replaced = replaceFileKeepAttributes(name.u16string(), temp);
+        if (replaced != 0) {
+            deleteFileByName(temp);
+        }
+        return replaced;
+    }
+
+    testing::TempFolder folder_;
+};
+
+// A link another user planted in a shared folder (as in the system's
+// temporary folder) never turns a save onto the saver's own file: the save
+// is refused and names the link and the file it leads to. Links its owners
+// made there, and links in other folders, are followed as before.
+TEST_F(SaveTargetTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    constexpr uid_t kOther = 4321;
+    const uid_t me = geteuid();
+    const struct Case {
+        const char* what;
+        uid_t linkOwner, folderOwner;
+        mode_t folderMode;
+        bool throughOwnLink;  // reached through the saver's own link elsewhere
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared folder", kOther, me, 01777, false, false},
+        {"the same, reached through a link of the saver's", kOther, me, 01777, true, false},
+        {"the saver's own link there", me, me, 01777, false, true},
+        {"a link of the shared folder's owner", kOther, kOther, 01777, false, true},
+        {"another user's link in a folder that is not sticky", kOther, me, 0777, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.linkOwner != me || c.folderOwner != me) && me != 0) {
+            continue;  // only the superuser can give a link to another user
+        }
+        fs::remove_all(at("shared"));
+        fs::remove_all(at("home"));
+        fs::create_directories(at("shared"));
+        fs::create_directories(at("home"));
+        const fs::path notes = at("home") / "notes.txt";
+        testing::TempFolder::write(notes, "my notes");
+        const fs::path planted = at("shared") / "lesson.vqd";
+        fs::create_symlink(notes, planted);
+        ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(chown(at("shared").c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod(at("shared").c_str(), c.folderMode), 0);
+        fs::path named = planted;
+        if (c.throughOwnLink) {
+            named = at("home") / "lesson.vqd";
+            fs::create_symlink(planted, named);
+        }
+
+        std::u16string target;
+        std::u16string link;
+        std::u16string leadsTo;
+        const VqdErrTag code = saveTargetOf(named.u16string(), &target, &link, &leadsTo);
+        if (c.followed) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(target, notes.u16string());
+            EXPECT_EQ(save(named, "the document"), 0);
+            EXPECT_EQ(testing::TempFolder::read(notes), "the document");
+        } else {
+            EXPECT_EQ(code, kErrLinkNotFollowed);
+            EXPECT_EQ(link, planted.u16string());
+            EXPECT_EQ(leadsTo, notes.u16string());
+            EXPECT_EQ(save(named, "the document"), kErrLinkNotFollowed);
+            // Nor can a temporary made elsewhere be put there through it.
+            const fs::path elsewhere = at("home") / "written.tmp";
+            testing::TempFolder::write(elsewhere, "the document");
+            EXPECT_EQ(replaceFileKeepAttributes(named.u16string(), elsewhere.u16string()),
+                      kErrLinkNotFollowed);
+            EXPECT_EQ(testing::TempFolder::read(notes), "my notes");
+            EXPECT_EQ(testing::TempFolder::read(elsewhere), "the document");
+            fs::remove(elsewhere);
+        }
+        EXPECT_TRUE(fs::is_symlink(planted));
+        EXPECT_EQ(fs::read_symlink(planted), notes);
+        const std::size_t ownLinks = c.throughOwnLink ? 1 : 0;
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(at("home")), {})),
+                  1 + ownLinks);
+        EXPECT_EQ(std::distance(fs::directory_iterator(at("shared")), {}), 1);
+    }
+}
+
+// How a file stands changes with every save, even one of the same length
+// within the same moment: the stamp names the file itself.
+TEST_F(SaveTargetTest, EverySaveLeavesAFileOfAnotherStamp) {
+    const fs::path file = at("doc.vqd");
+    EXPECT_FALSE(fileStampOf(file.u16string()));
+    testing::TempFolder::write(file, "same length");
+    const auto first = fileStampOf(file.u16string());
+    ASSERT_TRUE(first);
+    const auto firstWritten = fs::last_write_time(file);
+    ASSERT_EQ(save(file, "same length"), 0);
+    fs::last_write_time(file, firstWritten);
+    const auto second = fileStampOf(file.u16string());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size, first->size);
+    EXPECT_EQ(second->modifiedNs, first->modifiedNs);
+    EXPECT_NE(*first, *second);
+}
+
+}  // namespace
+}  // namespace trellion
