@@ -26,6 +26,9 @@ struct ComputeServices {
     int (*stepBusyProgress)();
     // Closes the progress dialog and restores the cursor.
     void (*endBusyProgress)();
+    // The same for long sampling work ("Computing…"), with Cancel and Escape.
+    int (*stepSamplingProgress)();
+    void (*endSamplingProgress)();
     // The pointer tracker that steps a parameter while its value is dragged;
     // null when there is none.
     void* (*newValueTracker)(GObj* parameter);

@@ -2,6 +2,7 @@
 
 #include "compute/calculator/calc_editor.h"
 #include "compute/sampling/paths/locus_path.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/hooks/hook_tables.h"
 
 namespace trellion {
@@ -19,6 +20,7 @@ void resetComputeModuleState() {
     abandonCalcEdit();
     setCalcEditorServices({});
     resetLocusPaths();
+    resetSamplingWork();
     state = ComputeState{defaultMeasureRows()};
 }
 

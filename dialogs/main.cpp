@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], trellion::kThumbnailSwitch) == 0) {
         // No window opens: the desktop may start thumbnailers without a display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Whatever the document holds, a file manager is never held.
+        trellion::startThumbnailWatchdog(trellion::kThumbnailWatchdogMs);
         QGuiApplication application(argc, argv);
         trellion::nameProgram();
         return trellion::runThumbnailer(trellion::argumentsFromNative(argc, argv));

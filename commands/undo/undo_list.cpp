@@ -6,6 +6,7 @@
 
 #include "commands/commands_state.h"
 #include "commands/labels/label_undo_scope.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_undo.h"
@@ -202,6 +203,18 @@ int replayUndoRecord(int direction) {
             sketch->savedChangeCount = kSavedChangesGone;
         }
         return result;
+    }
+    if (samplingWorkStopped()) {
+        // Stopped while it recomputed: the record is played back the other
+        // way and the list left as it was; what the stop left uncomputed
+        // stays undefined until a later change computes it again.
+        const int back = applyUndoPayload(undo ? 0 : 1, payload.first, payload.length, &intact);
+        markGroups(sketch, kUndoRedoGroup);
+        if (back != 0 && !intact) {
+            freeUndoHistory(sketch);
+            sketch->savedChangeCount = kSavedChangesGone;
+        }
+        return kResultCancelled;
     }
     if (undo) {
         sketch->undoList[kRedo] = record;

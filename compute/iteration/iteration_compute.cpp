@@ -8,6 +8,7 @@
 #include "compute/iteration/iteration_map.h"
 #include "compute/measurements/measurement.h"
 #include "compute/sampling/sample_runs/locus_sampling.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "compute/sampling/point_samples.h"
 #include "compute/sampling/sampler_data.h"
 #include "compute/tables/table_iterated.h"
@@ -261,6 +262,10 @@ void placeAtRandom(IterationPass& pass) {
 // The pre-images take, all at once, the states in `states` and the chain
 // follows; then one level of images is recorded.
 void stepTo(IterationPass& pass, const ObjectState* states, std::int32_t level) {
+    // A stopped pass records no more images.
+    if (!countSampleEvaluations()) {
+        return;
+    }
     for (std::int32_t i = 0; i < pass.preImages; ++i) {
         setState(preImage(pass, i), states[i], false);
     }
@@ -358,6 +363,8 @@ void runIteration(IterationPass& pass) {
         pass.states[i] = stateOf(preImage(pass, i));
     }
     if (pass.depth > 0) {
+        // Samplers in the chain share the budget among the images.
+        const SampleLoopScope loop(record.imageCount);
         computeLevels(pass, 0);
     }
     if (pass.maps == 1) {

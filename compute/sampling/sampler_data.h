@@ -90,6 +90,10 @@ struct SamplerData {
     std::int32_t shapeClass;
     std::int32_t hasColorSuffix;
     SamplerShapeState shapeState;
+    // Records from this index on are zero (0: not known). A sampling that
+    // takes fewer samples than the array holds clears only what an earlier
+    // one left there, so a coarse sampling costs its own count.
+    std::int32_t zeroFrom;
     // Custom-transformed pictures: the grid of the last mesh, and the sample
     // count and picture version its cell colours were taken at.
     std::int32_t meshCols;

@@ -13,6 +13,7 @@ inline constexpr int kProgressDifferentiating = 0;
 inline constexpr int kProgressOpeningDocument = 1;
 inline constexpr int kProgressSaving = 2;
 inline constexpr int kProgressOpeningTools = 4;
+inline constexpr int kProgressComputing = 7;
 
 // Opens the period through the shell's entry and ends it on every path out.
 // Periods do not nest: an inner one (a sketch written by itself) steps the

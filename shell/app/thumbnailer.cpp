@@ -2,6 +2,13 @@
 
 #include <QSaveFile>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "compute/compute_services.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
+#include "core/tasks/time_base.h"
 
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
@@ -42,6 +49,13 @@ class ThumbnailView : public ShellServices {
     DrawPort port_;
 };
 
+// The end of the work on one thumbnail; long sampling stops there.
+TimeValue workDeadline = 0;
+
+int keepWorking() {
+    return deadlinePassed(workDeadline) ? 0 : 1;
+}
+
 struct OpenedDocument {
     DocumentRecord* record = nullptr;
     ~OpenedDocument() {
@@ -55,8 +69,16 @@ bool asksForThumbnail(const QStringList& arguments) {
     return !arguments.isEmpty() && arguments.front() == QLatin1String(kThumbnailSwitch);
 }
 
-QImage documentThumbnail(const QString& path, int size) {
+QImage documentThumbnail(const QString& path, int size, int workMs) {
     if (size <= 0) return {};
+    // Long computing stops at the deadline.
+    workDeadline = deadlineAfter(workMs);
+    const ComputeServices before = computeServices();
+    ComputeServices services = before;
+    services.stepSamplingProgress = keepWorking;
+    services.endSamplingProgress = nullptr;
+    setComputeServices(services);
+    endSamplingWork();
     // Labels are measured as the document is read, and drawn after, on the
     // port of a view that is never shown.
     ThumbnailView view;
@@ -76,7 +98,10 @@ QImage documentThumbnail(const QString& path, int size) {
         if (page != nullptr) drawn = embeddingPicture(page, view.port());
     }
     setShellServices(previous);
-    if (drawn.isNull()) return {};
+    // A document cut short would show less than it holds.
+    const bool stopped = endSamplingWork().stopped || deadlinePassed(workDeadline);
+    setComputeServices(before);
+    if (drawn.isNull() || stopped) return {};
     const int side = std::min(size, kLargestThumbnail);
     if (drawn.width() <= side && drawn.height() <= side) return drawn;
     return drawn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -104,6 +129,13 @@ int runThumbnailer(const QStringList& arguments) {
     undoStartupSteps(steps);
     removeDesktopServices();
     return result;
+}
+
+void startThumbnailWatchdog(int ms) {
+    std::thread([ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::_Exit(2);
+    }).detach();
 }
 
 }  // namespace trellion

@@ -16,14 +16,24 @@ inline constexpr char kThumbnailSwitch[] = "-thumbnail";
 // Whether the arguments after the program name ask for a thumbnail.
 bool asksForThumbnail(const QStringList& arguments);
 
+// How long the thumbnailer works on a document before it gives up: a file
+// manager waits for it.
+inline constexpr int kThumbnailWorkMs = 4000;
+
 // The first page of the document file at `size` pixels on its longer side
 // at most (never enlarged); a null image when the file does not open as a
-// document or has nothing to show. Needs a running engine.
-QImage documentThumbnail(const QString& path, int size);
+// document, has nothing to show, or its computing takes more than `workMs`.
+// Needs a running engine.
+QImage documentThumbnail(const QString& path, int size, int workMs = kThumbnailWorkMs);
+// Past this the program ends with code 2 whatever it is doing.
+inline constexpr int kThumbnailWatchdogMs = 10000;
 
 // Starts the engine, writes the thumbnail the arguments ask for and stops
-// the engine again: 0 when the PNG was written, else 1. Needs a
-// QGuiApplication.
+// the engine again: 0 when the PNG was written, else 1 (also when the work
+// took too long: no picture is written then). Needs a QGuiApplication.
 int runThumbnailer(const QStringList& arguments);
+
+// Ends the process with code 2 after `ms`, unless it ended before.
+void startThumbnailWatchdog(int ms);
 
 }  // namespace trellion

@@ -10,6 +10,7 @@
 #include "compute/sampling/paths/curve_path_geometry.h"
 #include "compute/measurements/measurement.h"
 #include "compute/sampling/sample_runs/locus_sampling.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "compute/sampling/sampler_data.h"
 #include "model/constraints/constraint.h"
 #include "model/crossings/path_pair_solver.h"
@@ -152,8 +153,13 @@ int locusSamplePath(GObj* curve, int n, ParameterRange range, PathSampleCallback
     constexpr int kBatch = 64;
     const double divisions = isClosedCurve(samplerData(curve)) ? n : n - 1;
     int answer = 0;
+    // Each point is one evaluation of the curve's chain; a stopped run
+    // delivers no more.
     for (int start = 0; start < n; start += kBatch) {
         const int count = std::min(kBatch, n - start);
+        if (!countSampleEvaluations(count)) {
+            break;
+        }
         Sample batch[kBatch];
         withDriverKept(curve, [&] {
             for (int k = 0; k < count; ++k) {

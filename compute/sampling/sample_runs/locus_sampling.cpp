@@ -8,6 +8,7 @@
 #include "compute/measurements/measurement.h"
 #include "compute/sampling/point_samples.h"
 #include "compute/sampling/sample_runs/plot_sampling.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "compute/sampling/sample_runs/sample_joining.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/listeners.h"
@@ -118,7 +119,8 @@ struct LocusRun {
 
 void recordTraced(LocusRun& run, double t) {
     SamplerData& data = samplerData(run.locus);
-    if (run.writeAt >= run.end) {
+    // A stopped run leaves the samples not taken undefined.
+    if (run.writeAt >= run.end || !countSampleEvaluations()) {
         return;
     }
     recomputeSampleChain(run.parents.data(), static_cast<std::int32_t>(run.parents.size()),
@@ -204,7 +206,7 @@ void sampleParametric(LocusRun& run) {
     const double valueStep = parameterDisplayValue(run.locus, step);
     double t = settings.domainMin;
     double value = parameterDisplayValue(run.locus, t);
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = 0; i < n && !samplingWorkStopped(); ++i) {
         if (i == n - 1) {
             t = settings.domainMax;
             value = parameterDisplayValue(run.locus, t);
@@ -382,7 +384,6 @@ void sampleLocus(GObj* locus, GObj* const* parentItems) {
     run.traced = run.parents[0];
     run.chainFrom = parametric ? kParametricChainFrom : kChainFrom;
     run.writeAt = data.samples;
-    run.end = data.samples + static_cast<std::ptrdiff_t>(data.settings.sampleCount) * data.sampleStride;
     run.box = Rect16{32767, 32767, -32768, -32768};
     DriverState saved;
     const PathMethods* methods = nullptr;
@@ -408,18 +409,27 @@ void sampleLocus(GObj* locus, GObj* const* parentItems) {
         }
         saved = saveDriverState(locus);
     }
+    // Inside another sampler's samples only the budget's share is taken; the
+    // array keeps its size and the records past the share stay undefined.
+    const std::int32_t asked = data.settings.sampleCount;
+    const std::int32_t taken = budgetedSampleCount(asked);
+    run.end = data.samples + static_cast<std::ptrdiff_t>(taken) * data.sampleStride;
     ++samplingDepth();
-    if (parametric) {
-        sampleParametric(run);
-    } else {
-        methods->samplePath(run.driverPath, data.settings.sampleCount,
-                            ParameterRange{data.settings.domainMin, data.settings.domainMax},
-                            sampleLocusStep, &run);
+    data.settings.sampleCount = taken;
+    {
+        const SampleLoopScope loop(taken);
+        if (parametric) {
+            sampleParametric(run);
+        } else {
+            methods->samplePath(run.driverPath, taken,
+                                ParameterRange{data.settings.domainMin, data.settings.domainMax},
+                                sampleLocusStep, &run);
+        }
     }
     // A path that delivered fewer points leaves the rest undefined.
-    for (std::byte* at = run.writeAt; at < run.end; at += data.sampleStride) {
-        std::memset(at, 0, static_cast<std::size_t>(data.sampleStride));
-    }
+    data.settings.sampleCount = asked;
+    clearSamplesFrom(data, static_cast<std::int32_t>((run.writeAt - data.samples) / data.sampleStride));
+    data.settings.sampleCount = taken;
     WideBox wide;
     if (!rectIsEmpty(run.box)) {
         wide.left = run.box.left;
@@ -430,6 +440,7 @@ void sampleLocus(GObj* locus, GObj* const* parentItems) {
     if (data.tracedKind == kind::Point && !wide.empty()) {
         connectSamples(locus, wide);
     }
+    data.settings.sampleCount = asked;
     restoreDriverState(locus, saved);
     if (run.reproject) {
         // The place it had, not one found again from where it stands: that

@@ -8,6 +8,7 @@
 #include "compute/expressions/expression_math.h"
 #include "compute/expressions/expression_parents.h"
 #include "compute/expressions/expression_program.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "compute/sampling/sample_runs/sample_joining.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/memory/list_arena.h"
@@ -300,12 +301,19 @@ void sampleFunctionPlot(GObj* plot, GObj* const* parents) {
     if (settings.domainMin > settings.domainMax) {
         std::swap(settings.domainMin, settings.domainMax);
     }
-    const std::int32_t n = settings.sampleCount;
+    const std::int32_t asked = settings.sampleCount;
     GObj* system = coordinateSystemOf(plot, parents);
-    if (data.samples == nullptr || n < 2 || !hasSampleDomain(settings) || system == nullptr ||
+    if (data.samples == nullptr || asked < 2 || !hasSampleDomain(settings) || system == nullptr ||
         system->kind != kind::CoordSys || !system->defined) {
         return;
     }
+    // Inside another sampler's samples only the budget's share is taken, the
+    // records past it undefined; a stopped run leaves the plot undefined.
+    const std::int32_t n = budgetedSampleCount(asked);
+    if (!countSampleEvaluations(n)) {
+        return;
+    }
+    clearSamplesFrom(data, n);
     Programs programs;
     if (!takePrograms(plot, parents, programs)) {
         return;
@@ -339,7 +347,9 @@ void sampleFunctionPlot(GObj* plot, GObj* const* parents) {
     if (box.empty()) {
         return;
     }
+    settings.sampleCount = n;
     connectSamples(plot, box);
+    settings.sampleCount = asked;
     if (box.left >= -kMarginLimit) {
         box.left -= kPlotMargin;
     }

@@ -1,6 +1,7 @@
 #include "shell/app/engine_loop/busy_progress.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 #include "core/text/string_groups.h"
 #include "compute/compute_services.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/text/wide_text.h"
 #include "document/files/busy_period.h"
 #include "document/open_document/document_record.h"
@@ -26,6 +28,31 @@ QWidget* mainWindow = nullptr;
 // The one period the document layer runs at a time.
 BusyRecord* computePeriod = nullptr;
 BusyRecord* documentPeriod = nullptr;
+BusyRecord* samplingPeriod = nullptr;
+
+// Escape stops long sampling work wherever the focus is, as Cancel does;
+// a press or a key outside the engine's work ends the work of the operation
+// before, so a stop does not outlive it.
+class SamplingInputFilter : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+        ShellState& shell = shellState();
+        if (!shell.engineUpdateGuard) {
+            endSamplingWork();
+            return false;
+        }
+        if (samplingPeriod != nullptr && type == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            shell.busyKeepGoing = 0;
+            return true;
+        }
+        return false;
+    }
+};
+
+SamplingInputFilter* samplingInput = nullptr;
 
 bool elapsed(const BusyRecord* record, int ms) {
     return deadlinePassed(addMillisToTime(record->start, ms));
@@ -160,7 +187,11 @@ void removeDocumentBusyProgress() {
     ComputeServices compute = computeServices();
     compute.stepBusyProgress = nullptr;
     compute.endBusyProgress = nullptr;
+    compute.stepSamplingProgress = nullptr;
+    compute.endSamplingProgress = nullptr;
     setComputeServices(compute);
+    delete samplingInput;
+    samplingInput = nullptr;
     mainWindow = nullptr;
 }
 
@@ -196,7 +227,20 @@ void installDocumentBusyProgress() {
         if (computePeriod) endBusyProgress(computePeriod);
         computePeriod = nullptr;
     };
+    // Long sampling work: the same, with Cancel and Escape.
+    compute.stepSamplingProgress = [] {
+        if (samplingPeriod == nullptr) samplingPeriod = newBusyProgress(kProgressComputing, 0, true);
+        return stepBusyProgress(samplingPeriod, 0);
+    };
+    compute.endSamplingProgress = [] {
+        if (samplingPeriod) endBusyProgress(samplingPeriod);
+        samplingPeriod = nullptr;
+    };
     setComputeServices(compute);
+    if (samplingInput == nullptr && qApp != nullptr) {
+        samplingInput = new SamplingInputFilter;
+        qApp->installEventFilter(samplingInput);
+    }
 }
 
 }  // namespace trellion

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/tasks/deferred_callbacks.h"
 #include "core/tasks/task_list.h"
 #include "document/engine_startup.h"
@@ -26,6 +27,8 @@ void EngineTicker::idlePass() {
     // A pass from a loop nested inside the engine step: the outer step sets
     // the timer when it returns.
     if (shellState().engineUpdateGuard) return;
+    // The work of what ran before ends: its progress closes, a stop is forgotten.
+    endSamplingWork();
     if (lastTickSlow_) {
         // The pass after a slow one lets the input that waited go first.
         lastTickSlow_ = false;
@@ -49,6 +52,7 @@ void EngineTicker::idlePass() {
     const ShellState& shell = shellState();
     int result = 0;
     if (!shell.screenSaverRunning && !shell.printPreviewActive) result = syncEngineAfterInput(true);
+    endSamplingWork();
     lastTickSlow_ = std::chrono::steady_clock::now() - start > kSlowTick;
     schedule(result);
 }

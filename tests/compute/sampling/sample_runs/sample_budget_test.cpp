@@ -1,0 +1,147 @@
+// The budget of nested samplings and the stop of long sampling work, on a
+// family of loci: a locus of a locus whose counts multiply.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../locus_sketch.h"
+#include "compute/compute_services.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
+#include "compute/sampling/sampler_data.h"
+#include "core/alerts/status_prompt.h"
+#include "model/kinds/kind_data.h"
+#include "support/family_of_loci.h"
+#include "support/replaying_undo.h"
+
+namespace trellion::testing {
+namespace {
+
+class SampleBudgetTest : public LocusSketchTest {
+  protected:
+    void TearDown() override {
+        endSamplingWork();
+        LocusSketchTest::TearDown();
+    }
+    static std::int32_t definedSamples(const GObj* sampler) {
+        const SamplerData& data = samplerData(sampler);
+        std::int32_t defined = 0;
+        for (std::int32_t i = 0; i < data.settings.sampleCount; ++i) {
+            defined += sampleAt(data, i)->state != kSampleUndefined ? 1 : 0;
+        }
+        return defined;
+    }
+    // The evaluations one recompute of the outer locus may take: the
+    // budget for the samplings nested in its samples, and once each count
+    // the user asked for directly (its own samples and the inner locus put
+    // back as it was).
+    static std::int64_t allowedFor(const FamilyOfLoci& f) {
+        return kSampleEvaluationBudget + samplerData(f.outer).settings.sampleCount +
+               samplerData(f.inner).settings.sampleCount;
+    }
+};
+
+// Recomputes of the chain that put a driver back, beside the samples: once
+// for every sampling of the inner locus, and these.
+constexpr std::int64_t kChainRestores = 4;
+
+std::u16string statusText() {
+    const char16_t* text = nullptr;
+    getStatusPrompt(&text);
+    return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+TEST_F(SampleBudgetTest, AFamilyOfLociStaysWithinTheBudgetWhateverItsCounts) {
+    struct Case {
+        std::int32_t inner;
+        std::int32_t outer;
+        bool coarsened;
+    };
+    const std::vector<Case> cases{
+        {200, 200, false},
+        {2000, 2000, true},
+        {250000, 250000, true},
+    };
+    for (const Case& c : cases) {
+        const FamilyOfLoci f = buildFamilyOfLoci(c.inner, c.outer);
+        ASSERT_NE(f.outer, nullptr) << c.inner;
+        endSamplingWork();
+        clearStatusPrompt(0);
+        const DPoint centre = pointData(f.centre).location;
+        const std::int32_t tracedBefore = f.traced->computeCount;
+        recomputeGObj(f.outer, nullptr, false);
+        const SamplingWork work = endSamplingWork();
+        // The traced point's own count of recomputes, apart from the
+        // budget's counter.
+        EXPECT_LE(f.traced->computeCount - tracedBefore, allowedFor(f) + c.outer + kChainRestores)
+            << c.inner;
+        EXPECT_LE(work.evaluations, allowedFor(f)) << c.inner;
+        EXPECT_EQ(work.coarsened, c.coarsened) << c.inner;
+        EXPECT_EQ(statusText().empty(), !c.coarsened) << c.inner;
+        // Both keep their counts; the inner locus is put back with all of
+        // its samples and the sketch as it was.
+        EXPECT_TRUE(f.outer->defined) << c.inner;
+        EXPECT_EQ(samplerData(f.outer).settings.sampleCount, c.outer);
+        EXPECT_EQ(samplerData(f.inner).settings.sampleCount, c.inner);
+        EXPECT_EQ(definedSamples(f.inner), c.inner);
+        EXPECT_EQ(pointData(f.centre).location.x, centre.x);
+        EXPECT_EQ(pointData(f.centre).location.y, centre.y);
+    }
+}
+
+TEST_F(SampleBudgetTest, AnUndoListReplayThatResamplesALocusOfALocusStaysWithinTheBudget) {
+    ReplayingUndo undo;
+    const FamilyOfLoci f = buildFamilyOfLoci(250000, 250000, true);
+    ASSERT_NE(f.outer, nullptr);
+    ASSERT_FALSE(undo.records.empty());
+    const std::size_t last = undo.records.size() - 1;
+    endSamplingWork();
+    // Undo takes the outer locus away; Redo makes it again and samples it.
+    ASSERT_EQ(undo.undo(last), 0);
+    ASSERT_EQ(undo.redo(last), 0);
+    EXPECT_LE(endSamplingWork().evaluations, allowedFor(f));
+    EXPECT_TRUE(f.outer->defined);
+    undo.releaseAll();
+}
+
+int stops = 0;
+int ends = 0;
+
+TEST_F(SampleBudgetTest, StoppedWorkLeavesFewerSamplesUntilTheNextOperation) {
+    const FamilyOfLoci f = buildFamilyOfLoci(250000, 250000);
+    ASSERT_NE(f.outer, nullptr);
+    endSamplingWork();
+    stops = 0;
+    ends = 0;
+    ComputeServices services{};
+    services.stepSamplingProgress = [] { return ++stops >= 2 ? 0 : 1; };
+    services.endSamplingProgress = [] { ++ends; };
+    setComputeServices(services);
+    const DPoint centre = pointData(f.centre).location;
+    const std::int32_t tracedBefore = f.traced->computeCount;
+    recomputeGObj(f.outer, nullptr, false);
+    EXPECT_TRUE(samplingWorkStopped());
+    EXPECT_LE(f.traced->computeCount - tracedBefore, 3 * kEvaluationsPerProgressStep);
+    // Stopped at the second question; nothing after it ran.
+    EXPECT_EQ(stops, 2);
+    EXPECT_LE(samplingWorkSoFar().evaluations, 3 * kEvaluationsPerProgressStep);
+    EXPECT_LT(definedSamples(f.outer), 250000);
+    EXPECT_EQ(pointData(f.centre).location.x, centre.x);
+    EXPECT_EQ(pointData(f.centre).location.y, centre.y);
+    // Later samplings of the same operation stop at once.
+    recomputeGObj(f.inner, nullptr, false);
+    EXPECT_FALSE(f.inner->defined);
+    EXPECT_EQ(ends, 0);
+    const SamplingWork work = endSamplingWork();
+    EXPECT_TRUE(work.stopped);
+    EXPECT_EQ(ends, 1);
+    // The next operation computes it again.
+    setComputeServices({});
+    recomputeGObj(f.inner, nullptr, false);
+    EXPECT_TRUE(f.inner->defined);
+    EXPECT_EQ(definedSamples(f.inner), 250000);
+    EXPECT_FALSE(endSamplingWork().stopped);
+}
+
+}  // namespace
+}  // namespace trellion::testing
