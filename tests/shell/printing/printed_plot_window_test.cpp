@@ -125,10 +125,10 @@ TEST_F(PrintedPlotWindowTest, APlotFollowsItsFunctionOnThePaper) {
         ASSERT_LT(ink.green(), 128) << "the ink is told from the paper by its green";
         // How much of a pixel the ink covers, blended over the white paper:
         // a pixel of another blend (a grid line, a tick) weighs nothing.
-        const auto inkWeight = [&](QRgb c) {
-            const double cover = (255.0 - qGreen(c)) / (255.0 - ink.green());
+        const auto inkWeight = [&](QRgb pixel) {
+            const double cover = (255.0 - qGreen(pixel)) / (255.0 - ink.green());
             const auto off = [&](int seen, int inked) { return std::abs(seen - (255 - cover * (255 - inked))); };
-            return cover > 0.05 && off(qRed(c), ink.red()) + off(qBlue(c), ink.blue()) < 30 ? std::min(cover, 1.0) : 0.0;
+            return cover > 0.05 && off(qRed(pixel), ink.red()) + off(qBlue(pixel), ink.blue()) < 30 ? std::min(cover, 1.0) : 0.0;
         };
         // The system's origin point sits on the curve: its columns are left out.
         const double originX = device(coordSysData(system).origin.x, tile.left) - band.x();
