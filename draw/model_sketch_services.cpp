@@ -1,5 +1,6 @@
 #include "draw/model_sketch_services.h"
 
+#include "draw/port/color_utilities.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "draw/view_services.h"
 #include "model/sketch/current_sketch.h"
@@ -24,8 +25,10 @@ class ModelSketchServices final : public SketchServices {
     DocumentRecord* documentOf(Sketch* sketch) override { return sketch->document; }
     Rect16 invalidRect(Sketch* sketch) override { return sketch->invalidRect; }
     Rect16 traceRect(Sketch* sketch) override { return sketch->traceBounds; }
-    // Sketches are drawn on white.
-    ColorRef backgroundColor(Sketch*) override { return 0xFFFFFF; }
+    // The colour the sketch's preferences give its background.
+    ColorRef backgroundColor(Sketch* sketch) override {
+        return sketch->prefs.componentColors[kBackgroundColor] & 0xFFFFFF;
+    }
     void invalidateRect(const Rect16& rect) override { sketchInvalidateRect(rect); }
     Rect16 updateRect() override { return drawPassClip(trellion::currentSketch()); }
     Rect16 gobjBounds(GObj* object) override { return gobjBoundsBox(object); }

@@ -9,6 +9,7 @@
 #include "core/styles/mfs_text_style.h"
 #include "draw/port/draw_port.h"
 #include "model/objects/color_ref.h"
+#include "model/sketch/preferences.h"
 
 namespace trellion {
 
@@ -62,6 +63,7 @@ enum ComponentColor {
     kPictureColor,
     kComponentColorCount
 };
+static_assert(kBackgroundColor == kBackgroundColourClass);
 void initWindowTextColors(ColorRef* components);
 // The five colours of a port from a sketch's background and selection colours.
 void initContrastColors(DrawPort* port, ColorRef background, ColorRef selection);

@@ -20,6 +20,7 @@ struct PointWalk {
     CurveSampleVisit visit;
     void* context;
     bool going;
+    const OutputPlacement* placement;
 };
 
 void visitPointRecord(const std::byte* at, void* data) {
@@ -29,12 +30,26 @@ void visitPointRecord(const std::byte* at, void* data) {
     }
     SampleRec record;
     std::memcpy(&record, at, sizeof record);
-    walk.going = walk.visit(CurveSample{record.x, record.y, record.state, 0}, walk.context);
+    double x = record.x;
+    double y = record.y;
+    if (walk.placement != nullptr) {
+        x = (x + walk.placement->offsetX) * walk.placement->scale;
+        y = (y + walk.placement->offsetY) * walk.placement->scale;
+    }
+    walk.going = walk.visit(CurveSample{x, y, record.state, 0}, walk.context);
 }
 
+// The images of a point where the screen shows them, or, for an output
+// pass, where its placement puts them.
+struct PlacedImages {
+    const GObj* obj;
+    const OutputPlacement* placement;
+};
+
 void walkPointImages(const void* data, CurveSampleVisit visit, void* context) {
-    PointWalk walk{visit, context, true};
-    forEachIterateRecord(static_cast<const GObj*>(data), visitPointRecord, &walk);
+    const auto& images = *static_cast<const PlacedImages*>(data);
+    PointWalk walk{visit, context, true, images.placement};
+    forEachIterateRecord(images.obj, visitPointRecord, &walk);
 }
 
 void appendRecord(const std::byte* at, void* data) {
@@ -69,9 +84,10 @@ void drawImages(DrawContext* context, GObj* obj, const ImageDrawing& how) {
         return;
     }
     if (record.shapeClass == kShapePoint) {
+        const PlacedImages images{obj, how.placement};
         SampledCurve curve;
         curve.walk = walkPointImages;
-        curve.data = obj;
+        curve.data = &images;
         curve.count = shownIterateRecordCount(obj);
         curve.pointImages = true;
         curve.pointsOnly = true;

@@ -153,7 +153,11 @@ bool visitCurveSample(const CurveSample& sample, void* context) {
         c.firstDrawn = sample;
         c.firstDrawnSeen = true;
     }
-    const QPointF p(roundHalfUp(sample.x), roundHalfUp(sample.y));
+    // Whole pixels on screen; on paper the samples, taken as densely as its
+    // pixels are fine, keep their fractions, or the curve zigzags between
+    // neighbouring pixels.
+    const QPointF p = drawingState().print.printing ? QPointF(sample.x, sample.y)
+                                                    : QPointF(roundHalfUp(sample.x), roundHalfUp(sample.y));
     const int code = outcodeOf(c, p);
     if (sample.state != 1) {
         c.buffer.push_back(p);

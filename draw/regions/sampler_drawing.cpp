@@ -1,9 +1,13 @@
 #include "draw/regions/sampler_drawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "compute/sampling/sample_array_copy.h"
+#include "compute/sampling/sample_counts.h"
+#include "compute/sampling/sample_runs/plot_sampling.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/memory/list_arena.h"
 #include "draw/regions/pick_region_recording.h"
@@ -82,6 +86,8 @@ SampledCurve curveOf(const SamplerData& data) {
 }
 
 // A copied array of curve samples moved to where the output pass puts them.
+// A sample the screen's pixels made redundant is drawn: the page's pixels
+// are finer, and skipping it there flattens the curve between its corners.
 void placeCurveSamples(std::vector<std::byte>& records, const SamplerData& data,
                        const OutputPlacement& placement) {
     for (std::int32_t i = 0; i < data.settings.sampleCount; ++i) {
@@ -93,8 +99,23 @@ void placeCurveSamples(std::vector<std::byte>& records, const SamplerData& data,
         }
         sample.x = (sample.x + placement.offsetX) * placement.scale;
         sample.y = (sample.y + placement.offsetY) * placement.scale;
+        if (sample.state == kSampleRedundant) {
+            sample.state = kSampleJoined;
+        }
         std::memcpy(at, &sample, sizeof sample);
     }
+}
+
+// A plot drawn larger than on screen is sampled afresh, as densely more as
+// the page is finer, so that its curve stays smooth on paper.
+std::int32_t pageSampleCount(const SamplerData& data, const OutputPlacement& placement) {
+    const std::int32_t n = data.settings.sampleCount;
+    const double factor = std::ceil(placement.scale);
+    if (!(factor > 1) || n <= 0) {
+        return n;
+    }
+    const double most = std::max(n, maximumSampleCount());
+    return static_cast<std::int32_t>(std::min(double(n) * factor, most));
 }
 
 // The print, embedding and export passes: the samples where the pass's
@@ -110,12 +131,19 @@ void drawSamplerForOutput(DrawContext* context, GObj* obj, void* extra) {
         }
         return;
     }
-    std::vector<std::byte> copy;
-    if (!isCurveSampler(obj) || !copySampleArray(obj, copy)) {
+    if (!isCurveSampler(obj)) {
         return;
     }
-    placeCurveSamples(copy, data, placement);
+    std::vector<std::byte> copy;
     SamplerData placed = data;
+    const std::int32_t count = pageSampleCount(data, placement);
+    if (count != data.settings.sampleCount && isPlotConstruction(obj->constraint) &&
+        samplePlotCopy(obj, count, copy)) {
+        placed.settings.sampleCount = count;
+    } else if (!copySampleArray(obj, copy)) {
+        return;
+    }
+    placeCurveSamples(copy, placed, placement);
     placed.samples = copy.data();
     drawSampledRegion(context->port, obj, curveOf(placed), false);
 }

@@ -14,6 +14,8 @@ namespace trellion {
 inline constexpr int kColourClassCount = 15;
 // A colour class that keeps the object's own colour.
 inline constexpr int kOwnColourClass = 15;
+// The class of the sketch's background.
+inline constexpr int kBackgroundColourClass = 7;
 
 enum DistanceUnit : std::int32_t { kPixels = 0, kCentimetres = 1, kInches = 2 };
 enum AngleUnit : std::int32_t { kRadians = 0, kDegrees = 1, kSignedDegrees = 2 };
@@ -31,7 +33,12 @@ struct SketchPreferences {
     // One row per text category 0 to 5.
     std::array<MfsTextStyle, 6> textTypeStyles{};
     // Red, green and blue bytes, then a zero byte; one per colour class.
-    std::array<std::uint32_t, kColourClassCount> componentColors{};
+    // A sketch is white until the preferences give their colours.
+    std::array<std::uint32_t, kColourClassCount> componentColors = [] {
+        std::array<std::uint32_t, kColourClassCount> colours{};
+        colours[kBackgroundColourClass] = 0xFFFFFF;
+        return colours;
+    }();
     std::int32_t traceFade = 0;  // 0 keeps traces, 1 to kFastestTraceFade fades them
     std::int32_t colorChangeUpdatesObjects = 1;
     std::int32_t randomInteriorColors = 1;

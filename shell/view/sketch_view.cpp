@@ -395,7 +395,12 @@ void CVQDView::ensureOffscreenBuffer() {
     port_.memoryDC = memoryDC_.get();
     port_.bufferExtent = {0, 0, w, h};
     port_.pageRect = {-w, -h, 2 * w, 2 * h};
-    initContrastColors(&port_, 0xFFFFFF, kViewSecondColour);
+    // A new buffer keeps the sketch's own background and the colours that
+    // stand out from it.
+    Sketch* shown = sketch();
+    SketchServices* sketches = sketchServices();
+    initContrastColors(&port_, shown != nullptr && sketches != nullptr ? sketches->backgroundColor(shown) : 0xFFFFFFu,
+                       kViewSecondColour);
 }
 
 void CVQDView::showEvent(QShowEvent* event) {

@@ -16,6 +16,8 @@
 #include "actions/markers/angle_marker_kind.h"
 #include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
+#include "draw/port/color_utilities.h"
+#include "draw/view_services.h"
 #include "core/math_constants.h"
 #include "core/alerts/status_prompt.h"
 #include "interact/active_modes.h"
@@ -510,6 +512,39 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shade({(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2}) < 128, c.dark) << "what the commit made";
     }
+}
+
+// A sketch whose preferences give it a dark background keeps it in the view
+// when the window is resized (the view's buffer made anew), and the
+// eraser's frame over the open drawing is filled with it, not with white.
+TEST_F(MarkerToolTest, TheViewAndTheEraserFrameTakeTheSketchsBackground) {
+    const ColorRef dark = makeColorRef(20, 30, 40);
+    sketch->prefs.componentColors[kBackgroundColor] = dark;
+    ASSERT_NE(sketchServices(), nullptr);
+    EXPECT_EQ(sketchServices()->backgroundColor(sketch), dark);
+    window->resize(window->size() + QSize(40, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(view->port()->backgroundColor, dark);
+    const auto shade = [&](DPoint p) {
+        view->refresh(true);
+        const double ratio = view->viewport()->devicePixelRatioF();
+        const QPointF middle = (QPointF(viewPoint(p)) + QPointF(0.5, 0.5)) * ratio;
+        return qGray(view->backBuffer().pixel(int(middle.x()), int(middle.y())));
+    };
+    // A slanted stroke: the corner of its box below the left end is empty.
+    stroke({150, 200}, {350, 300});
+    ASSERT_TRUE(drawingOpen());
+    const DPoint corner{165, 290};
+    EXPECT_LT(shade(corner), 100) << "the sketch's background";
+    const DPoint from{300, 260};
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, viewPoint(from));
+    for (int step = 1; step <= 4; ++step)
+        moveTo(viewPoint({from.x, from.y + 5.0 * step}), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_FALSE(rectIsEmpty(strokeRecording().layerDirty));
+    EXPECT_LT(shade(corner), 100) << "inside the eraser's frame, mid-stroke";
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, viewPoint({from.x, from.y + 20}));
+    QApplication::processEvents();
+    commitDrawing();
 }
 
 // On a scaled screen the open drawing's ink is inked at the screen's

@@ -367,4 +367,35 @@ void sampleFunctionPlot(GObj* plot, GObj* const* parents) {
     plot->defined = 1;
 }
 
+bool samplePlotCopy(GObj* plot, std::int32_t count, std::vector<std::byte>& out) {
+    if (!isSampler(plot) || !isPlotConstruction(plot->constraint) || count < 2) {
+        return false;
+    }
+    GObj* parents[3] = {listPointer<GObj>(plot->parents, 0), listPointer<GObj>(plot->parents, 1),
+                        listPointer<GObj>(plot->parents, 2)};
+    SamplerData& data = samplerData(plot);
+    if (parents[0] == nullptr || coordinateSystemOf(plot, parents) == nullptr ||
+        data.sampleStride != kCurveSampleStride) {
+        return false;
+    }
+    std::vector<std::byte> fresh(static_cast<std::size_t>(count) * kCurveSampleStride);
+    // The plot's own record is borrowed for the sampling and given back.
+    const SamplerData kept = data;
+    const Rect16 screenBox = plot->screenBox;
+    const Rect16 extentBox = plot->extentBox;
+    const auto defined = plot->defined;
+    data.samples = fresh.data();
+    data.settings.sampleCount = count;
+    sampleFunctionPlot(plot, parents);
+    const bool made = plot->defined != 0;
+    data = kept;
+    plot->screenBox = screenBox;
+    plot->extentBox = extentBox;
+    plot->defined = defined;
+    if (made) {
+        out.swap(fresh);
+    }
+    return made;
+}
+
 }  // namespace trellion

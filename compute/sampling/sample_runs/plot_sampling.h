@@ -3,7 +3,9 @@
 // of the sample array and its own box.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/rect16.h"
 #include "model/objects/dpoint.h"
@@ -14,6 +16,11 @@ struct GObj;
 
 // The compute of FunctionPlot and the two parametric curve plots.
 void sampleFunctionPlot(GObj* plot, GObj* const* parents);
+
+// The plot sampled afresh at `count` samples over its domain into `out`,
+// for a drawing finer than the screen's; the plot keeps its own samples,
+// box and ends. False, and `out` left alone, when it cannot be sampled.
+bool samplePlotCopy(GObj* plot, std::int32_t count, std::vector<std::byte>& out);
 
 // The plot's point at domain value t, on this thread; false when undefined.
 bool plotPointAt(GObj* plot, double t, DPoint& point);
