@@ -11,17 +11,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <algorithm>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -454,6 +457,98 @@ TEST_F(CustomToolMenuWindowTest, TheChosenToolIsUsedByClickingItsGivensAndTheBut
     EXPECT_EQ(currentCustomTool(), sketch->document->tools[0].sketch);
     QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(currentToolId(), 1) << "past the last button: the first";
+}
+
+// Held on the Custom Tool button, moved onto a tool in the menu it opens and
+// let go there, the press chooses that tool however the window system
+// reports it: with the button down over the menu (X11); with no button once
+// the pointer was handed to the menu (a Wayland compositor: the menu took the
+// release for the end of a press it never saw and stayed open); or with the
+// moves and the release given to the pressed button. Let go where it was
+// pressed, the menu stays open and a click on the tool chooses it.
+TEST_F(CustomToolMenuWindowTest, AHeldPressLetGoOverAToolChoosesIt) {
+    createToolOne();
+    select({});
+    ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
+    const QPoint pressed(button->width() / 2, button->height() / 2);
+    enum class Delivery {
+        ButtonDownOverTheMenu,
+        NoButtonOverTheMenu,
+        ToThePressedButton,
+        ClickAfterwards
+    };
+    struct Case {
+        const char* what;
+        Delivery delivery;
+    };
+    for (const Case& c :
+         {Case{"the button down over the menu", Delivery::ButtonDownOverTheMenu},
+          Case{"no button reported over the menu", Delivery::NoButtonOverTheMenu},
+          Case{"moves and release given to the pressed button", Delivery::ToThePressedButton},
+          Case{"let go unmoved, then a click on the tool", Delivery::ClickAfterwards}}) {
+        SCOPED_TRACE(c.what);
+        selectDefaultTool();
+        ASSERT_NE(currentToolId(), 16);
+        bool shown = false;
+        bool openAfterRelease = false;
+        customToolPopupHooks().execMenu = [&](QMenu* menu, QPoint at) -> QAction* {
+            QTimer::singleShot(0, menu, [&, menu] {
+                shown = true;
+                QAction* tool = testing::findMenuItem(menu, QStringLiteral("Tool #1"));
+                QWindow* popup = menu->windowHandle();
+                if (tool == nullptr || popup == nullptr) {
+                    ADD_FAILURE() << "no Tool #1 in a shown menu";
+                    menu->close();
+                    return;
+                }
+                const QPoint item = menu->actionGeometry(tool).center();
+                const QPoint global = menu->mapToGlobal(item);
+                EXPECT_GT((global - button->mapToGlobal(pressed)).manhattanLength(),
+                          QApplication::startDragDistance());
+                switch (c.delivery) {
+                    case Delivery::ButtonDownOverTheMenu:
+                        QTest::mouseMove(popup, item - QPoint(4, 2));
+                        QTest::mouseMove(popup, item);
+                        QTest::mouseRelease(popup, Qt::LeftButton, {}, item);
+                        break;
+                    case Delivery::NoButtonOverTheMenu:
+                        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+                        QTest::mouseMove(popup, item - QPoint(4, 2));
+                        QTest::mouseMove(popup, item);
+                        QTest::mouseRelease(popup, Qt::LeftButton, {}, item);
+                        break;
+                    case Delivery::ToThePressedButton:
+                        QTest::mouseMove(button, button->mapFromGlobal(global - QPoint(4, 2)));
+                        QTest::mouseMove(button, button->mapFromGlobal(global));
+                        QTest::mouseRelease(button, Qt::LeftButton, {},
+                                            button->mapFromGlobal(global));
+                        break;
+                    case Delivery::ClickAfterwards:
+                        QTest::mouseRelease(button, Qt::LeftButton, {}, pressed);
+                        QApplication::processEvents();
+                        openAfterRelease = menu->isVisible();
+                        QTest::mouseClick(popup, Qt::LeftButton, {}, item);
+                        break;
+                }
+                QApplication::processEvents();
+                // Nothing chosen: the test fails rather than waits.
+                if (menu->isVisible())
+                    menu->close();
+            });
+            return menu->exec(at);
+        };
+        QCursor::setPos(button->mapToGlobal(pressed));
+        QTest::mousePress(button, Qt::LeftButton, {}, pressed);
+        testing::spinEventLoopUntil(
+            [&] { return shown && QApplication::activePopupWidget() == nullptr; }, 10000);
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        ASSERT_TRUE(shown) << "the held press opened the menu";
+        if (c.delivery == Delivery::ClickAfterwards) {
+            EXPECT_TRUE(openAfterRelease) << "the menu stays open";
+        }
+        EXPECT_EQ(currentToolId(), 16);
+        EXPECT_EQ(currentCustomTool(), sketch->document->tools[0].sketch);
+    }
 }
 
 TEST_F(CustomToolMenuWindowTest, AltAppliesToTheSelectionAndShiftOffersForgetToolFolder) {

@@ -8,9 +8,10 @@
 #include "commands/rows/command_entries.h"
 #include "model/update/command_groups.h"
 #include "shell/app/art.h"
-#include "shell/bars/toolbox/custom_tool_popup.h"
 #include "shell/app/string_group_text.h"
+#include "shell/bars/toolbox/custom_tool_popup.h"
 #include "shell/bars/toolbox/tool_group_strip.h"
+#include "shell/menus/held_press_menus.h"
 
 namespace trellion {
 
@@ -188,6 +189,8 @@ void VQDToolBar::openStrip(ToolboxButton* button) {
     const std::vector<ToolboxSlot> entries = palette_->entries();
     const ToolboxSlot& entry = entries[static_cast<std::size_t>(button->slot() - 1)];
     if (entry.tool == kCustomTool) {
+        // The press that opened the menu is still held: its release chooses.
+        HeldPressMenus held;
         openCustomToolMenu(button);
         return;
     }
