@@ -117,35 +117,44 @@ TEST_F(IteratePrintWindowTest, EachImageOfAPointIsPrintedWhereTheScreenShowsIt) 
     }
     view->refresh(true);
     const QImage screen = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    menuBarItem(QStringLiteral("&Print…"))->trigger();
-    QApplication::processEvents();
-    const QImage page = testing::pdfFirstPage(pdf, 96, dir.filePath(QStringLiteral("page")));
-    ASSERT_FALSE(page.isNull());
-    const Rect16 tile = printPageTile(view->printInfo(), sketch->printBounds, 1);
-    ASSERT_FALSE(tile.left == 0 && tile.top == 0) << "the page is not the sketch's own corner";
+    // A printer as fine as the screen and one finer: the page is read back
+    // at 96 dpi, where a pixel is a sketch unit whatever the printer's own.
+    for (const int dpi : {96, 300}) {
+        SCOPED_TRACE(::testing::Message() << "printed at " << dpi << " dpi");
+        testing::printWholePagesToPdf(pdf, dpi);
+        menuBarItem(QStringLiteral("&Print…"))->trigger();
+        QApplication::processEvents();
+        const QImage page = testing::pdfFirstPage(pdf, 96, dir.filePath(QStringLiteral("page")));
+        ASSERT_FALSE(page.isNull());
+        const Rect16 tile = printPageTile(view->printInfo(), sketch->printBounds, 1);
+        ASSERT_FALSE(tile.left == 0 && tile.top == 0) << "the page is not the sketch's own corner";
 
-    const double ratio = screen.devicePixelRatio();
-    for (const DPoint& dot : dots) {
-        const Point16 at{std::int16_t(std::lround(dot.x)), std::int16_t(std::lround(dot.y))};
-        const QPoint shown = sketchPointToViewPoint(view->mapping(), at);
-        EXPECT_TRUE(inkedNear(screen, (QPointF(shown) * ratio).toPoint(), ink)) << "on screen at " << dot.x << ", " << dot.y;
-        EXPECT_TRUE(inkedNear(page, QPoint(at.x - tile.left, at.y - tile.top), ink))
-            << "on the paper at " << dot.x << ", " << dot.y;
-    }
-    // Nothing of the dots' colour anywhere else on the paper: around every
-    // point of the sketch (the images and the three points) and nowhere else.
-    std::vector<DPoint> points = dots;
-    for (GObj* p : {a, b, c}) points.push_back(pointData(p).location);
-    int stray = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            if (!inkedNear(page, QPoint(x, y), ink)) continue;
-            bool near = false;
-            for (const DPoint& p : points)
-                near = near || std::hypot(p.x - tile.left - x, p.y - tile.top - y) < 8;
-            stray += near ? 0 : 1;
+        const double ratio = screen.devicePixelRatio();
+        for (const DPoint& dot : dots) {
+            const Point16 at{std::int16_t(std::lround(dot.x)), std::int16_t(std::lround(dot.y))};
+            const QPoint shown = sketchPointToViewPoint(view->mapping(), at);
+            EXPECT_TRUE(inkedNear(screen, (QPointF(shown) * ratio).toPoint(), ink))
+                << "on screen at " << dot.x << ", " << dot.y;
+            EXPECT_TRUE(inkedNear(page, QPoint(at.x - tile.left, at.y - tile.top), ink))
+                << "on the paper at " << dot.x << ", " << dot.y;
         }
-    EXPECT_EQ(stray, 0) << "pixels of the dots' colour away from every point";
+        // Nothing of the dots' colour anywhere else on the paper: around every
+        // point of the sketch (the images and the three points) and nowhere else.
+        std::vector<DPoint> points = dots;
+        for (GObj* p : {a, b, c})
+            points.push_back(pointData(p).location);
+        int stray = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                if (!inkedNear(page, QPoint(x, y), ink))
+                    continue;
+                bool near = false;
+                for (const DPoint& p : points)
+                    near = near || std::hypot(p.x - tile.left - x, p.y - tile.top - y) < 8;
+                stray += near ? 0 : 1;
+            }
+        EXPECT_EQ(stray, 0) << "pixels of the dots' colour away from every point";
+    }
 }
 
 }  // namespace
