@@ -364,7 +364,7 @@ void runIteration(IterationPass& pass) {
     }
     if (pass.depth > 0) {
         // Samplers in the chain share the budget among the images.
-        const SampleLoopScope loop(record.imageCount);
+        const SampleLoopScope loop(iterationImageCount(pass.maps, pass.depth));
         computeLevels(pass, 0);
     }
     if (pass.maps == 1) {
@@ -465,6 +465,13 @@ void computeIteration(GObj* map, GObj* const*) {
         pass.preImages = record.preImageCount;
         pass.maps = record.mapCount;
         pass.depth = record.depth;
+        // Inside another sampler's samples (a locus of a point the iteration
+        // moves) only the budget's share of the images is computed: fewer
+        // levels, the images and tables keeping their room.
+        const std::int32_t share = budgetedSampleCount(record.imageCount);
+        if (share < record.imageCount) {
+            pass.depth = std::min(pass.depth, deepestIterationDepth(record.mapCount, share));
+        }
         pass.first = firstPreImageIndex(map);
         pass.chainFrom = chainStartIndex(map);
         listChain(pass);

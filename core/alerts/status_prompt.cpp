@@ -10,6 +10,7 @@ namespace {
 const StatusPromptProvider* provider = nullptr;
 StatusPromptBuilder installedCallback = nullptr;
 void* installedContext = nullptr;
+const void* installedSubject = nullptr;
 bool dirty = true;
 char16_t* cachedText = nullptr;
 std::uint32_t changeCount = 0;
@@ -26,6 +27,7 @@ void markDirtyAndRefresh(int now) {
 
 void setStatusPrompt(const StatusPromptProvider* newProvider, int now) {
     ++changeCount;
+    installedSubject = nullptr;
     if (provider != nullptr && newProvider->callback == installedCallback &&
         newProvider->context == installedContext) {
         // Nothing to rebuild, but the newer record is the one its owner keeps
@@ -45,6 +47,7 @@ bool statusPromptIs(StatusPromptBuilder callback, const void* context) {
 
 void clearStatusPrompt(int now) {
     ++changeCount;
+    installedSubject = nullptr;
     if (provider != nullptr) {
         provider = nullptr;
         markDirtyAndRefresh(now);
@@ -69,7 +72,16 @@ int getStatusPrompt(const char16_t** text) {
     return rebuilt;
 }
 
+void setStatusPromptSubject(const void* subject) {
+    installedSubject = provider != nullptr ? subject : nullptr;
+}
+
+const void* statusPromptSubject() {
+    return installedSubject;
+}
+
 void invalidateStatusPrompt() {
+    installedSubject = nullptr;
     provider = nullptr;
     dirty = true;
 }

@@ -38,6 +38,12 @@ void clearStatusPrompt(int now);
 // was current.
 int getStatusPrompt(const char16_t** text);
 
+// What the installed prompt tells of when it tells of one sketch's work (the
+// sketch that was computed) rather than of the pointer or the selection;
+// null otherwise. Installing or clearing a prompt forgets it.
+void setStatusPromptSubject(const void* subject);
+const void* statusPromptSubject();
+
 // Drops the provider and marks the prompt dirty without refreshing.
 void invalidateStatusPrompt();
 void freeStatusPromptText();

@@ -83,8 +83,10 @@ void activateFrontSketch() {
         services.endActiveModesExcept(kKeepRunningMotions);
     }
     // What the status bar told of the sketch that was in front (the object
-    // under the pointer, its selection) is no word about this one.
-    if (gFront != gCurrent) {
+    // under the pointer, its selection) is no word about this one; what it
+    // tells of this one's work (a window that comes to the front after the
+    // work that opened it) stays.
+    if (gFront != gCurrent && (gCurrent == nullptr || statusPromptSubject() != gCurrent)) {
         clearStatusPrompt(0);
     }
     gFront = gCurrent;

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 #include "core/alerts/alert_presenter.h"
 #include "core/platform/support_files.h"
@@ -75,6 +77,26 @@
 namespace trellion {
 
 namespace {
+
+// A window added while the busy progress held the frame disabled did not
+// become the active one, and the frame coming back would bring the one
+// before it to the front: the document's window is made the active one once
+// the frame takes input again (looked at every 50 ms, for at most a minute).
+void activateWhenFrameTakesInput(QMdiArea* area, const CVQDAppDoc* document, int delayMs = 0, int triesLeft = 1200) {
+    QTimer::singleShot(delayMs, area, [area, document, triesLeft] {
+        if (!area->window()->isEnabled()) {
+            if (triesLeft > 0) activateWhenFrameTakesInput(area, document, 50, triesLeft - 1);
+            return;
+        }
+        for (QMdiSubWindow* window : area->subWindowList()) {
+            const auto* child = dynamic_cast<CChildFrame*>(window);
+            if (child != nullptr && child->document() == document) {
+                if (area->activeSubWindow() != window) area->setActiveSubWindow(window);
+                return;
+            }
+        }
+    });
+}
 
 // Tells the floating Motion Controller (its parent) that a watched bar
 // docked at the frame's foot, or the document area, showed, hid, moved or
@@ -525,10 +547,16 @@ void CVQDApp::frameCommand(int id) {
 }
 
 void CVQDApp::filesHandedOver(const QStringList& paths) {
-    for (const QString& path : paths) openDocumentFile(path);
+    // The frame comes back first, so that a long open shows its progress
+    // over it rather than alone over a minimised frame.
     frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);
     frame_->raise();
     frame_->activateWindow();
+    CVQDAppDoc* last = nullptr;
+    for (const QString& path : paths) {
+        if (CVQDAppDoc* opened = openDocumentFile(path)) last = opened;
+    }
+    if (last != nullptr) activateWhenFrameTakesInput(frame_->mdiArea(), last);
 }
 
 int CVQDApp::exitInstance() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/alerts/status_prompt.h"
 #include "core/listeners.h"
 #include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
@@ -153,6 +154,38 @@ TEST_F(SketchRecordTest, ActivatingStopsThePointerOfTheOldFrontSketch) {
     setCurrentSketch(nullptr);
     freeSketch(a);
     freeSketch(b);
+}
+
+// A prompt about the pointer or the selection goes when another sketch comes
+// to the front; one that tells of a sketch's work stays when that sketch
+// comes to the front, and goes when any other does.
+TEST_F(SketchRecordTest, ANewFrontSketchKeepsOnlyThePromptThatTellsOfIt) {
+    static const StatusPromptProvider prompt{
+        [](char16_t** text, const StatusPromptProvider*) { *text = nullptr; }, nullptr};
+    Sketch* a = newSketch(nullptr);
+    Sketch* b = newSketch(nullptr);
+    Sketch* c = newSketch(nullptr);
+    struct Case {
+        const Sketch* subject;
+        Sketch* next;
+        bool kept;
+    };
+    const Case cases[] = {{nullptr, b, false}, {b, b, true}, {a, b, false}, {c, b, false}};
+    for (const Case& k : cases) {
+        setCurrentSketch(a);
+        activateFrontSketch();
+        setStatusPrompt(&prompt, 0);
+        setStatusPromptSubject(k.subject);
+        setCurrentSketch(k.next);
+        activateFrontSketch();
+        EXPECT_EQ(statusPromptIs(prompt.callback, nullptr), k.kept) << (k.subject == b);
+        clearStatusPrompt(0);
+        EXPECT_EQ(statusPromptSubject(), nullptr);
+    }
+    setCurrentSketch(nullptr);
+    freeSketch(a);
+    freeSketch(b);
+    freeSketch(c);
 }
 
 using SketchContentTest = SketchTest;

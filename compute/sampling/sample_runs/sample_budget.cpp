@@ -9,6 +9,7 @@
 #include "core/alerts/status_prompt.h"
 #include "core/text/string_groups.h"
 #include "core/text/wide_text.h"
+#include "model/sketch/current_sketch.h"
 
 namespace trellion {
 
@@ -23,6 +24,8 @@ struct WorkState {
     std::int64_t evaluations = 0;
     std::int64_t nextStep = kEvaluationsPerProgressStep;
     bool coarsened = false;
+    // The sketch computed when a sampler was coarsened: what the notice tells of.
+    const Sketch* coarsenedSketch = nullptr;
     bool stopped = false;
     bool progressOpen = false;
     // While the busy progress runs events, the work cannot end.
@@ -73,6 +76,7 @@ std::int32_t budgetedSampleCount(std::int32_t wanted) {
         return wanted;
     }
     work.coarsened = true;
+    work.coarsenedSketch = currentSketch();
     return std::max(kLeastBudgetedSamples, static_cast<std::int32_t>(share));
 }
 
@@ -120,6 +124,7 @@ SamplingWork endSamplingWork() {
     }
     if (done.coarsened) {
         setStatusPrompt(&coarsenedProvider, 0);
+        setStatusPromptSubject(work.coarsenedSketch);
     }
     work = WorkState{};
     return done;

@@ -12,6 +12,7 @@
 #include "core/alerts/status_prompt.h"
 #include "model/kinds/kind_data.h"
 #include "support/family_of_loci.h"
+#include "support/nested_samplings.h"
 #include "support/replaying_undo.h"
 
 namespace trellion::testing {
@@ -102,6 +103,54 @@ TEST_F(SampleBudgetTest, AnUndoListReplayThatResamplesALocusOfALocusStaysWithinT
     EXPECT_LE(endSamplingWork().evaluations, allowedFor(f));
     EXPECT_TRUE(f.outer->defined);
     undo.releaseAll();
+}
+
+// A locus of the point an iteration ends at runs the iteration's levels in
+// each of its samples: the iteration inside takes the budget's share of its
+// levels, and once out of the locus it has all of them again.
+TEST_F(SampleBudgetTest, AnIterationInsideALocusTakesOnlyItsShareOfLevels) {
+    constexpr std::int32_t kDepth = 1000;
+    constexpr std::int32_t kSamples = 5000;
+    const IteratedLocus f = buildLocusOfIteration(kDepth, kSamples);
+    ASSERT_NE(f.locus, nullptr);
+    endSamplingWork();
+    clearStatusPrompt(0);
+    recomputeGObj(f.locus, nullptr, false);
+    const SamplingWork work = endSamplingWork();
+    // The product would be five million; the locus's own samples and the
+    // iteration put back at its full depth come on top of the budget.
+    EXPECT_LE(work.evaluations, kSampleEvaluationBudget + kSamples + kDepth);
+    EXPECT_TRUE(work.coarsened);
+    EXPECT_FALSE(statusText().empty());
+    EXPECT_TRUE(f.locus->defined);
+    EXPECT_EQ(definedSamples(f.locus), kSamples);
+    EXPECT_EQ(mapRecord(f.map).depth, kDepth);
+    recomputeGObj(f.map, nullptr, false);
+    EXPECT_EQ(samplingWorkSoFar().evaluations, kDepth);
+    EXPECT_EQ(iterateImageRecord(listPointer<GObj>(f.terminal->parents, 0)).written, kDepth);
+}
+
+// An iteration of a family of loci samples the outer locus again at each
+// level and the inner one in each of those samples: a hundred million
+// evaluations at these counts, held to the budget with every level recorded.
+TEST_F(SampleBudgetTest, AnIterationOfAFamilyOfLociStaysWithinTheBudget) {
+    constexpr std::int32_t kDepth = 100;
+    const IteratedFamily f = buildIteratedFamily(kDepth, 1000, 1000);
+    ASSERT_NE(f.map, nullptr);
+    GObj* farEnd = iterateImageOf(f.map, f.family.traced);
+    ASSERT_NE(farEnd, nullptr);
+    endSamplingWork();
+    recomputeDependents(f.map);
+    const SamplingWork work = endSamplingWork();
+    // The images' samplings share one budget; the loci themselves, put back
+    // as they were, come on top once each.
+    EXPECT_LE(work.evaluations, kSampleEvaluationBudget + kDepth + allowedFor(f.family));
+    EXPECT_TRUE(work.coarsened);
+    EXPECT_TRUE(f.map->defined);
+    EXPECT_EQ(mapRecord(f.map).depth, kDepth);
+    EXPECT_EQ(iterateImageRecord(farEnd).written, kDepth);
+    // The inner locus is put back with all of its samples.
+    EXPECT_EQ(definedSamples(f.family.inner), 1000);
 }
 
 int stops = 0;

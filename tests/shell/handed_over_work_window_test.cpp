@@ -1,0 +1,119 @@
+// A document handed over to the running copy (a second start with a file,
+// as a file manager's double-click does) while its frame is minimised, long
+// enough for the busy progress to show: its window comes to the front and
+// the status bar says its inner loci were sampled more coarsely.
+#include <gtest/gtest.h>
+
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "compute/compute_services.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
+#include "core/alerts/status_prompt.h"
+#include "model/sketch/current_sketch.h"
+#include "shell/app/startup/instance_handover.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/documents/vqd_doc_manager.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell_test_support.h"
+#include "support/family_of_loci.h"
+
+namespace trellion {
+namespace {
+
+QString handedOverStatusText() {
+    const char16_t* text = nullptr;
+    getStatusPrompt(&text);
+    return text != nullptr ? QString::fromUtf16(text) : QString();
+}
+
+// The clock moves 100 ms a step, so the busy progress shows during the work.
+testing::ManualClock* handOverClock = nullptr;
+int (*handOverShellStep)() = nullptr;
+int handOverSteps = 0;
+int handOverStepping() {
+    handOverClock->advance(100);
+    ++handOverSteps;
+    return handOverShellStep();
+}
+
+using HandedOverWorkWindowTest = testing::ProgramTest;
+
+TEST_F(HandedOverWorkWindowTest, AHandedOverFamilyOfLociComesToTheFrontAndSaysItWasSampledMoreCoarsely) {
+    // The family saved and closed; another document in front.
+    const QString path = dir.filePath(QStringLiteral("family.vqd"));
+    {
+        const PlacedDocument made = newPlacedDocument();
+        ASSERT_NE(made.sketch, nullptr);
+        CurrentSketchScope scope(made.sketch);
+        ASSERT_NE(testing::buildFamilyOfLoci(250000, 250000).outer, nullptr);
+        CVQDAppDoc* document = made.window->document();
+        ASSERT_TRUE(document->onSaveDocument(path));
+        ASSERT_TRUE(app->documents()->closeDocument(document));
+    }
+    const PlacedDocument other = newActiveDocument();
+    ASSERT_NE(other.sketch, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(frontSketch(), other.sketch);
+    frame->showMinimized();
+    QApplication::processEvents();
+    endSamplingWork();
+    clearStatusPrompt(0);
+
+    handOverClock = &clock;
+    handOverShellStep = computeServices().stepSamplingProgress;
+    ASSERT_NE(handOverShellStep, nullptr);
+    ComputeServices services = computeServices();
+    services.stepSamplingProgress = handOverStepping;
+    setComputeServices(services);
+    // A second start hands the file over through the running copy's socket.
+    QLocalSocket sender;
+    sender.connectToServer(name);
+    ASSERT_TRUE(sender.waitForConnected(2000));
+    sender.write(encodeHandOver({path}));
+    sender.flush();
+    testing::spinEventLoopUntil([&] { return sender.bytesAvailable() > 0; });
+    char answer = 0;
+    ASSERT_TRUE(sender.getChar(&answer));
+    ASSERT_EQ(answer, kHandOverAcknowledged);
+    sender.putChar(kHandOverConfirmed);
+    sender.flush();
+    // The window of the open document read from the file (a closed
+    // document's window may linger until its deletion is delivered).
+    const auto handedOver = [&]() -> CChildFrame* {
+        for (const auto& document : app->documents()->documents()) {
+            if (document->pathName() != path) continue;
+            for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+                auto* child = dynamic_cast<CChildFrame*>(window);
+                if (child != nullptr && child->document() == document.get()) return child;
+            }
+        }
+        return nullptr;
+    };
+    testing::spinEventLoopUntil([&] { return handedOver() != nullptr; });
+    services.stepSamplingProgress = handOverShellStep;
+    setComputeServices(services);
+    CChildFrame* opened = handedOver();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_GT(handOverSteps, 10) << "the busy progress showed";
+    EXPECT_FALSE(frame->isMinimized());
+
+    // Once the work has ended and the frame is back, the handed-over document
+    // is the one in front and the status bar tells of its work.
+    testing::spinEventLoopUntil([&] {
+        return frame->isEnabled() && frame->mdiArea()->activeSubWindow() == opened &&
+               frontSketch() == opened->document()->sketch() && !handedOverStatusText().isEmpty();
+    });
+    QApplication::setActiveWindow(frame);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), opened);
+    EXPECT_EQ(frontSketch(), opened->document()->sketch());
+    EXPECT_EQ(handedOverStatusText(),
+              QStringLiteral("Loci inside other loci were sampled more coarsely, to keep the work within bounds."));
+}
+
+}  // namespace
+}  // namespace trellion
