@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 #include "core/alerts/alert_presenter.h"
 #include "core/platform/support_files.h"
@@ -525,6 +526,14 @@ void CVQDApp::frameCommand(int id) {
 }
 
 void CVQDApp::filesHandedOver(const QStringList& paths) {
+    // A hand-over that arrives while the engine is in the middle of an
+    // operation (its busy window lets events through) waits for it to end:
+    // opening then would change the engine's state under the operation.
+    if (shellState().engineUpdateGuard != 0) {
+        constexpr int kRetryMs = 100;
+        QTimer::singleShot(kRetryMs, frame_.get(), [this, paths] { filesHandedOver(paths); });
+        return;
+    }
     for (const QString& path : paths) openDocumentFile(path);
     frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);
     frame_->raise();

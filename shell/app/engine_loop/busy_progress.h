@@ -21,7 +21,8 @@ namespace trellion {
 
 class DelayDialog : public QDialog {
   public:
-    DelayDialog(QWidget* parent, const QString& text, int range, bool cancel);
+    // `note`, when given, says under the text what stopping does.
+    DelayDialog(QWidget* parent, const QString& text, int range, bool cancel, const QString& note = {});
     QProgressBar* progress() const { return progress_; }
     QPushButton* cancelButton() const { return cancel_; }
     // Cancel and Escape: the operation is asked to stop, the dialog stays.
