@@ -547,6 +547,14 @@ void CVQDApp::frameCommand(int id) {
 }
 
 void CVQDApp::filesHandedOver(const QStringList& paths) {
+    // A hand-over that arrives while the engine is in the middle of an
+    // operation (its busy window lets events through) waits for it to end:
+    // opening then would change the engine's state under the operation.
+    if (shellState().engineUpdateGuard != 0) {
+        constexpr int kRetryMs = 100;
+        QTimer::singleShot(kRetryMs, frame_.get(), [this, paths] { filesHandedOver(paths); });
+        return;
+    }
     // The frame comes back first, so that a long open shows its progress
     // over it rather than alone over a minimised frame.
     frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);

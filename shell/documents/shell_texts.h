@@ -46,4 +46,10 @@ inline const QString kCompatibilityFilter =
 inline const QString kWebPageFilter = QStringLiteral("HTML/Trellet Document (*.htm)");
 inline const QString kPictureFilter = QStringLiteral("Enhanced Metafile (*.emf)");
 
+// Under "Computing…" in the busy window: what Cancel and Escape do to long
+// computing, which runs on one document while the others wait untouched.
+inline const QString kComputingStopNote =
+    QStringLiteral("Cancel or Esc stops the computing. Objects not computed yet stay undefined until "
+                   "they change again; an Undo or Redo is taken back. Other documents are not changed.");
+
 }  // namespace trellion::shell_texts

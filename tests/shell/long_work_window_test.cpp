@@ -1,13 +1,16 @@
 // Long sampling work in the program's window: a family of loci (a locus of
 // a locus) at the largest sample counts opens within the sampling budget,
-// and Escape during a long recompute stops it, leaving every open document
-// intact and the undo list as it was.
+// and Escape during a long recompute or a handed-over open stops it, before
+// its window shows or after, leaving every open document intact and the
+// undo list as it was.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <functional>
 
 #include "compute/compute_services.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
@@ -18,7 +21,10 @@
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "shell/app/shell_state.h"
+#include "shell/app/startup/single_instance.h"
 #include "shell/app/vqd_app.h"
+#include "shell/documents/shell_texts.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
 #include "shell/frames/child_frame.h"
@@ -44,10 +50,68 @@ QString statusText() {
     return text != nullptr ? QString::fromUtf16(text) : QString();
 }
 
+// The document's bytes as a save writes them; the document stays as modified
+// as it was.
 QByteArray savedBytes(CVQDAppDoc* document, const QString& path) {
-    if (isErrorCode(saveDocumentToPath(document->record(), path.toStdU16String(), kSaveDocument))) return {};
+    const bool modified = document->isModified();
+    const VqdErrTag code = saveDocumentToPath(document->record(), path.toStdU16String(), kSaveDocument);
+    document->setModified(modified);
+    if (isErrorCode(code)) return {};
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The shell's own progress step, driven through the test's clock moving a
+// fixed time a step; `eachStep` acts between two steps, as a user would.
+struct SteppedProgress {
+    testing::ManualClock* clock = nullptr;
+    int stepMs = 100;
+    std::function<void(int step)> eachStep;
+    int steps = 0;
+    // The step at which the shell's step said to stop.
+    int stoppedAt = -1;
+    int (*shellStep)() = nullptr;
+};
+
+SteppedProgress* stepped = nullptr;
+
+int steppingProgress() {
+    stepped->clock->advance(stepped->stepMs);
+    if (stepped->eachStep) stepped->eachStep(stepped->steps);
+    const int goOn = stepped->shellStep();
+    if (goOn == 0 && stepped->stoppedAt < 0) stepped->stoppedAt = stepped->steps;
+    ++stepped->steps;
+    return goOn;
+}
+
+class SteppedProgressScope {
+  public:
+    explicit SteppedProgressScope(SteppedProgress* progress) {
+        progress->shellStep = computeServices().stepSamplingProgress;
+        stepped = progress;
+        ComputeServices services = computeServices();
+        services.stepSamplingProgress = steppingProgress;
+        setComputeServices(services);
+    }
+    ~SteppedProgressScope() {
+        ComputeServices services = computeServices();
+        services.stepSamplingProgress = stepped->shellStep;
+        setComputeServices(services);
+        stepped = nullptr;
+    }
+    SteppedProgressScope(const SteppedProgressScope&) = delete;
+    SteppedProgressScope& operator=(const SteppedProgressScope&) = delete;
+};
+
+QWidget* shownProgressWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("DelayDialog") && widget->isVisible()) return widget;
+    return nullptr;
+}
+
+// Escape as the window system gives it: to the window with the focus.
+void pressEscape(QWidget* window) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
 }
 
 class LongWorkWindowTest : public testing::ProgramTest {
@@ -61,6 +125,65 @@ class LongWorkWindowTest : public testing::ProgramTest {
         CurrentSketchScope scope(placed->sketch);
         return testing::buildFamilyOfLoci(inner, outer, outerUndoable);
     }
+
+    // A document with an edit not saved, and the family with its outer locus
+    // taken away by Undo, so that Redo computes it again.
+    void prepareRedo() {
+        other = newPlacedDocument();
+        ASSERT_NE(other.sketch, nullptr);
+        {
+            CurrentSketchScope scope(other.sketch);
+            testing::constructInSketch(constraint::Segment,
+                                       {testing::freePointInSketch(40, 40), testing::freePointInSketch(90, 70)});
+        }
+        otherDocument = other.window->document();
+        before = savedBytes(otherDocument, dir.filePath(QStringLiteral("before.vqd")));
+        ASSERT_FALSE(before.isEmpty());
+
+        const testing::FamilyOfLoci family = newFamilyDocument(20000, 200, &placed, true);
+        ASSERT_NE(family.outer, nullptr);
+        ASSERT_EQ(lociOf(placed.sketch).size(), 2u);
+        QAction* undo = nullptr;
+        testing::spinEventLoopUntil([&] {
+            undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+            return undo != nullptr && undo->isEnabled();
+        });
+        ASSERT_TRUE(undo != nullptr && undo->isEnabled());
+        undo->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(lociOf(placed.sketch).size(), 1u);
+        current = placed.sketch->undoList[0];
+        redoing = placed.sketch->undoList[1];
+        ASSERT_NE(redoing, nullptr);
+    }
+
+    // Redo through the menu; the work it did.
+    SamplingWork redo() {
+        QAction* item = testing::menuItemStartingWith(frame, QStringLiteral("&Redo"));
+        EXPECT_TRUE(item != nullptr && item->isEnabled());
+        if (item == nullptr) return {};
+        item->trigger();
+        return samplingWorkSoFar();
+    }
+
+    // The undo list as if Redo had not been chosen; the other document as it was.
+    void expectRedoTakenBack() {
+        EXPECT_EQ(lociOf(placed.sketch).size(), 1u);
+        EXPECT_EQ(placed.sketch->undoList[0], current);
+        EXPECT_EQ(placed.sketch->undoList[1], redoing);
+        EXPECT_EQ(savedBytes(otherDocument, dir.filePath(QStringLiteral("after.vqd"))), before);
+        // Back in the event loop the progress closes and the stop is forgotten.
+        testing::spinEventLoopUntil([] { return !samplingWorkStopped(); });
+        EXPECT_EQ(shownProgressWindow(), nullptr);
+        EXPECT_TRUE(frame->isEnabled());
+    }
+
+    PlacedDocument other;
+    CVQDAppDoc* otherDocument = nullptr;
+    QByteArray before;
+    PlacedDocument placed;
+    UndoRecord* current = nullptr;
+    UndoRecord* redoing = nullptr;
 };
 
 TEST_F(LongWorkWindowTest, AFamilyOfLociAtTheLargestCountsOpensWithinTheBudget) {
@@ -89,29 +212,73 @@ TEST_F(LongWorkWindowTest, AFamilyOfLociAtTheLargestCountsOpensWithinTheBudget) 
     EXPECT_EQ(statusText(), QStringLiteral("Loci inside other loci were sampled more coarsely, to keep the work within bounds."));
 }
 
-// The shell's own progress step, driven through a clock that moves 100 ms a
-// step; Escape goes to the progress window once it shows, as a user's key would.
-testing::ManualClock* steppedClock = nullptr;
-int (*shellStep)() = nullptr;
-bool progressShown = false;
-std::int64_t escapedAt = -1;
-
-int steppingProgress() {
-    steppedClock->advance(100);
-    if (escapedAt < 0) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QLatin1String("DelayDialog") && widget->isVisible()) {
-                progressShown = true;
-                escapedAt = samplingWorkSoFar().evaluations;
-                QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            }
-        }
+TEST_F(LongWorkWindowTest, EscapeStopsALongRedoAndLeavesEveryDocumentAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(prepareRedo());
+    // Redo, long enough for the progress window, and Escape in it.
+    bool progressShown = false;
+    std::int64_t escapedAt = -1;
+    SteppedProgress progress{.clock = &clock, .stepMs = 100, .eachStep = [&](int) {
+        QWidget* window = shownProgressWindow();
+        if (escapedAt >= 0 || window == nullptr) return;
+        progressShown = true;
+        escapedAt = samplingWorkSoFar().evaluations;
+        pressEscape(window);
+    }};
+    SamplingWork stopped;
+    {
+        const SteppedProgressScope scope(&progress);
+        stopped = redo();
     }
-    return shellStep();
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(stopped.stopped);
+    // The work ended at the step that read the key.
+    ASSERT_GE(escapedAt, 0);
+    EXPECT_LE(stopped.evaluations - escapedAt, 2 * kEvaluationsPerProgressStep);
+    expectRedoTakenBack();
+
+    // A later Redo computes it all again.
+    redo();
+    QApplication::processEvents();
+    const std::vector<GObj*> loci = lociOf(placed.sketch);
+    ASSERT_EQ(loci.size(), 2u);
+    for (GObj* each : loci) EXPECT_TRUE(each->defined);
+    EXPECT_TRUE(otherDocument->onSaveDocument(dir.filePath(QStringLiteral("other.vqd"))));
 }
 
-TEST_F(LongWorkWindowTest, EscapeStopsALongRedoAndLeavesEveryDocumentAsItWas) {
-    // A document with an edit not saved.
+TEST_F(LongWorkWindowTest, EscapeBeforeTheProgressWindowShowsStopsAtTheNextLook) {
+    ASSERT_NO_FATAL_FAILURE(prepareRedo());
+    // Pressed before the wait cursor (60 ms of work) and with the wait cursor
+    // before the window (700 ms), each time on a Redo of its own: the work
+    // stops within a few steps of 30 ms, the window never showing.
+    for (const int pressedAtMs : {60, 700}) {
+        SCOPED_TRACE(pressedAtMs);
+        bool progressShown = false;
+        std::int64_t escapedAt = -1;
+        SteppedProgress progress{.clock = &clock, .stepMs = 30, .eachStep = [&](int step) {
+            if (shownProgressWindow() != nullptr) progressShown = true;
+            if (escapedAt >= 0 || (step + 1) * 30 < pressedAtMs) return;
+            escapedAt = samplingWorkSoFar().evaluations;
+            pressEscape(frame);
+        }};
+        SamplingWork stopped;
+        {
+            const SteppedProgressScope scope(&progress);
+            stopped = redo();
+        }
+        ASSERT_GE(escapedAt, 0);
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_FALSE(progressShown);
+        EXPECT_LE(progress.stoppedAt - pressedAtMs / 30, 1);
+        EXPECT_LE(stopped.evaluations - escapedAt, 3 * kEvaluationsPerProgressStep);
+        expectRedoTakenBack();
+    }
+}
+
+// The family handed over to the running copy, as a second start does, while
+// another document holds an unsaved edit: a second hand-over that comes while
+// the first one's computing runs waits for it to end, Escape stops the
+// computing, and the other document is left as it was, its Save working.
+TEST_F(LongWorkWindowTest, AHandedOverOpenStopsWithTheOtherDocumentsUntouched) {
     const PlacedDocument other = newPlacedDocument();
     ASSERT_NE(other.sketch, nullptr);
     {
@@ -120,66 +287,69 @@ TEST_F(LongWorkWindowTest, EscapeStopsALongRedoAndLeavesEveryDocumentAsItWas) {
                                    {testing::freePointInSketch(40, 40), testing::freePointInSketch(90, 70)});
     }
     CVQDAppDoc* otherDocument = other.window->document();
-    const QByteArray before = savedBytes(otherDocument, dir.filePath(QStringLiteral("before.vqd")));
+    otherDocument->setModified(true);
+    const QString smallPath = dir.filePath(QStringLiteral("small.vqd"));
+    const QByteArray before = savedBytes(otherDocument, smallPath);
     ASSERT_FALSE(before.isEmpty());
 
-    // The family, its outer locus on the undo list, taken away by Undo.
-    PlacedDocument placed;
-    const testing::FamilyOfLoci family = newFamilyDocument(20000, 200, &placed, true);
-    ASSERT_NE(family.outer, nullptr);
-    ASSERT_EQ(lociOf(placed.sketch).size(), 2u);
-    QAction* undo = nullptr;
-    testing::spinEventLoopUntil([&] {
-        undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
-        return undo != nullptr && undo->isEnabled();
-    });
-    ASSERT_TRUE(undo != nullptr && undo->isEnabled());
-    undo->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(lociOf(placed.sketch).size(), 1u);
-    UndoRecord* const current = placed.sketch->undoList[0];
-    UndoRecord* const redoing = placed.sketch->undoList[1];
-    ASSERT_NE(redoing, nullptr);
+    PlacedDocument made;
+    ASSERT_NE(newFamilyDocument(kLargest, kLargest, &made).outer, nullptr);
+    const QString familyPath = dir.filePath(QStringLiteral("family.vqd"));
+    CVQDAppDoc* family = made.window->document();
+    ASSERT_TRUE(family->onSaveDocument(familyPath));
+    ASSERT_TRUE(app->documents()->closeDocument(family));
+    endSamplingWork();
+    const std::size_t open = app->documents()->documents().size();
 
-    // Redo, long enough for the progress window, and Escape in it.
-    steppedClock = &clock;
-    shellStep = computeServices().stepSamplingProgress;
-    ASSERT_NE(shellStep, nullptr);
-    ComputeServices services = computeServices();
-    services.stepSamplingProgress = steppingProgress;
-    setComputeServices(services);
-    QAction* redo = testing::menuItemStartingWith(frame, QStringLiteral("&Redo"));
-    ASSERT_TRUE(redo != nullptr && redo->isEnabled());
-    redo->trigger();
-    const SamplingWork stopped = samplingWorkSoFar();
-    services.stepSamplingProgress = shellStep;
-    setComputeServices(services);
-    EXPECT_TRUE(progressShown);
-    EXPECT_TRUE(stopped.stopped);
-    // The work ended at the step that read the key.
-    ASSERT_GE(escapedAt, 0);
-    EXPECT_LE(stopped.evaluations - escapedAt, 2 * kEvaluationsPerProgressStep);
+    // At the step that shows the window a second start hands the small
+    // document over, its message read while the window lets events through;
+    // three steps later the user presses Escape.
+    QString note;
+    int shownAt = -1;
+    bool openedMeanwhile = false;
+    SingleInstance::HandOver second = SingleInstance::HandOver::NoAnswer;
+    SteppedProgress progress{.clock = &clock, .stepMs = 100, .eachStep = [&](int step) {
+        if (app->documents()->documents().size() != open) openedMeanwhile = true;
+        QWidget* window = shownProgressWindow();
+        if (window == nullptr) return;
+        if (shownAt < 0) {
+            shownAt = step;
+            if (const auto* label = window->findChild<QLabel*>(QStringLiteral("note"))) note = label->text();
+            ShellState& shell = shellState();
+            const int guard = shell.engineUpdateGuard;
+            shell.engineUpdateGuard = 1;
+            second = SingleInstance(name).handOver({smallPath});
+            shell.engineUpdateGuard = guard;
+        } else if (step == shownAt + 3) {
+            pressEscape(window);
+        }
+    }};
+    {
+        const SteppedProgressScope scope(&progress);
+        ASSERT_EQ(SingleInstance(name).handOver({familyPath}), SingleInstance::HandOver::Taken);
+        testing::spinEventLoopUntil([&] { return app->documents()->documents().size() > open; });
+    }
+    ASSERT_GE(shownAt, 0) << "the open was long enough for the window";
+    EXPECT_EQ(second, SingleInstance::HandOver::Taken) << "the running copy answered while it computed";
+    EXPECT_FALSE(openedMeanwhile) << "nothing opened in the middle of the open";
+    EXPECT_EQ(note, shell_texts::kComputingStopNote);
+    EXPECT_EQ(progress.stoppedAt, shownAt + 3) << "stopped at the step that read the key";
 
-    // The undo list as if Redo had not been chosen; the other document as it was.
-    EXPECT_EQ(lociOf(placed.sketch).size(), 1u);
-    EXPECT_EQ(placed.sketch->undoList[0], current);
-    EXPECT_EQ(placed.sketch->undoList[1], redoing);
+    // The family is open, what was not computed left undefined; the other
+    // document keeps its edit unsaved, and its Save writes what it held.
+    ASSERT_EQ(app->documents()->documents().size(), open + 1);
+    EXPECT_TRUE(otherDocument->isModified());
     EXPECT_EQ(savedBytes(otherDocument, dir.filePath(QStringLiteral("after.vqd"))), before);
-    // Back in the event loop the progress closes and the stop is forgotten.
-    testing::spinEventLoopUntil([] { return !samplingWorkStopped(); });
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_FALSE(widget->objectName() == QLatin1String("DelayDialog") && widget->isVisible());
+    // The second hand-over opens once the first has ended.
+    testing::spinEventLoopUntil([&] { return app->documents()->documents().size() == open + 2; });
+    EXPECT_EQ(app->documents()->documents().size(), open + 2);
     EXPECT_TRUE(frame->isEnabled());
-
-    // A later Redo computes it all again.
-    redo = testing::menuItemStartingWith(frame, QStringLiteral("&Redo"));
-    ASSERT_TRUE(redo != nullptr && redo->isEnabled());
-    redo->trigger();
-    QApplication::processEvents();
-    const std::vector<GObj*> loci = lociOf(placed.sketch);
-    ASSERT_EQ(loci.size(), 2u);
-    for (GObj* each : loci) EXPECT_TRUE(each->defined);
-    EXPECT_TRUE(otherDocument->onSaveDocument(dir.filePath(QStringLiteral("other.vqd"))));
+    const QString otherPath = dir.filePath(QStringLiteral("other.vqd"));
+    ASSERT_TRUE(otherDocument->onSaveDocument(otherPath));
+    EXPECT_FALSE(otherDocument->isModified());
+    QFile saved(otherPath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 #include "core/text/string_groups.h"
@@ -15,7 +17,9 @@
 #include "document/files/busy_period.h"
 #include "document/open_document/document_record.h"
 #include "document/online/remote_download.h"
+#include "shell/app/engine_loop/input_polling.h"
 #include "shell/app/shell_state.h"
+#include "shell/documents/shell_texts.h"
 
 namespace trellion {
 
@@ -23,6 +27,10 @@ namespace {
 
 constexpr int kBusyCursorMs = 500;
 constexpr int kDelayDialogMs = 1000;
+// Before its window shows, long computing looks for Escape at the first
+// progress step this long after the last look: soon enough for a user,
+// seldom enough to cost nothing.
+constexpr int kEscapeLookMs = 25;
 
 QWidget* mainWindow = nullptr;
 // The one period the document layer runs at a time.
@@ -53,6 +61,30 @@ class SamplingInputFilter : public QObject {
 };
 
 SamplingInputFilter* samplingInput = nullptr;
+TimeValue escapeLookedAt = 0;
+
+// An Escape pressed before the window shows stops the work too: the waiting
+// events are looked through with the engine kept out, the press taken and
+// every other key or click kept until the operation ends.
+void lookForEscape(BusyRecord* record) {
+    if (record->dialog != nullptr || qApp == nullptr) return;
+    if (!deadlinePassed(addMillisToTime(escapeLookedAt, kEscapeLookMs))) return;
+    escapeLookedAt = timeNow();
+    ShellState& shell = shellState();
+    const int guard = shell.engineUpdateGuard;
+    shell.engineUpdateGuard = 1;
+    if (takeWaitingEscape()) shell.busyKeepGoing = 0;
+    shell.engineUpdateGuard = guard;
+}
+
+// What the title needs of the window's width: its text in the title bar's
+// font (bold, as window managers draw it) and room for the bar's buttons.
+int titleBarWidth(const QWidget* window, const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int button = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * button;
+}
 
 bool elapsed(const BusyRecord* record, int ms) {
     return deadlinePassed(addMillisToTime(record->start, ms));
@@ -78,8 +110,8 @@ void setWaitCursor(BusyRecord* record, bool on) {
         QApplication::restoreOverrideCursor();
 }
 
-DelayDialog* openDelayDialog(const QString& text, int range, bool cancel) {
-    auto* dialog = new DelayDialog(mainWindow, text, range, cancel);
+DelayDialog* openDelayDialog(const QString& text, int range, bool cancel, const QString& note) {
+    auto* dialog = new DelayDialog(mainWindow, text, range, cancel, note);
     dialog->show();
     if (mainWindow) mainWindow->setEnabled(false);
     dialog->setEnabled(true);
@@ -99,7 +131,7 @@ void advanceDelayDialog(int position, DelayDialog* dialog) {
 
 }  // namespace
 
-DelayDialog::DelayDialog(QWidget* parent, const QString& text, int range, bool cancel)
+DelayDialog::DelayDialog(QWidget* parent, const QString& text, int range, bool cancel, const QString& note)
     : QDialog(parent), progress_(new QProgressBar(this)), cancel_(new QPushButton(tr("Cancel"), this)),
       cancelOffered_(cancel) {
     setObjectName(QStringLiteral("DelayDialog"));
@@ -109,6 +141,12 @@ DelayDialog::DelayDialog(QWidget* parent, const QString& text, int range, bool c
     auto* caption = new QLabel(text, this);
     caption->setObjectName(QStringLiteral("text"));
     layout->addWidget(caption);
+    if (!note.isEmpty()) {
+        auto* said = new QLabel(note, this);
+        said->setObjectName(QStringLiteral("note"));
+        said->setWordWrap(true);
+        layout->addWidget(said);
+    }
     progress_->setObjectName(QStringLiteral("progress"));
     layout->addWidget(progress_);
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);
@@ -123,7 +161,11 @@ DelayDialog::DelayDialog(QWidget* parent, const QString& text, int range, bool c
         setWindowFlag(Qt::WindowSystemMenuHint, false);
         setWindowFlag(Qt::WindowCloseButtonHint, false);
     }
-    // The layout closes up where the hidden bar and button were.
+    // Wide enough for the title at every scale, and for a note to wrap in
+    // a few lines; the layout closes up where the hidden bar and button were.
+    int width = titleBarWidth(this, text);
+    if (!note.isEmpty()) width = std::max(width, fontMetrics().averageCharWidth() * 48);
+    setMinimumWidth(std::max(width, layout->minimumSize().width()));
     adjustSize();
 }
 
@@ -149,7 +191,8 @@ int stepBusyProgress(BusyRecord* record, int position) {
     if (record->dialog == nullptr && elapsed(record, kDelayDialogMs)) {
         shell.busyCursorShown = false;
         setWaitCursor(record, false);
-        record->dialog = openDelayDialog(progressText(record->textIndex), record->range, record->cancel);
+        const QString note = record->textIndex == kProgressComputing ? shell_texts::kComputingStopNote : QString();
+        record->dialog = openDelayDialog(progressText(record->textIndex), record->range, record->cancel, note);
         return shell.busyKeepGoing;
     }
     if (elapsed(record, kBusyCursorMs)) {
@@ -229,7 +272,11 @@ void installDocumentBusyProgress() {
     };
     // Long sampling work: the same, with Cancel and Escape.
     compute.stepSamplingProgress = [] {
-        if (samplingPeriod == nullptr) samplingPeriod = newBusyProgress(kProgressComputing, 0, true);
+        if (samplingPeriod == nullptr) {
+            samplingPeriod = newBusyProgress(kProgressComputing, 0, true);
+            escapeLookedAt = samplingPeriod->start;
+        }
+        lookForEscape(samplingPeriod);
         return stepBusyProgress(samplingPeriod, 0);
     };
     compute.endSamplingProgress = [] {

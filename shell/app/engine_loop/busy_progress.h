@@ -6,6 +6,8 @@
 // asks at each step whether it may go on; it stops with code 105 when not.
 // While the dialog pumps events the update guard stays set, so the engine
 // is not re-entered and views do not render in the middle of the operation.
+// Long computing ("Computing…") also takes an Escape pressed before its
+// dialog shows, and its dialog says what stopping does.
 #pragma once
 
 #include <QDialog>
@@ -21,7 +23,8 @@ namespace trellion {
 
 class DelayDialog : public QDialog {
   public:
-    DelayDialog(QWidget* parent, const QString& text, int range, bool cancel);
+    // `note`, when given, says under the text what stopping does.
+    DelayDialog(QWidget* parent, const QString& text, int range, bool cancel, const QString& note = {});
     QProgressBar* progress() const { return progress_; }
     QPushButton* cancelButton() const { return cancel_; }
     // Cancel and Escape: the operation is asked to stop, the dialog stays.

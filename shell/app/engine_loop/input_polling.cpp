@@ -138,6 +138,22 @@ bool checkUserInterrupt(int flags) {
     return found;
 }
 
+bool takeWaitingEscape() {
+    bool escape = false;
+    {
+        // Held key and button events go back to the queue in their order when
+        // the capture ends; the releases of the taken presses go their way.
+        InputCapture capture([&escape](QEvent* event) {
+            if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+                return false;
+            escape = true;
+            return true;
+        });
+        deliverWaitingEvents(capture, {});
+    }
+    return escape;
+}
+
 bool readArrowKeyStep(int* dx, int* dy) {
     {
         // The waiting key events are taken; the held keys follow them.

@@ -17,6 +17,10 @@ inline constexpr int kInterruptEscape = 4;
 // auto-repeated key press is taken without counting under kInterruptKey.
 bool checkUserInterrupt(int flags);
 
+// True when Escape was pressed since the last look: every waiting Escape
+// press is taken, every other key and button event kept for later.
+bool takeWaitingEscape();
+
 // The held arrows as steps (-1, 0, +1; both keys of a pair cancel), and
 // every waiting key event taken. True when any arrow is held.
 bool readArrowKeyStep(int* dx, int* dy);

@@ -118,6 +118,20 @@ TEST_F(ShellEntriesTest, InterruptTakesThePressAndItsReleaseAndKeepsOtherInput) 
     EXPECT_FALSE(checkUserInterrupt(kInterruptEscape | kInterruptKey | kInterruptLeftButton));
 }
 
+TEST_F(ShellEntriesTest, EscapeIsTakenWithoutWaitingAndOtherInputKeptInOrder) {
+    EXPECT_FALSE(takeWaitingEscape()) << "nothing waits";
+    postKey(edit, QEvent::KeyPress, Qt::Key_A);
+    postKey(sketch, QEvent::KeyPress, Qt::Key_Escape);
+    postKey(edit, QEvent::KeyPress, Qt::Key_B);
+    postKey(sketch, QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_TRUE(takeWaitingEscape());
+    EXPECT_EQ(edit->text(), "") << "the other keys wait";
+    postKey(edit, QEvent::KeyPress, Qt::Key_C);
+    EXPECT_FALSE(takeWaitingEscape()) << "each press is taken once, and no release is waited for";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text(), "abc") << "the other keys arrive afterwards, in order";
+}
+
 TEST_F(ShellEntriesTest, RepeatedKeyIsTakenWithoutCountingThenEscapeIsFound) {
     postKey(sketch, QEvent::KeyPress, Qt::Key_X, true);
     postKey(sketch, QEvent::KeyPress, Qt::Key_Escape);

@@ -2,11 +2,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
 #include "core/alerts/status_prompt.h"
 #include "core/tasks/task_list.h"
+#include "core/text/string_groups.h"
+#include "document/files/busy_period.h"
 #include "shell/app/engine_loop/busy_progress.h"
 #include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/app/shell_state.h"
@@ -107,6 +110,40 @@ TEST_F(BusyProgressTest, WithoutCancelTheDialogIsLowerAndHasNoButton) {
     without.reject();
     EXPECT_EQ(shellState().busyKeepGoing, 1) << "nothing to cancel";
     EXPECT_LT(without.sizeHint().height(), withCancel.sizeHint().height());
+}
+
+// The window is at least as wide as its title in the title bar's font with
+// room for the bar's buttons, whatever the text and the size of the font
+// (as a larger scale or a user's larger font makes it); so is the computing
+// window, whose note says what stopping does.
+TEST_F(BusyProgressTest, TheWindowHoldsItsTitle) {
+    const QFont kept = QApplication::font();
+    for (const qreal points : {9.0, 11.25, 18.0}) {
+        QFont font("DejaVu Sans");
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        for (int index = 0; index <= kProgressComputing; ++index) {
+            const std::u16string_view text = groupStringView(kProgressTextGroup, index);
+            const QString title = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+            for (const bool cancel : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << points << " points, " << title.toStdString()
+                                                << (cancel ? ", with Cancel" : ""));
+                const QString note = index == kProgressComputing ? QStringLiteral("Stopping leaves it undone.") : QString();
+                DelayDialog dialog(nullptr, title, 0, cancel, note);
+                QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+                titleFont.setBold(true);
+                const int buttons = 2 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+                EXPECT_GE(dialog.width(), QFontMetrics(titleFont).horizontalAdvance(title) + buttons);
+                EXPECT_GE(dialog.width(), dialog.minimumSizeHint().width());
+                if (const auto* said = dialog.findChild<QLabel*>(QStringLiteral("note"))) {
+                    // The note wraps inside the window, every word on show.
+                    EXPECT_TRUE(said->wordWrap());
+                    EXPECT_GE(dialog.height(), dialog.heightForWidth(dialog.width()));
+                }
+            }
+        }
+    }
+    QApplication::setFont(kept);
 }
 
 TEST_F(BusyProgressTest, PumpingKeepsTheEngineOut) {
