@@ -46,6 +46,8 @@ struct CommandsState {
     // census serves every group of a refresh.
     bool censusStale = true;
     StatusPromptProvider summaryPrompt{};
+    // Counts the selections the summary was made for: its prompt's key.
+    std::uintptr_t summaryGeneration = 0;
     EncodedStatePrograms programs;
     CommandHandlerTable handlers{};
     CommandHandlerNeeds handlerNeeds{};

@@ -184,6 +184,10 @@ void takeSelectionCensus() {
     using namespace census_flag;
     SelectionCensus& c = commandsState().census;
     commandsState().censusStale = false;
+    // The summary's key stays while the selection it was made for does.
+    const Sketch* keyedSketch = c.sketch;
+    const std::int32_t keyedSelection = c.selectionCounter;
+    const std::uintptr_t keyed = c.summaryKey;
     const CommandServices& services = commandServices();
     const bool controllerVisible =
         services.motionControllerVisible != nullptr && services.motionControllerVisible();
@@ -236,8 +240,12 @@ void takeSelectionCensus() {
     c.sketch = sketch;
     c.selectionCounter = sketch->selectionCounter;
     c.valid = true;
-    c.summaryKey = reinterpret_cast<std::uintptr_t>(sketch) ^
-                   ((static_cast<std::uintptr_t>(c.commonGenus) << 16) | c.count);
+    // The summary names the selection, the one object selected among them
+    // ("Selected: Parameter b"): any change of the selection makes a new key,
+    // even to a selection of the same kind and count.
+    c.summaryKey = keyed != 0 && keyedSketch == sketch && keyedSelection == c.selectionCounter
+                       ? keyed
+                       : ++commandsState().summaryGeneration;
 }
 }  // namespace
 

@@ -341,6 +341,22 @@ TEST_F(TeacherLessonTest, TheSelectionSummaryFollowsSelectAllWithoutAPointerMove
     EXPECT_EQ(frame->statusText(), QStringLiteral("Selected: 3 Points"));
 }
 
+// A new parameter is selected in place of the one made before it: the
+// summary names the new one, not the one of the same kind it replaced.
+TEST_F(TeacherLessonTest, TheSelectionSummaryNamesTheParameterMadeLast) {
+    pickTool(1);
+    restAt(QPoint(400, 300));
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        run<ParameterDlg>(QStringLiteral("New &Parameter…"), [&name](ParameterDlg* dialog) {
+            dialog->nameEdit()->setText(name);
+            QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+        });
+        const QString summary = QStringLiteral("Selected: Parameter ") + name;
+        testing::spinEventLoopUntil([&] { return frame->statusText() == summary; }, 2000);
+        EXPECT_EQ(frame->statusText().toStdString(), summary.toStdString());
+    }
+}
+
 // Whether every page tab shows whole, with no scroll arrows in the way.
 ::testing::AssertionResult allTabsShown(CChildFrame* frameWindow) {
     QTabBar* tabs = frameWindow->pageTabs()->tabs();

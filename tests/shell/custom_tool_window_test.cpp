@@ -34,18 +34,12 @@ class CustomToolWindowTest : public testing::ProgramTest {
         ASSERT_NE(placed.window, nullptr);
         view = placed.view;
         sketch = placed.sketch;
-        tool = newSketch(nullptr);
-        CurrentSketchScope scope(tool);
-        GObj* a = testing::freePointInSketch(0, 0);
-        GObj* b = testing::freePointInSketch(100, 0);
-        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
-        const std::vector<GObj*> objects{a, b, side};
-        const std::vector<ToolGivenGenus> givens{{a, genus::Point}, {b, genus::Point}};
-        ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+        tool = testing::segmentToolSketch();
+        ASSERT_NE(tool, nullptr);
     }
     void TearDown() override {
         selectDefaultTool();
-        freeToolSketch(tool);
+        if (tool != nullptr) freeToolSketch(tool);
         ProgramTest::TearDown();
     }
     void clickAt(QPoint at) {

@@ -183,20 +183,14 @@ TEST_F(NamesInOrderWindowTest, ObjectsNamedByOneTextTakeTheirLettersInTheOrderMa
 // A tool whose two points give a midpoint that shows its name "D", as a
 // tool made from a sketch's own objects keeps the names they had there.
 TEST_F(NamesInOrderWindowTest, NoTwoObjectsShareANameTheProgramGave) {
-    Sketch* tool = newSketch(nullptr);
-    {
-        CurrentSketchScope scope(tool);
-        GObj* a = testing::freePointInSketch(0, 0);
-        GObj* b = testing::freePointInSketch(100, 0);
-        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
-        GObj* middle = testing::constructInSketch(constraint::Midpoint, {side});
+    Sketch* tool = testing::segmentToolSketch([](std::vector<GObj*>& objects) {
+        GObj* middle = testing::constructInSketch(constraint::Midpoint, {objects[2]});
         middle->label.originLevel = label_origin::Sequence;
         setObjectLabel(u"D", middle, false);
         showObjectLabel(middle, true, nullptr, false);
-        const std::vector<GObj*> objects{a, b, side, middle};
-        const std::vector<ToolGivenGenus> givens{{a, genus::Point}, {b, genus::Point}};
-        ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
-    }
+        objects.push_back(middle);
+    });
+    ASSERT_NE(tool, nullptr);
     struct Road {
         const char* name;
         // Run in the sketch before the tool is used.

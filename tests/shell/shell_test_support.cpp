@@ -27,7 +27,10 @@
 #include "dialogs/framework/error_dialog.h"
 #include "dialogs/program_startup.h"
 #include "draw/text/font_list.h"
+#include "interact/tools/tool_sketch.h"
 #include "mathtext/mathtext_state.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
@@ -36,6 +39,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
+#include "support/sketch_construction.h"
 
 namespace trellion::testing {
 
@@ -311,6 +315,22 @@ QAction* menuItemStartingWith(QMainWindow* window, const QString& prefix) {
         if (QAction* found = itemStartingWith(top->menu(), prefix)) return found;
     }
     return nullptr;
+}
+
+Sketch* segmentToolSketch(const std::function<void(std::vector<GObj*>& objects)>& steps) {
+    Sketch* tool = newSketch(nullptr);
+    if (tool == nullptr) return nullptr;
+    CurrentSketchScope scope(tool);
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(100, 0);
+    std::vector<GObj*> objects{a, b, constructInSketch(constraint::Segment, {a, b})};
+    if (steps) steps(objects);
+    const std::vector<ToolGivenGenus> givens{{a, genus::Point}, {b, genus::Point}};
+    if (installToolArrays(tool, objects, givens) != 0) {
+        freeToolSketch(tool);
+        return nullptr;
+    }
+    return tool;
 }
 
 }  // namespace trellion::testing

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "shell/documents/document_prompts.h"
 #include "shell/app/startup/startup_steps.h"
@@ -29,6 +30,7 @@ class CChildFrame;
 class CMainFrame;
 class CVQDApp;
 class CVQDView;
+struct GObj;
 struct Sketch;
 }  // namespace trellion
 
@@ -48,6 +50,11 @@ struct SilentPrompts : DocumentPrompts {
     bool askSaveName(const QString&, QString*, int*) override { return false; }
     void showMessage(const QString&) override {}
 };
+
+// A custom tool's sketch: two free points and the segment between them, the
+// points its givens, with what `steps` adds to the tool's objects after them;
+// null when the tool cannot be made. Freed with freeToolSketch.
+Sketch* segmentToolSketch(const std::function<void(std::vector<GObj*>& objects)>& steps = {});
 
 // Runs a waiting event loop (QTest::qWait never lets the loop block, so the
 // engine ticker's idle moment never comes) until `done` holds or the time is up.

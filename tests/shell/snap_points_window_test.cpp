@@ -57,18 +57,12 @@ class SnapPointsWindowTest : public testing::ProgramTest {
         ASSERT_NE(system, nullptr);
         ASSERT_NE(sketch->snapToGrid, 0);
         // A segment tool whose two givens are points.
-        tool = newSketch(nullptr);
-        CurrentSketchScope toolScope(tool);
-        GObj* a = testing::freePointInSketch(0, 0);
-        GObj* b = testing::freePointInSketch(100, 0);
-        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
-        const std::vector<GObj*> objects{a, b, side};
-        const std::vector<ToolGivenGenus> givens{{a, genus::Point}, {b, genus::Point}};
-        ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+        tool = testing::segmentToolSketch();
+        ASSERT_NE(tool, nullptr);
     }
     void TearDown() override {
         selectDefaultTool();
-        freeToolSketch(tool);
+        if (tool != nullptr) freeToolSketch(tool);
         ProgramTest::TearDown();
     }
     void choose(const QString& item) {

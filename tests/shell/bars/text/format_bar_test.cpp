@@ -157,6 +157,35 @@ class FormatBarTest : public testing::SelectedCaptionTest {
         QTest::keyClicks(combo->lineEdit(), text);
     }
     MfsTextStyle captionDefault() const { return placed.sketch->prefs.textTypeStyles[kTextTexts]; }
+    // The Motion Controller shown from the menu bar, and where it stands then.
+    void showMotionController(CMotionBar** motion, QPoint* home) {
+        QAction* show = testing::menuItemStartingWith(frame, QStringLiteral("Show &Motion Controller"));
+        ASSERT_NE(show, nullptr);
+        show->trigger();
+        *motion = app->motionBar();
+        ASSERT_TRUE((*motion)->isVisible());
+        QApplication::processEvents();
+        *home = (*motion)->pos();
+    }
+    void beginEditingTheCaption() {
+        {
+            CurrentSketchScope scope(placed.sketch);
+            ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+        }
+        flushCommandStates();
+    }
+    // The edit ends: the text bars go and the Motion Controller comes back
+    // down where it stood.
+    void expectBackDownAfterTheEdit(CMotionBar* motion, QPoint home) {
+        {
+            CurrentSketchScope scope(placed.sketch);
+            commitInPlaceEdit();
+        }
+        flushCommandStates();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible() && motion->pos() == home; }, 2000))
+            << "Motion Controller at " << motion->pos().x() << ',' << motion->pos().y() << ", placed at "
+            << home.x() << ',' << home.y();
+    }
 
     CFormatBar* bar = nullptr;
 };
@@ -624,18 +653,10 @@ TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
 // and when the edit ends and they go it comes back down where it was.
 TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
     frame->resize(1000, 700);
-    QAction* show = testing::menuItemStartingWith(frame, QStringLiteral("Show &Motion Controller"));
-    ASSERT_NE(show, nullptr);
-    show->trigger();
-    CMotionBar* motion = app->motionBar();
-    ASSERT_TRUE(motion->isVisible());
-    QApplication::processEvents();
-    const QPoint home = motion->pos();
-    {
-        CurrentSketchScope scope(placed.sketch);
-        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
-    }
-    flushCommandStates();
+    CMotionBar* motion = nullptr;
+    QPoint home;
+    ASSERT_NO_FATAL_FAILURE(showMotionController(&motion, &home));
+    ASSERT_NO_FATAL_FAILURE(beginEditingTheCaption());
     bar->commandAction(format_bar_id::Notation)->trigger();
     CMfsEditBar* notation = app->notationBar();
     ASSERT_TRUE(bar->isVisible() && notation->isVisible());
@@ -650,14 +671,7 @@ TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
         << ", Text Palette at y " << screenRect(bar).top() << ".." << screenRect(bar).bottom();
     EXPECT_TRUE(motion->isVisible());
     EXPECT_LT(motion->pos().y(), home.y()) << "pushed up";
-    {
-        CurrentSketchScope scope(placed.sketch);
-        commitInPlaceEdit();
-    }
-    flushCommandStates();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible() && motion->pos() == home; }, 2000))
-        << "Motion Controller at " << motion->pos().x() << ',' << motion->pos().y()
-        << ", placed at " << home.x() << ',' << home.y();
+    expectBackDownAfterTheEdit(motion, home);
 }
 
 // Beside a maximised document window the bar at the foot narrows the
@@ -667,28 +681,13 @@ TEST_F(FormatBarTest, TheMotionControllerComesBackDownBesideAMaximisedWindow) {
     frame->resize(1000, 700);
     placed.window->showMaximized();
     QApplication::processEvents();
-    QAction* show = testing::menuItemStartingWith(frame, QStringLiteral("Show &Motion Controller"));
-    ASSERT_NE(show, nullptr);
-    show->trigger();
-    CMotionBar* motion = app->motionBar();
-    ASSERT_TRUE(motion->isVisible());
-    QApplication::processEvents();
-    const QPoint home = motion->pos();
-    {
-        CurrentSketchScope scope(placed.sketch);
-        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
-    }
-    flushCommandStates();
+    CMotionBar* motion = nullptr;
+    QPoint home;
+    ASSERT_NO_FATAL_FAILURE(showMotionController(&motion, &home));
+    ASSERT_NO_FATAL_FAILURE(beginEditingTheCaption());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && motion->pos().y() < home.y(); }, 2000))
         << "pushed up by the Text Palette";
-    {
-        CurrentSketchScope scope(placed.sketch);
-        commitInPlaceEdit();
-    }
-    flushCommandStates();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible() && motion->pos() == home; }, 2000))
-        << "Motion Controller at " << motion->pos().x() << ',' << motion->pos().y() << ", placed at " << home.x()
-        << ',' << home.y();
+    expectBackDownAfterTheEdit(motion, home);
 }
 
 // Saving while a caption is edited keeps the two text bars together: both
