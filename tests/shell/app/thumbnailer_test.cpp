@@ -23,7 +23,9 @@ TEST_F(ThumbnailerTest, AFamilyOfLociGivesAPictureInTimeAndNoneWhenTheTimeIsUp) 
         DocumentRecord* document = nullptr;
         ASSERT_EQ(newDocument(&document, nullptr), 0);
         Sketch* page = document->pages.empty() ? nullptr : document->pages.front();
-        if (page == nullptr) ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+        if (page == nullptr) {
+            ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+        }
         {
             CurrentSketchScope scope(page);
             ASSERT_NE(testing::buildFamilyOfLoci(20000, 200).outer, nullptr);
