@@ -137,6 +137,9 @@ void runBand(void* data) {
     QImage image(pass.bits, width, pass.image->height(), pass.image->bytesPerLine(),
                  pass.image->format());
     auto surface = std::make_shared<Surface>(&image);
+    // As on the view's image in a pass (draw/render/view_render.h), fills
+    // wait as spans till the band is finished or anything else draws.
+    surface->setSpansDeferred(true);
     const SurfacePixelRatio ratio(surface.get(), pass.ratio);
     DeviceContext dc(surface);
     dc.setWindowScale(pass.scale);

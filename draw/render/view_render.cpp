@@ -32,6 +32,12 @@ void beginViewRender(const std::optional<Rect16>& rect, const DeviceRect* clip, 
             dc->selectClipRect(clip);
         }
         fillWithColor(dc, rect ? toDeviceRect(*rect) : port->bufferExtent, port->backgroundColor);
+        // The pass's fills wait as spans and are blended row by row when
+        // anything else draws on the image: where fills lie over each other,
+        // each row is read from memory once, not once a fill.
+        if (dc->surface() && dc->surface()->image() != nullptr) {
+            dc->surface()->setSpansDeferred(true);
+        }
     }
     port->renderGraphics = openGraphicsOnDC(dc);
     port->nextLayer = 0;
@@ -56,6 +62,7 @@ void endViewRender(DrawPort* port) {
         if (render->originDC != nullptr) {
             render->originDC->selectClipRect(nullptr);
             if (render->originDC->surface()) {
+                render->originDC->surface()->setSpansDeferred(false);
                 render->originDC->surface()->finish();
             }
         }

@@ -55,34 +55,140 @@ FT_Library threadLibrary() {
 
 }  // namespace
 
-// Spans kept for a flush, row by row in the order they came.
+// Spans kept for a flush, in the order they came, each with its row and the
+// fill's colour already taken times its coverage.
 struct SpanFill::Deferred {
     struct Span {
+        int y;
         int x;
         int count;
-        std::uint32_t color;
-        int coverage;
+        std::uint32_t source;
     };
+    // A span sorted into its row.
+    struct RowSpan {
+        int x;
+        int count;
+        std::uint32_t source;
+    };
+    // Past so many waiting spans (16 bytes each) they are blended at once:
+    // a whole view at scale 2 makes about ten million.
+    static constexpr std::size_t kMostWaiting = std::size_t{1} << 19;
+    // Fewer are blended as they came: sorting them costs more than the
+    // rows they would keep in the cache.
+    static constexpr std::size_t kSortedFrom = 256;
+
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
+    int height = 0;
     int top = 0;
     int bottom = -1;
-    std::vector<std::vector<Span>> rows;
+    // The columns the waiting spans reach, past the last.
+    int left = 0;
+    int right = 0;
+    std::vector<Span> spans;
+    std::vector<RowSpan> sorted;
+    std::vector<std::uint32_t> firsts;
 
     void flush();
-    // Row `y` has spans waiting.
-    void holds(int y) {
+    void add(int y, int x, int count, std::uint32_t source) {
         if (top > bottom) {
             top = y;
             bottom = y;
+            left = x;
+            right = x + count;
         } else {
             top = std::min(top, y);
             bottom = std::max(bottom, y);
+            left = std::min(left, x);
+            right = std::max(right, x + count);
+        }
+        spans.push_back({y, x, count, source});
+        if (spans.size() >= kMostWaiting) {
+            flush();
         }
     }
 };
 
 namespace {
+
+// `color` taken times `coverage`, as a span of it is blended.
+inline std::uint32_t spanSource(std::uint32_t color, int coverage) {
+    return coverage >= 255 ? color : premultipliedByteMul(color, static_cast<std::uint32_t>(coverage));
+}
+
+// `source` over `count` pixels, `rest` being 255 less its alpha: four at a
+// time, then one by one.
+void blendOverSse2(std::uint32_t* target, int count, std::uint32_t source, std::uint32_t rest) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    const __m128i half = _mm_set1_epi16(0x0080);
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(rest));
+    const __m128i add = _mm_set1_epi32(static_cast<int>(source));
+    for (; x + 4 <= count; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(target + x);
+        const __m128i d = _mm_loadu_si128(at);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), factor);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), factor);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_andnot_si128(low, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_or_si128(ag, rb), add));
+    }
+#endif
+    for (; x < count; ++x) {
+        target[x] = source + premultipliedByteMul(target[x], rest);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TRELLION_SPAN_AVX2 1
+// Eight at a time on processors that have the wider registers.
+__attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* target, int count,
+                                                   std::uint32_t source, std::uint32_t rest) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i half = _mm256_set1_epi16(0x0080);
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(rest));
+    const __m256i add = _mm256_set1_epi32(static_cast<int>(source));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + x);
+        const __m256i d = _mm256_loadu_si256(at);
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), factor);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, low), factor);
+        rb = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+        ag = _mm256_andnot_si256(
+            low, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+        _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_or_si256(ag, rb), add));
+    }
+    blendOverSse2(target + x, count - x, source, rest);
+}
+#endif
+
+// `source` (a colour already times its coverage) over `count` pixels. Most
+// spans are the one or two pixels of an anti-aliased edge: those are blended
+// in place, without a call.
+inline void blendSource(std::uint32_t* target, int count, std::uint32_t source) {
+    if ((source >> 24) == 255) {
+        std::fill(target, target + count, source);
+        return;
+    }
+    const std::uint32_t rest = 255 - (source >> 24);
+    if (count < 4) {
+        for (int x = 0; x < count; ++x) {
+            target[x] = source + premultipliedByteMul(target[x], rest);
+        }
+        return;
+    }
+#if defined(TRELLION_SPAN_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    if (wide && count >= 8) {
+        blendOverAvx2(target, count, source, rest);
+        return;
+    }
+#endif
+    blendOverSse2(target, count, source, rest);
+}
 
 // Where the spans of one fill go.
 struct SpanTarget {
@@ -99,10 +205,10 @@ struct SpanTarget {
 
     void put(std::uint32_t* row, int y, int x, int count, int coverage) const {
         if (deferred == nullptr) {
-            blendSolidSpan(row + x, count, color, coverage);
+            blendSource(row + x, count, spanSource(color, coverage));
             return;
         }
-        deferred->rows[static_cast<std::size_t>(y)].push_back({x, count, color, coverage});
+        deferred->add(y, x, count, spanSource(color, coverage));
     }
 };
 
@@ -112,9 +218,6 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
         return;
     }
     auto* row = reinterpret_cast<std::uint32_t*>(to.bits + y * to.bytesPerLine);
-    if (to.deferred != nullptr) {
-        to.deferred->holds(y);
-    }
     for (int i = 0; i < count; ++i) {
         const FT_Span& span = spans[i];
         // The rasteriser hands on runs it found covered nothing (the hole of
@@ -198,103 +301,64 @@ void SpanFill::flush() {
     }
 }
 
-namespace {
-
-// `source` over `count` pixels, `rest` being 255 less its alpha: four at a
-// time, then one by one.
-void blendOverSse2(std::uint32_t* target, int count, std::uint32_t source, std::uint32_t rest) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi32(0x00FF00FF);
-    const __m128i half = _mm_set1_epi16(0x0080);
-    const __m128i factor = _mm_set1_epi16(static_cast<short>(rest));
-    const __m128i add = _mm_set1_epi32(static_cast<int>(source));
-    for (; x + 4 <= count; x += 4) {
-        auto* at = reinterpret_cast<__m128i*>(target + x);
-        const __m128i d = _mm_loadu_si128(at);
-        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), factor);
-        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), factor);
-        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
-        ag = _mm_andnot_si128(low, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
-        _mm_storeu_si128(at, _mm_add_epi32(_mm_or_si128(ag, rb), add));
-    }
-#endif
-    for (; x < count; ++x) {
-        target[x] = source + premultipliedByteMul(target[x], rest);
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TRELLION_SPAN_AVX2 1
-// Eight at a time on processors that have the wider registers.
-__attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* target, int count,
-                                                   std::uint32_t source, std::uint32_t rest) {
-    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i half = _mm256_set1_epi16(0x0080);
-    const __m256i factor = _mm256_set1_epi16(static_cast<short>(rest));
-    const __m256i add = _mm256_set1_epi32(static_cast<int>(source));
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        auto* at = reinterpret_cast<__m256i*>(target + x);
-        const __m256i d = _mm256_loadu_si256(at);
-        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), factor);
-        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, low), factor);
-        rb = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
-        ag = _mm256_andnot_si256(
-            low, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
-        _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_or_si256(ag, rb), add));
-    }
-    blendOverSse2(target + x, count - x, source, rest);
-}
-#endif
-
-// Most spans are the one or two pixels of an anti-aliased edge: those are
-// blended in place, without a call.
-inline void blendSpan(std::uint32_t* target, int count, std::uint32_t color, int coverage) {
-    if (coverage <= 0) {
-        return;
-    }
-    if (coverage >= 255 && (color >> 24) == 255) {
-        std::fill(target, target + count, color);
-        return;
-    }
-    const std::uint32_t source =
-        coverage >= 255 ? color : premultipliedByteMul(color, static_cast<std::uint32_t>(coverage));
-    const std::uint32_t rest = 255 - (source >> 24);
-    if (count < 4) {
-        for (int x = 0; x < count; ++x) {
-            target[x] = source + premultipliedByteMul(target[x], rest);
-        }
-        return;
-    }
-#if defined(TRELLION_SPAN_AVX2)
-    static const bool wide = __builtin_cpu_supports("avx2") != 0;
-    if (wide && count >= 8) {
-        blendOverAvx2(target, count, source, rest);
-        return;
-    }
-#endif
-    blendOverSse2(target, count, source, rest);
-}
-
-}  // namespace
-
 void SpanFill::Deferred::flush() {
-    for (int y = top; y <= bottom; ++y) {
-        std::vector<Span>& row = rows[static_cast<std::size_t>(y)];
-        auto* pixels = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
-        for (const Span& span : row) {
-            blendSpan(pixels + span.x, span.count, span.color, span.coverage);
-        }
-        row.clear();
+    if (spans.empty()) {
+        top = 0;
+        bottom = -1;
+        return;
     }
+    const auto rowOf = [this](int y) {
+        return reinterpret_cast<std::uint32_t*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
+    };
+    if (spans.size() < kSortedFrom) {
+        for (const Span& span : spans) {
+            blendSource(rowOf(span.y) + span.x, span.count, span.source);
+        }
+    } else {
+        // Sorted into their rows, keeping their order within each, and
+        // blended row by row: a row stays in the processor's cache while
+        // every fill over it is blended.
+        const auto rows = static_cast<std::size_t>(bottom - top + 1);
+        firsts.assign(rows + 1, 0);
+        for (const Span& span : spans) {
+            ++firsts[static_cast<std::size_t>(span.y - top) + 1];
+        }
+        for (std::size_t row = 1; row <= rows; ++row) {
+            firsts[row] += firsts[row - 1];
+        }
+        sorted.resize(spans.size());
+        for (const Span& span : spans) {
+            sorted[firsts[static_cast<std::size_t>(span.y - top)]++] = {span.x, span.count,
+                                                                        span.source};
+        }
+        // Each row's first is now the next row's: its spans end there.
+        std::uint32_t from = 0;
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::uint32_t* pixels = rowOf(top + static_cast<int>(row));
+            // The spans of a row come in the order of their fills, not along
+            // it: the row after next is fetched meanwhile, as a stream.
+            if (row + 2 < rows) {
+                const std::uint32_t* ahead = rowOf(top + static_cast<int>(row) + 2);
+                for (int x = left; x < right; x += 16) {
+                    __builtin_prefetch(ahead + x, 1);
+                }
+            }
+            const std::uint32_t until = firsts[row];
+            for (; from < until; ++from) {
+                const RowSpan& span = sorted[from];
+                blendSource(pixels + span.x, span.count, span.source);
+            }
+        }
+    }
+    spans.clear();
     top = 0;
     bottom = -1;
 }
 
 void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int coverage) {
-    blendSpan(target, count, color, coverage);
+    if (coverage > 0) {
+        blendSource(target, count, spanSource(color, coverage));
+    }
 }
 
 bool SpanFill::makeOutline(const QPainterPath& path, const QTransform& transform) {
@@ -378,11 +442,11 @@ bool SpanFill::fill(QImage& image, const QPainterPath& path, const QTransform& t
         }
         // Spans kept for another image are blended there first.
         if (deferred_->bits != bits || deferred_->bytesPerLine != image.bytesPerLine() ||
-            deferred_->rows.size() < static_cast<std::size_t>(image.height())) {
+            deferred_->height != image.height()) {
             deferred_->flush();
             deferred_->bits = bits;
             deferred_->bytesPerLine = image.bytesPerLine();
-            deferred_->rows.resize(static_cast<std::size_t>(image.height()));
+            deferred_->height = image.height();
         }
         deferred = deferred_.get();
     }

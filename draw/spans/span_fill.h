@@ -41,7 +41,8 @@ class SpanFill {
     // fill over it is blended, where fill after fill would each stream the
     // whole image. The pixels are the same: each is blended by the same
     // fills in the same order. Whatever else draws on the image flushes
-    // first. Turning it off flushes.
+    // first; so many spans that their store would outgrow the cache's use
+    // (half a million, 8 MB) flush on their own. Turning it off flushes.
     void setDeferring(bool on);
     void flush();
     // The spans waiting for a flush.

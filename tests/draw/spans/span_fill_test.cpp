@@ -18,8 +18,8 @@
 namespace trellion {
 namespace {
 
-QImage spanFillGround() {
-    QImage image(160, 140, QImage::Format_ARGB32_Premultiplied);
+QImage spanFillGround(QSize size = QSize(160, 140)) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const int alpha = y % 70 < 35 ? 255 : (x * 5 + y * 3) % 256;
@@ -204,6 +204,104 @@ TEST(SpanFill, DeferredFillsGiveTheSamePixelsAtTheFlush) {
     EXPECT_TRUE(other == direct);
     later.setDeferring(false);
     EXPECT_TRUE(again == direct);
+}
+
+// A fill of a composition: its shape, colour and clip.
+struct ComposedFill {
+    QPainterPath path;
+    QColor color;
+    QRect clip;
+};
+
+struct CompositionCase {
+    std::string name;
+    QSize size;
+    std::vector<ComposedFill> fills;
+};
+
+QPainterPath spanRect(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+std::vector<CompositionCase> compositionCases() {
+    const QRect all(0, 0, 160, 140);
+    std::vector<CompositionCase> cases;
+    CompositionCase row{"many fills on one row", {160, 140}, {}};
+    for (int i = 0; i < 40; ++i) {
+        const int alpha = i % 4 == 0 ? 1 : i % 4 == 1 ? 254 : 20 + i * 5;
+        row.fills.push_back({spanRect({i * 1.7, 30 + i * 0.35, 60 + i * 0.9, 9.5}),
+                             QColor((i * 37) % 256, (i * 91) % 256, (i * 53) % 256, alpha), all});
+    }
+    cases.push_back(std::move(row));
+    cases.push_back(
+        {"fills over the image edge",
+         {160, 140},
+         {{spanRing({-40, -30, 120, 100}, {}, Qt::WindingFill), QColor(200, 0, 0, 120), all},
+          {spanPolygon({{60, -50}, {230, 70}, {40, 190}}, Qt::WindingFill), QColor(0, 90, 200, 150),
+           all},
+          {spanRect({-10.3, 20.6, 200, 15.2}), QColor(0, 200, 0, 254), all},
+          {spanRing({50, 40, 150, 140}, {}, Qt::WindingFill), QColor(250, 250, 0, 1), all}}});
+    cases.push_back(
+        {"fills with holes",
+         {160, 140},
+         {{spanRing({5, 5, 100, 90}, {30, 25, 50, 40}, Qt::OddEvenFill), QColor(0, 0, 255, 90), all},
+          {spanRing({20, 10, 100, 90}, {45, 30, 50, 40}, Qt::OddEvenFill), QColor(255, 0, 0, 200),
+           QRect(10, 10, 120, 100)},
+          {spanPolygon({{80, 2}, {120, 130}, {10, 45}, {150, 45}, {40, 130}}, Qt::OddEvenFill),
+           QColor(30, 200, 10, 128), all},
+          {spanRing({10, 10, 60, 60}, {10.5, 10.5, 59, 59}, Qt::OddEvenFill), QColor(0, 0, 0, 254),
+           all}}});
+    cases.push_back({"a fill of one pixel",
+                     {160, 140},
+                     {{spanRect({40, 40, 1, 1}), QColor(255, 0, 0, 128), all},
+                      {spanRect({40.3, 40.4, 0.5, 0.5}), QColor(0, 255, 0, 254), all},
+                      {spanRect({40, 40, 1, 1}), QColor(0, 0, 255, 1), all},
+                      {spanRect({30, 30, 30, 30}), QColor(9, 99, 199, 77), QRect(40, 40, 1, 1)}}});
+    // More spans than wait at once: blended part way through the fills.
+    CompositionCase many{"more spans than wait at once", {1200, 480}, {}};
+    for (int i = 0; i < 1200; ++i) {
+        many.fills.push_back({spanRect({i * 0.5, 0, 0.4, 480}),
+                              QColor(i % 256, 255 - i % 256, 90, i % 2 == 0 ? 254 : 1 + i % 200),
+                              QRect(0, 0, 1200, 480)});
+    }
+    cases.push_back(std::move(many));
+    return cases;
+}
+
+// Fills kept as spans and composed row by row, in the order they came, give
+// exactly the pixels of blending them fill after fill, at each of the
+// screens' ratios.
+TEST(SpanFill, OverlappingFillsComposedRowByRowGiveThePixelsOfFillAfterFill) {
+    for (const CompositionCase& c : compositionCases()) {
+        for (const double scale : {1.0, 1.25, 2.0}) {
+            const QTransform transform =
+                QTransform::fromScale(scale, scale) * QTransform::fromTranslate(0.5, 0.5);
+            const auto fillAll = [&](QImage& image, SpanFill& fill) {
+                for (const ComposedFill& f : c.fills) {
+                    ASSERT_TRUE(fill.fill(image, f.path, transform, qPremultiply(f.color.rgba()), f.clip));
+                }
+            };
+            QImage oneByOne = spanFillGround(c.size);
+            SpanFill direct;
+            fillAll(oneByOne, direct);
+            QImage composed = spanFillGround(c.size);
+            SpanFill rows;
+            rows.setDeferring(true);
+            fillAll(composed, rows);
+            rows.flush();
+            const std::string at = c.name + " at " + std::to_string(scale);
+            ASSERT_FALSE(oneByOne == spanFillGround(c.size)) << at;
+            int differing = 0;
+            for (int y = 0; y < c.size.height(); ++y) {
+                for (int x = 0; x < c.size.width(); ++x) {
+                    differing += oneByOne.pixel(x, y) != composed.pixel(x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(differing, 0) << at;
+        }
+    }
 }
 
 TEST(SpanFill, RefusesShapesFarOutAndLeavesThePixels) {
