@@ -241,8 +241,11 @@ void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, co
     const Rect16 pass = grownRect(logicalRect(drawn, origin, scale), kDrawnBeyondBox);
     const DeviceRect clip{drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
     // Over what the image holds, the background fill is given nothing to fill.
-    beginViewRender(base == PartBase::kKept ? Rect16{} : pass, drawn == all ? nullptr : &clip,
-                    &port);
+    // The clip is set even over the whole image: without a clip rectangle the
+    // painter strokes its lines through the clipped span blend, pixel by
+    // pixel, which made a picture of lines cost half as much again as drawing
+    // them on the view.
+    beginViewRender(base == PartBase::kKept ? Rect16{} : pass, &clip, &port);
     if (base == PartBase::kViewBackground) {
         fillPortBackground(&port);
     }
