@@ -1,5 +1,9 @@
 #include "draw/render/drag_picture_pixels.h"
 
+#include <memory>
+
+#include "draw/backbuffer/device_memory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -89,32 +93,16 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// Premultiplied `from` over `to` in `area`, only in the segments of
-// kTileSize pixels of a row (`wide` a row of `to`) that `from` keeps: a
-// still picture is mostly clear, and its clear segments are not even read.
-void blendSegments(const HeldSegments& from, int wide, QImage& to, const QRect& area) {
-    const int first = area.left() / kTileSize;
-    const int last = area.right() / kTileSize;
+void blendSegments(const HeldSegments& from, QImage& to, const QRect& area) {
+    const int right = area.right() + 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * wide;
         auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
-        int column = first;
-        while (column <= last) {
-            if (from.places[row + column] < 0) {
-                ++column;
-                continue;
-            }
-            // Held segments side by side in a row lie side by side in `from`.
-            int end = column;
-            while (end + 1 <= last && from.places[row + end + 1] >= 0) {
-                ++end;
-            }
-            const int x = column * kTileSize;
-            const int left = std::max(x, area.left());
-            const int right = std::min((end + 1) * kTileSize - 1, area.right());
-            blendPremultipliedRow(segmentPixels(from, row + column) + (left - x), target + left,
-                                  right - left + 1);
-            column = end + 1;
+        const HeldSegment* end = from.rowEnd(y);
+        for (const HeldSegment* segment = from.rowFrom(y, area.left());
+             segment != end && segment->left < right; ++segment) {
+            const int left = std::max<int>(segment->left, area.left());
+            blendPremultipliedRow(from.pixels(y, *segment) + (left - segment->left), target + left,
+                                  std::min<int>(segment->right, right) - left);
         }
     }
 }
@@ -128,6 +116,22 @@ double passScale(const DrawContext* context) {
 }
 
 // Another image on the same pixels, painted without a painter of `image`'s.
+QImage mappedImage(QSize size) {
+    const auto bytesPerLine = static_cast<std::size_t>(size.width()) * 4;
+    auto memory = std::make_unique<DeviceMemory>(bytesPerLine * static_cast<std::size_t>(size.height()),
+                                                 DeviceMemoryUse::wholeAtOnce);
+    if (memory->isNull()) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        return image;
+    }
+    uchar* bits = memory->data();
+    return QImage(
+        bits, size.width(), size.height(), static_cast<qsizetype>(bytesPerLine),
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* mapped) { delete static_cast<DeviceMemory*>(mapped); }, memory.release());
+}
+
 QImage sharingPixels(QImage& image) {
     return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
                   image.format());
