@@ -1,6 +1,7 @@
 #include "draw/render/held_segments.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -10,38 +11,53 @@ namespace trellion {
 
 namespace {
 
-// Clear stretches this long are passed over a block at a time.
-constexpr int kClearBlock = 32;
+// Pixels are looked at a block at a time, as a mask of those that hold
+// anything.
+constexpr int kBlock = 32;
 
 HeldSegment segmentOf(int left, int right) {
     return {0, static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right)};
 }
 
+std::uint32_t heldMask(const std::uint32_t* pixels, int count) {
+    std::uint32_t mask = 0;
+    for (int i = 0; i < count; ++i) {
+        mask |= static_cast<std::uint32_t>(pixels[i] != 0) << i;
+    }
+    return mask;
+}
+
 // Appends the segments of `row` (`width` pixels) that hold anything.
 void findSegments(const std::uint32_t* row, int width, std::vector<HeldSegment>& segments) {
     int open = -1;  // the left of the segment being found
-    int lastHeld = -1;
-    for (int block = 0; block < width; block += kClearBlock) {
-        const int end = std::min(block + kClearBlock, width);
-        if (!anyPremultipliedPixel(row + block, end - block)) {
+    int end = -1;   // one past its last pixel that holds anything
+    for (int block = 0; block < width; block += kBlock) {
+        const int count = std::min(kBlock, width - block);
+        if (!anyPremultipliedPixel(row + block, count)) {
             continue;
         }
-        for (int x = block; x < end; ++x) {
-            if (row[x] == 0) {
-                continue;
-            }
-            if (open >= 0 && x - lastHeld - 1 >= kHeldGap) {
-                segments.push_back(segmentOf(open, lastHeld + 1));
+        std::uint32_t mask = heldMask(row + block, count);
+        int x = block;
+        while (mask != 0) {
+            // The next run of pixels that hold anything.
+            const int skip = std::countr_zero(mask);
+            mask >>= skip;
+            x += skip;
+            const int run = std::countr_one(mask);
+            mask = run == kBlock ? 0 : mask >> run;
+            if (open >= 0 && x - end >= kHeldGap) {
+                segments.push_back(segmentOf(open, end));
                 open = -1;
             }
             if (open < 0) {
                 open = x;
             }
-            lastHeld = x;
+            x += run;
+            end = x;
         }
     }
     if (open >= 0) {
-        segments.push_back(segmentOf(open, lastHeld + 1));
+        segments.push_back(segmentOf(open, end));
     }
 }
 
