@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -53,12 +54,10 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     // tick: till then its pixels are the clear image the pictures after the
     // base are drawn in.
     QImage scratch = std::move(shownPicture_);
-    SparePixels spare;
-    for (StillPicture& still : stills_) {
-        spare.give(still.held);
-    }
-    spare.give(flat_);
+    std::unique_ptr<HeldPixelStore> store = std::move(store_);
+    std::unique_ptr<HeldPixelStore> flatStore = std::move(flatStore_);
     drop();
+    flatStore_ = std::move(flatStore);
     ++timesMade_;
     key_ = key;
     Sketch* sketch = currentSketch();
@@ -125,6 +124,15 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     if (scratchClear) {
         scratch = mappedImage(key.size);
     }
+    // Room for every picture after the base to hold every pixel.
+    const std::size_t most = (pictures.size() - 1) * static_cast<std::size_t>(key.size.width()) *
+                             static_cast<std::size_t>(key.size.height());
+    if (!store || store->capacity() < most) {
+        store = pictures.size() > 1 ? std::make_unique<HeldPixelStore>(most) : nullptr;
+    }
+    if (store) {
+        store->reset();
+    }
     // Drawn and kept through the images' bits, by several workers at once.
     const ImageRows baseRows(pictures.front().image);
     const ImageRows scratchRows(scratch);
@@ -163,7 +171,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         }
         for (std::size_t i = 1; i < pictures.size(); ++i) {
             drawRows(i, scratchRows.bits, top, bottom, band);
-            keepHeldRows(pictures[i].held, scratchRows, top, bottom, true, &spare);
+            keepHeldRows(pictures[i].held, scratchRows, top, bottom, true, store.get());
             const QRect marked = markStill(pictures[i], top, bottom);
             const std::lock_guard<std::mutex> hold(heldLock);
             held[i] |= marked;
@@ -196,6 +204,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         stills_.push_back(std::move(still));
     }
     shownPicture_ = std::move(scratch);
+    store_ = std::move(store);
     // After the pictures, which measured the labels of what stands still.
     index_ = indexDrawRuns(runs_);
 }
@@ -207,6 +216,12 @@ void DragPictures::flatten() {
     // Only where a picture after the base holds anything: the segments of
     // each row that any of them keeps, joined.
     beginHeldSegments(flat_, key_.size.height());
+    const std::size_t most =
+        static_cast<std::size_t>(key_.size.width()) * static_cast<std::size_t>(key_.size.height());
+    if (!flatStore_ || flatStore_->capacity() < most) {
+        flatStore_ = std::make_unique<HeldPixelStore>(most);
+    }
+    flatStore_->reset();
     const QImage& base = stills_.front().image;
     const auto layRows = [&](int top, int bottom) {
         for (int first = top; first < bottom; first += kHeldBandRows) {
@@ -240,12 +255,12 @@ void DragPictures::flatten() {
                 segment.at = static_cast<std::uint32_t>(size);
                 size += static_cast<std::size_t>(segment.right - segment.left);
             }
-            band.pixels.resize(size);
+            allotHeldPixels(band, size, flatStore_.get());
             for (int y = first; y < last; ++y) {
                 const auto* from = reinterpret_cast<const std::uint32_t*>(base.constScanLine(y));
                 const HeldSegment* end = flat_.rowEnd(y);
                 for (const HeldSegment* segment = flat_.rowBegin(y); segment != end; ++segment) {
-                    std::memcpy(band.pixels.data() + segment->at, from + segment->left,
+                    std::memcpy(band.pixels + segment->at, from + segment->left,
                                 static_cast<std::size_t>(segment->right - segment->left) * 4);
                 }
                 // Each picture's segments lie inside the joined ones, in order.
@@ -258,7 +273,7 @@ void DragPictures::flatten() {
                             ++into;
                         }
                         blendPremultipliedRow(held.pixels(y, *piece),
-                                              band.pixels.data() + into->at + (piece->left - into->left),
+                                              band.pixels + into->at + (piece->left - into->left),
                                               piece->right - piece->left);
                     }
                 }
