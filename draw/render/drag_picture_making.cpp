@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -54,10 +53,12 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     // tick: till then its pixels are the clear image the pictures after the
     // base are drawn in.
     QImage scratch = std::move(shownPicture_);
-    std::unique_ptr<HeldPixelStore> store = std::move(store_);
-    std::unique_ptr<HeldPixelStore> flatStore = std::move(flatStore_);
+    SparePixels spare;
+    for (StillPicture& still : stills_) {
+        spare.give(still.held);
+    }
+    spare.give(flat_);
     drop();
-    flatStore_ = std::move(flatStore);
     ++timesMade_;
     key_ = key;
     Sketch* sketch = currentSketch();
@@ -114,24 +115,12 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     // The others are drawn one after another into one clear image: what each
     // holds is kept and cleared again, which leaves the image clear, as
     // nothing else of it holds anything.
-    pictures.front().image =
-        lastBase.size() == key.size ? std::move(lastBase) : mappedImage(key.size);
+    pictures.front().image = lastBase.size() == key.size
+                                 ? std::move(lastBase)
+                                 : QImage(key.size, QImage::Format_ARGB32_Premultiplied);
     lastBase = QImage();
-    // A fresh scratch image is clear; the last making's held the picture of
-    // what the view showed.
-    const bool scratchClear =
-        scratch.size() != key.size || scratch.format() != QImage::Format_ARGB32_Premultiplied;
-    if (scratchClear) {
-        scratch = mappedImage(key.size);
-    }
-    // Room for every picture after the base to hold every pixel.
-    const std::size_t most = (pictures.size() - 1) * static_cast<std::size_t>(key.size.width()) *
-                             static_cast<std::size_t>(key.size.height());
-    if (!store || store->capacity() < most) {
-        store = pictures.size() > 1 ? std::make_unique<HeldPixelStore>(most) : nullptr;
-    }
-    if (store) {
-        store->reset();
+    if (scratch.size() != key.size || scratch.format() != QImage::Format_ARGB32_Premultiplied) {
+        scratch = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
     }
     // Drawn and kept through the images' bits, by several workers at once.
     const ImageRows baseRows(pictures.front().image);
@@ -165,13 +154,13 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         if (pictures.size() < 2) {
             return;
         }
-        if (!scratchClear) {
-            const auto rowBytes = static_cast<std::size_t>(scratchRows.bytesPerLine);
-            std::memset(scratchRows.row(top), 0, rowBytes * static_cast<std::size_t>(bottom - top));
-        }
+        // The scratch image is fresh or last held the picture of what the
+        // view showed.
+        const auto rowBytes = static_cast<std::size_t>(scratchRows.bytesPerLine);
+        std::memset(scratchRows.row(top), 0, rowBytes * static_cast<std::size_t>(bottom - top));
         for (std::size_t i = 1; i < pictures.size(); ++i) {
             drawRows(i, scratchRows.bits, top, bottom, band);
-            keepHeldRows(pictures[i].held, scratchRows, top, bottom, true, store.get());
+            keepHeldRows(pictures[i].held, scratchRows, top, bottom, true, &spare);
             const QRect marked = markStill(pictures[i], top, bottom);
             const std::lock_guard<std::mutex> hold(heldLock);
             held[i] |= marked;
@@ -204,7 +193,6 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         stills_.push_back(std::move(still));
     }
     shownPicture_ = std::move(scratch);
-    store_ = std::move(store);
     // After the pictures, which measured the labels of what stands still.
     index_ = indexDrawRuns(runs_);
 }
@@ -216,12 +204,6 @@ void DragPictures::flatten() {
     // Only where a picture after the base holds anything: the segments of
     // each row that any of them keeps, joined.
     beginHeldSegments(flat_, key_.size.height());
-    const std::size_t most =
-        static_cast<std::size_t>(key_.size.width()) * static_cast<std::size_t>(key_.size.height());
-    if (!flatStore_ || flatStore_->capacity() < most) {
-        flatStore_ = std::make_unique<HeldPixelStore>(most);
-    }
-    flatStore_->reset();
     const QImage& base = stills_.front().image;
     const auto layRows = [&](int top, int bottom) {
         for (int first = top; first < bottom; first += kHeldBandRows) {
@@ -255,12 +237,12 @@ void DragPictures::flatten() {
                 segment.at = static_cast<std::uint32_t>(size);
                 size += static_cast<std::size_t>(segment.right - segment.left);
             }
-            allotHeldPixels(band, size, flatStore_.get());
+            band.pixels.resize(size);
             for (int y = first; y < last; ++y) {
                 const auto* from = reinterpret_cast<const std::uint32_t*>(base.constScanLine(y));
                 const HeldSegment* end = flat_.rowEnd(y);
                 for (const HeldSegment* segment = flat_.rowBegin(y); segment != end; ++segment) {
-                    std::memcpy(band.pixels + segment->at, from + segment->left,
+                    std::memcpy(band.pixels.data() + segment->at, from + segment->left,
                                 static_cast<std::size_t>(segment->right - segment->left) * 4);
                 }
                 // Each picture's segments lie inside the joined ones, in order.
@@ -273,7 +255,7 @@ void DragPictures::flatten() {
                             ++into;
                         }
                         blendPremultipliedRow(held.pixels(y, *piece),
-                                              band.pixels + into->at + (piece->left - into->left),
+                                              band.pixels.data() + into->at + (piece->left - into->left),
                                               piece->right - piece->left);
                     }
                 }

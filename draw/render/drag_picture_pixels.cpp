@@ -1,9 +1,5 @@
 #include "draw/render/drag_picture_pixels.h"
 
-#include <memory>
-
-#include "draw/backbuffer/device_memory.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -116,22 +112,6 @@ double passScale(const DrawContext* context) {
 }
 
 // Another image on the same pixels, painted without a painter of `image`'s.
-QImage mappedImage(QSize size) {
-    const auto bytesPerLine = static_cast<std::size_t>(size.width()) * 4;
-    auto memory = std::make_unique<DeviceMemory>(bytesPerLine * static_cast<std::size_t>(size.height()),
-                                                 DeviceMemoryUse::wholeAtOnce);
-    if (memory->isNull()) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(0);
-        return image;
-    }
-    uchar* bits = memory->data();
-    return QImage(
-        bits, size.width(), size.height(), static_cast<qsizetype>(bytesPerLine),
-        QImage::Format_ARGB32_Premultiplied,
-        [](void* mapped) { delete static_cast<DeviceMemory*>(mapped); }, memory.release());
-}
-
 QImage sharingPixels(QImage& image) {
     return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
                   image.format());

@@ -48,11 +48,6 @@ void blendSegments(const HeldSegments& from, QImage& to, const QRect& area);
 // or the ratio of the screen a view's image is drawn for. The pictures are
 // made again when it changes, as the view's image is.
 double passScale(const DrawContext* context);
-// A clear premultiplied image of `size` on memory mapped from the system, in
-// huge pages where offered: a fault each 2 MB rather than each 4 KB, where a
-// fresh image of a view at ratio 2 (33 MB) cost its first drawing more in
-// page faults than in pixels.
-QImage mappedImage(QSize size);
 // Another image on the same pixels, painted without a painter of `image`'s.
 QImage sharingPixels(QImage& image);
 // Runs `draw` on up to `bands` bands of the rows 0 to `height` - 1, each a

@@ -182,8 +182,6 @@ void DragPictures::drop() {
     index_.reset();
     stills_ = {};
     flat_ = {};
-    store_.reset();
-    flatStore_.reset();
     coverage_.reset();
     drawnMarks_ = {};
     rowDevice_.reset();
@@ -202,9 +200,6 @@ std::size_t DragPictures::bytes() const {
                  still.tiles.capacity();
     }
     total += flat_.bytes();
-    for (const auto* store : {store_.get(), flatStore_.get()}) {
-        total += store != nullptr ? store->bytes() : 0;
-    }
     return total + drawnMarks_.crossed.capacity() +
            drawnMarks_.inside.capacity() * sizeof(std::uint64_t);
 }

@@ -220,9 +220,6 @@ class DragPictures {
     // All still pictures laid over each other, in the segments where a
     // picture after the base holds anything (elsewhere they are the base).
     HeldSegments flat_;
-    // The pixels the pictures after the base hold, and those of flat_.
-    std::unique_ptr<HeldPixelStore> store_;
-    std::unique_ptr<HeldPixelStore> flatStore_;
     std::unique_ptr<TileCoverageDevice> coverage_;
     // What the changing objects touched in the last tick drawn.
     TileMarks drawnMarks_;

@@ -68,40 +68,44 @@ std::size_t HeldSegments::bytes() const {
     for (const HeldBand& band : bands) {
         total += band.rows.capacity() * sizeof(std::uint32_t) +
                  band.segments.capacity() * sizeof(HeldSegment) +
-                 band.own.capacity() * sizeof(std::uint32_t);
+                 band.pixels.capacity() * sizeof(std::uint32_t);
     }
     return total;
 }
 
-HeldPixelStore::HeldPixelStore(std::size_t most)
-    : memory_(most * sizeof(std::uint32_t), DeviceMemoryUse::wholeAtOnce) {}
-
-std::uint32_t* HeldPixelStore::take(std::size_t count) {
-    if (memory_.isNull()) {
-        return nullptr;
+void SparePixels::give(std::vector<std::uint32_t> pixels) {
+    if (pixels.capacity() == 0) {
+        return;
     }
-    const std::size_t at = used_.fetch_add(count);
-    if (at + count > capacity()) {
-        return nullptr;
-    }
-    return reinterpret_cast<std::uint32_t*>(memory_.data()) + at;
+    const std::lock_guard<std::mutex> hold(lock_);
+    pixels_.push_back(std::move(pixels));
 }
 
-std::size_t HeldPixelStore::bytes() const {
-    // Touched memory is whole pages of the system's, huge ones on a store
-    // of one or more.
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    const std::size_t page = memory_.size() >= kHugePage ? kHugePage : 4096;
-    const std::size_t used = std::min(used_.load(), capacity()) * sizeof(std::uint32_t);
-    return std::min((used + page - 1) / page * page, memory_.size());
+void SparePixels::give(HeldSegments& held) {
+    for (HeldBand& band : held.bands) {
+        give(std::move(band.pixels));
+    }
+    held.bands.clear();
 }
 
-void allotHeldPixels(HeldBand& band, std::size_t count, HeldPixelStore* store) {
-    band.pixels = store != nullptr ? store->take(count) : nullptr;
-    if (band.pixels == nullptr) {
-        band.own.resize(count);
-        band.pixels = band.own.data();
+std::vector<std::uint32_t> SparePixels::take(std::size_t size) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    auto best = pixels_.end();
+    for (auto it = pixels_.begin(); it != pixels_.end(); ++it) {
+        const bool fits = it->capacity() >= size;
+        if (best == pixels_.end() ||
+            (fits && (best->capacity() < size || it->capacity() < best->capacity())) ||
+            (!fits && best->capacity() < size && it->capacity() > best->capacity())) {
+            best = it;
+        }
     }
+    if (best == pixels_.end()) {
+        return {};
+    }
+    std::vector<std::uint32_t> taken = std::move(*best);
+    pixels_.erase(best);
+    taken.clear();
+    return taken;
 }
 
 void beginHeldSegments(HeldSegments& held, int height) {
@@ -110,16 +114,15 @@ void beginHeldSegments(HeldSegments& held, int height) {
 }
 
 void keepHeldRows(HeldSegments& held, const ImageRows& image, int top, int bottom, bool clear,
-                  HeldPixelStore* store) {
+                  SparePixels* spare) {
     const int width = image.width;
-    std::vector<std::uint32_t> rows;
-    std::vector<HeldSegment> segments;
     for (int first = top; first < bottom; first += kHeldBandRows) {
         const int last = std::min(bottom, first + kHeldBandRows);
         HeldBand& band = held.bands[static_cast<std::size_t>(first / kHeldBandRows)];
         band = HeldBand{};
-        rows.clear();
-        segments.clear();
+        std::vector<std::uint32_t> rows;
+        std::vector<HeldSegment> segments;
+        rows.reserve(static_cast<std::size_t>(last - first) + 1);
         for (int y = first; y < last; ++y) {
             rows.push_back(static_cast<std::uint32_t>(segments.size()));
             findSegments(image.row(y), width, segments);
@@ -134,22 +137,27 @@ void keepHeldRows(HeldSegments& held, const ImageRows& image, int top, int botto
             segment.at = static_cast<std::uint32_t>(size);
             size += static_cast<std::size_t>(segment.right - segment.left);
         }
-        allotHeldPixels(band, size, store);
+        std::vector<std::uint32_t> pixels;
+        if (spare != nullptr) {
+            pixels = spare->take(size);
+        }
+        pixels.resize(size);
         for (int y = first; y < last; ++y) {
             std::uint32_t* const line = image.row(y);
             const std::size_t row = static_cast<std::size_t>(y - first);
             for (std::uint32_t s = rows[row]; s < rows[row + 1]; ++s) {
                 const HeldSegment& segment = segments[s];
                 const auto length = static_cast<std::size_t>(segment.right - segment.left) * 4;
-                std::memcpy(band.pixels + segment.at, line + segment.left, length);
+                std::memcpy(pixels.data() + segment.at, line + segment.left, length);
                 if (clear) {
                     std::memset(line + segment.left, 0, length);
                 }
             }
         }
+        band.rows = std::move(rows);
         // As many as found, not as the search grew them.
-        band.rows.assign(rows.begin(), rows.end());
         band.segments.assign(segments.begin(), segments.end());
+        band.pixels = std::move(pixels);
     }
 }
 

@@ -9,12 +9,10 @@
 
 #include <QImage>
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
-
-#include "draw/backbuffer/device_memory.h"
 
 namespace trellion {
 
@@ -37,15 +35,12 @@ struct HeldBand {
     // empty for a band that holds nothing.
     std::vector<std::uint32_t> rows;
     std::vector<HeldSegment> segments;
-    // The segments' pixels, in a store's slice or else in `own`.
-    std::uint32_t* pixels = nullptr;
-    std::vector<std::uint32_t> own;
+    std::vector<std::uint32_t> pixels;
 };
 
 struct HeldSegments {
     std::vector<HeldBand> bands;
     bool empty() const { return bands.empty(); }
-    // What the segments take besides their pixels in a store.
     std::size_t bytes() const;
     // The segments of row `y`, left to right.
     const HeldSegment* rowBegin(int y) const {
@@ -66,33 +61,27 @@ struct HeldSegments {
     }
     // The pixels of `segment` of row `y`, the first its left one.
     const std::uint32_t* pixels(int y, const HeldSegment& segment) const {
-        return bands[static_cast<std::size_t>(y / kHeldBandRows)].pixels + segment.at;
+        return bands[static_cast<std::size_t>(y / kHeldBandRows)].pixels.data() + segment.at;
     }
     std::uint32_t* pixels(int y, const HeldSegment& segment) {
-        return bands[static_cast<std::size_t>(y / kHeldBandRows)].pixels + segment.at;
+        return bands[static_cast<std::size_t>(y / kHeldBandRows)].pixels.data() + segment.at;
     }
 };
 
-// Storage for the pixels of held segments, handed out slice after slice to
-// several workers at once, on memory mapped from the system in huge pages
-// where offered and touched only as far as handed out: the pictures of a
-// drag are made afresh at its first tick, where allocations of their own
-// cost a page fault every 4 KB, more than copying the pixels. A making
-// again hands out the same memory from its start.
-class HeldPixelStore {
+// Pixel storage of an earlier making, drawn over rather than allocated
+// again: a fresh allocation costs more in the system's page faults than
+// filling it. Shared by the workers that keep bands.
+class SparePixels {
   public:
-    // Room for `most` pixels, reserved but not yet touched.
-    explicit HeldPixelStore(std::size_t most);
-    std::size_t capacity() const { return memory_.size() / sizeof(std::uint32_t); }
-    // `count` pixels, or null when the store cannot give them.
-    std::uint32_t* take(std::size_t count);
-    // What the slices handed out so far take, in whole pages of the memory.
-    std::size_t bytes() const;
-    void reset() { used_.store(0); }
+    void give(std::vector<std::uint32_t> pixels);
+    void give(HeldSegments& held);
+    // The storage that holds `size` pixels with the least to spare, or the
+    // largest when none does; empty.
+    std::vector<std::uint32_t> take(std::size_t size);
 
   private:
-    DeviceMemory memory_;
-    std::atomic<std::size_t> used_{0};
+    std::mutex lock_;
+    std::vector<std::vector<std::uint32_t>> pixels_;
 };
 
 // Makes `held` ready for the segments of an image of `height` rows: nothing
@@ -112,13 +101,9 @@ struct ImageRows {
 };
 
 // Keeps the segments of rows `top` to `bottom` - 1 of `image` that hold
-// anything, their pixels in `store` while it has room; `top` and `bottom`
-// bound whole bands but for the image's last row. With `clear`, they are
-// cleared in the image once kept.
+// anything; `top` and `bottom` bound whole bands but for the image's last
+// row. With `clear`, they are cleared in the image once kept.
 void keepHeldRows(HeldSegments& held, const ImageRows& image, int top, int bottom, bool clear,
-                  HeldPixelStore* store);
-// Gives band `band` of `held` the pixels for its segments, `count` of them:
-// from `store` while it has room.
-void allotHeldPixels(HeldBand& band, std::size_t count, HeldPixelStore* store);
+                  SparePixels* spare);
 
 }  // namespace trellion

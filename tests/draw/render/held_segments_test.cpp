@@ -55,12 +55,13 @@ TEST(HeldSegmentsTest, BandsKeptApartGiveBackTheirPixelsAndLeaveTheImageClear) {
     beginHeldSegments(held, kHeldTestHeight);
     ASSERT_EQ(held.bands.size(), 4u);
     const ImageRows rows(image);
-    HeldPixelStore store(kHeldTestWidth * kHeldTestHeight);
+    SparePixels spare;
     // Two workers' rows, the later first.
-    keepHeldRows(held, rows, 2 * kHeldBandRows, kHeldTestHeight, true, &store);
-    keepHeldRows(held, rows, 0, 2 * kHeldBandRows, true, &store);
+    keepHeldRows(held, rows, 2 * kHeldBandRows, kHeldTestHeight, true, &spare);
+    keepHeldRows(held, rows, 0, 2 * kHeldBandRows, true, &spare);
 
-    EXPECT_EQ(held.bands[1].pixels, nullptr) << "a band holding nothing";
+    EXPECT_TRUE(held.bands[1].pixels.empty()) << "a band holding nothing";
+    EXPECT_EQ(held.bands[1].pixels.capacity(), 0u);
     EXPECT_EQ(held.bands[1].segments.capacity(), 0u);
     for (const InkedPixel& pixel : inked) {
         EXPECT_EQ(heldPixel(held, pixel.x, pixel.y), pixel.argb) << pixel.x << "," << pixel.y;
@@ -69,43 +70,30 @@ TEST(HeldSegmentsTest, BandsKeptApartGiveBackTheirPixelsAndLeaveTheImageClear) {
     std::size_t pixels = 0;
     for (const HeldBand& band : held.bands) {
         segments += band.segments.size();
-        for (const HeldSegment& segment : band.segments) {
-            pixels += static_cast<std::size_t>(segment.right - segment.left);
-        }
-        EXPECT_TRUE(band.own.empty()) << "the pixels in the store";
+        pixels += band.pixels.size();
     }
     EXPECT_EQ(segments, 5u) << "two inked pixels share a segment";
     EXPECT_EQ(pixels, 5u + kHeldGap) << "only the short gap is kept";
-    EXPECT_LE(store.bytes(), 4096u) << "a page of the store touched";
     QImage clear(kHeldTestWidth, kHeldTestHeight, QImage::Format_ARGB32_Premultiplied);
     clear.fill(0);
     EXPECT_EQ(image, clear);
 }
 
-// A making again draws over the store from its start; a store without room
-// leaves the pixels to the bands' own storage.
-TEST(HeldSegmentsTest, KeepingAgainDrawsOverTheStoreAndAFullOneLeavesThePixelsOwned) {
+TEST(HeldSegmentsTest, KeepingAgainTakesTheStorageGivenBack) {
     QImage image(kHeldTestWidth, kHeldBandRows, QImage::Format_ARGB32_Premultiplied);
     image.fill(0xFF0000FFu);
-    HeldPixelStore store(kHeldTestWidth * kHeldBandRows);
     HeldSegments first;
     beginHeldSegments(first, kHeldBandRows);
-    keepHeldRows(first, ImageRows(image), 0, kHeldBandRows, false, &store);
-    const std::uint32_t* storage = first.bands[0].pixels;
-    ASSERT_NE(storage, nullptr);
-    EXPECT_TRUE(first.bands[0].own.empty());
+    keepHeldRows(first, ImageRows(image), 0, kHeldBandRows, false, nullptr);
+    const std::uint32_t* storage = first.bands[0].pixels.data();
+    SparePixels spare;
+    spare.give(first);
+    EXPECT_TRUE(first.bands.empty());
 
-    HeldSegments full;
-    beginHeldSegments(full, kHeldBandRows);
-    keepHeldRows(full, ImageRows(image), 0, kHeldBandRows, false, &store);
-    EXPECT_EQ(full.bands[0].own.size(), static_cast<std::size_t>(kHeldTestWidth) * kHeldBandRows);
-    EXPECT_EQ(heldPixel(full, kHeldTestWidth - 1, kHeldBandRows - 1), 0xFF0000FFu);
-
-    store.reset();
     HeldSegments again;
     beginHeldSegments(again, kHeldBandRows);
-    keepHeldRows(again, ImageRows(image), 0, kHeldBandRows, false, &store);
-    EXPECT_EQ(again.bands[0].pixels, storage) << "drawn over, not allocated afresh";
+    keepHeldRows(again, ImageRows(image), 0, kHeldBandRows, false, &spare);
+    EXPECT_EQ(again.bands[0].pixels.data(), storage) << "drawn over, not allocated afresh";
     EXPECT_EQ(heldPixel(again, 0, 0), 0xFF0000FFu);
     EXPECT_EQ(heldPixel(again, kHeldTestWidth - 1, kHeldBandRows - 1), 0xFF0000FFu);
 }
