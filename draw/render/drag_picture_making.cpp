@@ -20,6 +20,14 @@ namespace trellion {
 
 using namespace drag_pixels;
 
+namespace {
+
+// Stretches of the base between the laid pictures' segments, shorter than
+// this, are kept in the segment with them.
+constexpr int kFlatGap = 64;
+
+}  // namespace
+
 QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
     QRect held;
     for (int y = top; y < bottom; ++y) {
@@ -202,7 +210,9 @@ void DragPictures::flatten() {
         return;
     }
     // Only where a picture after the base holds anything: the segments of
-    // each row that any of them keeps, joined.
+    // each row that any of them keeps, joined, and joined across short
+    // stretches of the base too, which a whole tick then copies with them
+    // in one go rather than piece by piece.
     beginHeldSegments(flat_, key_.size.height());
     const QImage& base = stills_.front().image;
     const auto layRows = [&](int top, int bottom) {
@@ -220,7 +230,7 @@ void DragPictures::flatten() {
                           [](const HeldSegment& a, const HeldSegment& b) { return a.left < b.left; });
                 for (const HeldSegment& piece : pieces) {
                     if (band.segments.size() > band.rows.back() &&
-                        piece.left <= band.segments.back().right) {
+                        piece.left <= band.segments.back().right + kFlatGap) {
                         band.segments.back().right = std::max(band.segments.back().right, piece.right);
                     } else {
                         band.segments.push_back(piece);

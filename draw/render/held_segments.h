@@ -18,8 +18,10 @@ namespace trellion {
 
 inline constexpr int kHeldBandRows = 64;
 // Clear pixels between two segments of a row, fewer than this, are kept in
-// one segment with them: a segment costs as much as two pixels.
-inline constexpr int kHeldGap = 3;
+// one segment with them: a segment costs as much as two pixels, and laying
+// each is a call of its own, which on a dense picture cost the ticks more
+// than the few pixels saved.
+inline constexpr int kHeldGap = 5;
 // The widest image whose segments can be kept.
 inline constexpr int kHeldMostWidth = 0xFFFF;
 
