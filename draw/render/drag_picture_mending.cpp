@@ -88,9 +88,14 @@ void DragPictures::mend(QImage& image, const QRect& part, QPoint origin, DrawCon
         DrawContext idle;
         drawSketchStretch(&idle, logicalRect(part, origin, passScale(context)), DrawStretch{},
                           false);
+        // Each band paints an image of its own on the same pixels: one image
+        // takes one painter at a time.
+        uchar* const bits = pixels.bits();
+        const qsizetype bytesPerLine = pixels.bytesPerLine();
         banded = drawRowsInParallel(part.height(), bands_, [&](int top, int bottom) {
             const QRect rows(part.left(), part.top() + top, part.width(), bottom - top);
-            paintPart(&pixels, pixels.size(), origin, rows, context, PartBase::kViewBackground,
+            QImage band(bits, pixels.width(), pixels.height(), bytesPerLine, pixels.format());
+            paintPart(&band, band.size(), origin, rows, context, PartBase::kViewBackground,
                       [&](DrawContext* drawing, const Rect16& pass) {
                           drawSketchBand(drawing, pass, all);
                       });
