@@ -337,7 +337,8 @@ TEST_F(ScaledSketchTest, AHeldPointerAtRestRedrawsNothing) {
 // target's highlight is put back each 100 ms, over the same pixels). Going
 // on from target to target, lighting each and darkening the last, the drag
 // draws the highlights without making its pictures again: what they hold
-// stays what the first tick made, however often the targets change.
+// stays what the first tick made, however often the targets change; and a
+// move onto another target is rendered once, with its step.
 TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictures) {
     const Lesson lesson = drawLesson();
     ASSERT_NE(lesson.view, nullptr);
@@ -382,10 +383,16 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
     EXPECT_EQ(lesson.view->renders() - renders, 0) << "renders while the pointer rested on a target";
     EXPECT_EQ(counter.paints - paints, 0) << "paints while the pointer rested on a target";
 
-    for (const QPoint& to : {bare, thin, bare, thick, thin}) {
+    for (const QPoint& to : {bare, thin, bare, thick}) {
         moveHeld(to);
         restThenNudge(to);
     }
+    // From the lit thick segment straight onto the thin one: the move, the
+    // target it lights and the one it darkens are drawn in one render.
+    const int rendersBefore = lesson.view->renders();
+    moveHeld(thin);
+    EXPECT_EQ(lesson.view->renders() - rendersBefore, 1) << "renders of one move onto another target";
+    restThenNudge(thin);
     EXPECT_EQ(pointData(lesson.e).location.y, lesson.thinMiddle.y) << "snapped onto the thin segment";
     EXPECT_EQ(lesson.view->dragPictures().timesMade(), made) << "pictures made again for a highlight";
     EXPECT_LE(lesson.view->dragPictures().bytes(), bytes) << "bytes the pictures hold after the targets";
