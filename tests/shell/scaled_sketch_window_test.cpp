@@ -373,6 +373,8 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
     moveHeld(thick);
     restThenNudge(thick);
     ASSERT_EQ(pointData(lesson.e).location.y, lesson.thickMiddle.y) << "snapped onto the thick segment";
+    // Along the target: the highlight's rectangle follows the snapped place.
+    moveHeld(thick + QPoint(3, 0));
     const std::size_t bytes = lesson.view->dragPictures().bytes();
     ASSERT_GT(bytes, 0u);
     beat();
