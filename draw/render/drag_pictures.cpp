@@ -14,6 +14,7 @@
 #include "draw/render/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
@@ -25,6 +26,23 @@ using namespace drag_pixels;
 
 DragPictures::DragPictures() = default;
 DragPictures::~DragPictures() = default;
+
+namespace {
+
+// Whether the members of the runs move as when the index was made, whatever
+// their highlights.
+bool membersMoveAsMade(const DrawRunIndex& index) {
+    for (const DrawRunIndex::Layer& layer : index.layers) {
+        for (std::size_t i = 0; i < layer.moving.size(); ++i) {
+            if (((layer.changing[i] & 1) != 0) != (layer.moving[i].second->motionState != 0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 bool DragPictures::Key::operator==(const Key& other) const = default;
 
@@ -587,10 +605,22 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
              port->selectionOutlineColor, port->highlightColor, sketchBackground(sketch)},
             sketch->motionCounter,
             !rectIsEmpty(sketch->traceBounds)};
+    // Highlights that came or went since the making are mended in their
+    // objects' boxes while those are small: their runs are those of the making.
+    std::vector<const GObj*> relit;
+    std::optional<QRect> mendPart;
+    const bool sameBut = kept() && index_ && key.sameBut(key_);
+    if (sameBut) {
+        relit = highlightsSinceMade(sketch);
+        if (!relit.empty() && !key_.traces && membersMoveAsMade(*index_)) {
+            mendPart = mendArea(relit, origin, scale);
+        }
+    }
+    const bool mends = !relit.empty() && mendPart.has_value();
     // Finding what moves walks every object: while nothing else changed and
     // the runs' members move as they did, the runs are those of the last tick.
     DragDrawRuns order;
-    if (kept() && index_ && key.sameBut(key_) && drawRunMembersUnchanged(*index_)) {
+    if (sameBut && (relit.empty() ? drawRunMembersUnchanged(*index_) : mends)) {
         order.moving = key_.moving;
         order.count = key_.count;
     } else {
@@ -610,13 +640,16 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     key.count = order.count;
     // What overlays drew outside the rectangle stays on the image.
     shownKept_ = shownKept_ && !overlaysListedFor(sketch);
-    const bool fresh = !(key == key_);
+    const bool fresh = !(key == key_) || (!relit.empty() && !mends);
+    const QRect mended = mends ? *mendPart & *area : QRect();
     if (fresh) {
         make(key, context, order);
+        noteHighlightsMade(sketch);
     } else {
         dc->surface()->finish();
         if (spanTicks_ ? drawSpans(image, rect, *area, origin, context)
                        : drawTiles(image, rect, *area, origin, context)) {
+            mend(image, mended, origin, context);
             drawSketchOverlays(rect, context);
             return;
         }
@@ -643,6 +676,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
             layering.rest();
         });
         if (count > 0) {
+            mend(image, mended, origin, context);
             keepShown(image, *area, fresh, context);
             drawSketchOverlays(rect, context);
             return;
@@ -670,6 +704,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     dc->surface()->finish();
     dc->surface()->setSpansDeferred(false);
     layering.rest();
+    mend(image, mended, origin, context);
     keepShown(image, *area, fresh, context);
     drawSketchOverlays(rect, context);
 }

@@ -34,6 +34,11 @@
 // picture of what the view shows, which the next tick draws over whole):
 // fresh images of the view's size cost more in page faults than drawing.
 //
+// A still object whose highlight alone came or went (a target a dragged
+// point would merge onto) is not made again with the pictures: while the
+// highlights differ from those the pictures were made with, each tick draws
+// those objects' boxes by a whole pass over them, if they are small enough.
+//
 // The pictures are dropped and made again whenever what they show may have
 // changed: other moving runs or structure, a change of a still object (every
 // invalidation but those of the moving objects counts), the selection, the
@@ -55,6 +60,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/rect16.h"
@@ -67,6 +73,7 @@ namespace trellion {
 
 struct DrawContext;
 struct DrawRunIndex;
+struct GObj;
 struct Sketch;
 
 class DragPictures {
@@ -209,6 +216,17 @@ class DragPictures {
     // only in the tiles `changed` flags; the others are put back as shown.
     void drawMasked(QImage& image, const QRect& area, QPoint origin, DrawContext* context,
                     const std::vector<std::uint8_t>& changed);
+    // The objects whose highlight differs from the making's; walks the
+    // sketch only after a highlight came or went.
+    std::vector<const GObj*> highlightsSinceMade(const Sketch* sketch);
+    // The highlights as the pictures are made.
+    void noteHighlightsMade(const Sketch* sketch);
+    // The device pixels of `objects`' boxes, or nothing when they cover more
+    // than a quarter of the view's image: the pictures are made again then.
+    std::optional<QRect> mendArea(const std::vector<const GObj*>& objects, QPoint origin,
+                                  double scale) const;
+    // Draws `part` of the view's image by a whole pass, over the background.
+    void mend(QImage& image, const QRect& part, QPoint origin, DrawContext* context);
 
     Key key_;
     int bands_ = 1;
@@ -241,6 +259,11 @@ class DragPictures {
     int shortStillRun_ = kShortStillRun;
     int tilesDrawn_ = -1;
     int timesMade_ = 0;
+    // The highlighted objects when the pictures were made, and now as last
+    // walked (at Sketch::highlightCounter `litCounter_`), sorted.
+    std::vector<const GObj*> madeLit_;
+    std::vector<const GObj*> lit_;
+    std::uint32_t litCounter_ = 0;
 };
 
 }  // namespace trellion

@@ -50,9 +50,11 @@ void invalidateHighlight(PointMergeTracker* tracker) {
 }
 
 // Only an object whose highlight comes or goes is drawn anew: the tick that
-// applies the highlight again leaves the highlighted objects, and what a
-// drag keeps of the still ones, alone.
-void setHighlights(PointMergeTracker* tracker, bool on) {
+// applies the highlight again leaves the highlighted objects alone. Their
+// highlight is no change of a still object: what a drag keeps of those is
+// mended in their boxes, not made again. True when one came or went.
+bool setHighlights(PointMergeTracker* tracker, bool on) {
+    bool changed = false;
     for (GObj* obj : tracker->highlighted) {
         if (obj == nullptr) {
             continue;
@@ -61,9 +63,11 @@ void setHighlights(PointMergeTracker* tracker, bool on) {
                                                        : (obj->highlightBits & ~kHighlighted));
         if (bits != obj->highlightBits) {
             obj->highlightBits = bits;
-            invalidateGObj(obj);
+            invalidateGObjHighlight(obj);
+            changed = true;
         }
     }
+    return changed;
 }
 
 void disarm(PointMergeTracker* tracker);
@@ -103,8 +107,12 @@ std::int32_t tickHighlight(TaskRecord* task, std::int32_t /*runNow*/) {
         reinterpret_cast<std::byte*>(task) - offsetof(PointMergeTracker, task));
     CurrentSketchScope scope(tracker->sketch);
     ++tracker->ticks;
-    invalidateHighlight(tracker);
-    setHighlights(tracker, true);
+    // The overlay draws nothing: the rectangle is drawn again only when the
+    // highlight had to be put back, not ten times a second over the same
+    // pixels while the pointer rests.
+    if (setHighlights(tracker, true)) {
+        invalidateHighlight(tracker);
+    }
     return 1;
 }
 

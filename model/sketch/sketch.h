@@ -131,6 +131,11 @@ struct Sketch {
     // Grows whenever objects' motion states are set or cleared, so that what
     // a view keeps of a drag's drawing order knows when it is stale.
     std::uint32_t motionCounter = 0;
+    // Grows when a still object's highlight alone comes or goes
+    // (invalidateGObjHighlight), which does not count in stillChangeCounter:
+    // what a view keeps of a drag's still objects mends those objects' boxes
+    // rather than being made again.
+    std::uint32_t highlightCounter = 0;
     // Grows each time the views take a non-empty invalid rectangle: every
     // change they show has counted once it is shown.
     std::uint32_t shownChangeCounter = 0;

@@ -72,4 +72,17 @@ void invalidateGObj(const GObj* obj) {
     }
 }
 
+void invalidateGObjHighlight(const GObj* obj) {
+    Rect16 box = kEmptyRect16;
+    unionGObjBounds(obj, box);
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return;
+    }
+    ++sketch->highlightCounter;
+    if (!rectIsEmpty(box)) {
+        growInvalidRect(&box, false);
+    }
+}
+
 }  // namespace trellion

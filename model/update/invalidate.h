@@ -25,6 +25,10 @@ void unionGObjBounds(const GObj* obj, Rect16& rect);
 // sketch's invalid rectangle. Every invalidation but that of an object a
 // drag moves counts as a change of the still objects.
 void invalidateGObj(const GObj* obj);
+// The same for an object whose highlight alone came or went: its boxes are
+// invalid, and the change counts in Sketch::highlightCounter, not as a change
+// of the still objects (nothing about it moved or changed its shape).
+void invalidateGObjHighlight(const GObj* obj);
 // Unites the rectangle into the current sketch's invalid rectangle; null
 // makes everything invalid.
 void sketchInvalidateRect(const Rect16* rect);

@@ -30,6 +30,7 @@
 #include "interact/marker_tool/freehand_drawing.h"
 #include "interact/pointer/pointer_tracking.h"
 #include "interact/trackers/point_merge_tracker.h"
+#include "model/drag/tracked_drag.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -695,7 +696,11 @@ void CVQDView::moveStep(Point16 point, int word) {
     }
     syncEngineAfterInput(false);
     Sketch* shown = sketch();
-    if (shown != nullptr && !rectIsEmpty(shown->invalidRect)) {
+    // A drag's move is drawn by the heartbeat's next tick, with the step it
+    // makes: drawn here, what the move alone invalidated (a merge target lit
+    // or darkened) would be drawn first without the step, and the step only
+    // once that is done.
+    if (shown != nullptr && !rectIsEmpty(shown->invalidRect) && !isTrackedDragActive()) {
         CurrentSketchScope scope(shown);
         requestViewRedraw(true);
     }

@@ -332,6 +332,74 @@ TEST_F(ScaledSketchTest, AHeldPointerAtRestRedrawsNothing) {
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 24));
 }
 
+// A point dragged over a target and left to rest there snaps onto it and
+// lights the target; from then on the held pointer redraws nothing (the
+// target's highlight is put back each 100 ms, over the same pixels). Going
+// on from target to target, lighting each and darkening the last, the drag
+// draws the highlights without making its pictures again: what they hold
+// stays what the first tick made, however often the targets change.
+TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictures) {
+    const Lesson lesson = drawLesson();
+    ASSERT_NE(lesson.view, nullptr);
+    QWidget* viewport = lesson.view->viewport();
+    const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone);
+    const auto beat = [&] {
+        clock.advance(40);
+        runDueTasks();
+        QApplication::processEvents();
+    };
+    const auto moveHeld = [&](QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        beat();
+    };
+    // Rests past the merge's half second, then moves a unit: the target found
+    // there is lit and the point snaps onto it.
+    const auto restThenNudge = [&](QPoint at) {
+        for (int i = 0; i < 15; ++i) beat();
+        moveHeld(at + QPoint(1, 0));
+    };
+    const QPoint thick = sketchPointToViewPoint(lesson.view->mapping(), lesson.thickMiddle);
+    const QPoint thin = sketchPointToViewPoint(lesson.view->mapping(), lesson.thinMiddle);
+    const QPoint bare = (thick + thin) / 2;
+    PaintCounter counter;
+    viewport->installEventFilter(&counter);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    moveHeld(from + QPoint(12, -8));
+    ASSERT_TRUE(lesson.view->dragPictures().kept());
+    const int made = lesson.view->dragPictures().timesMade();
+
+    moveHeld(thick);
+    restThenNudge(thick);
+    ASSERT_EQ(pointData(lesson.e).location.y, lesson.thickMiddle.y) << "snapped onto the thick segment";
+    // Along the target: the highlight's rectangle follows the snapped place.
+    moveHeld(thick + QPoint(3, 0));
+    const std::size_t bytes = lesson.view->dragPictures().bytes();
+    ASSERT_GT(bytes, 0u);
+    beat();
+    const int renders = lesson.view->renders();
+    const int paints = counter.paints;
+    for (int i = 0; i < 75; ++i) beat();
+    EXPECT_EQ(lesson.view->renders() - renders, 0) << "renders while the pointer rested on a target";
+    EXPECT_EQ(counter.paints - paints, 0) << "paints while the pointer rested on a target";
+
+    for (const QPoint& to : {bare, thin, bare, thick}) {
+        moveHeld(to);
+        restThenNudge(to);
+    }
+    // From the lit thick segment straight onto the thin one.
+    moveHeld(thin);
+    restThenNudge(thin);
+    EXPECT_EQ(pointData(lesson.e).location.y, lesson.thinMiddle.y) << "snapped onto the thin segment";
+    EXPECT_EQ(lesson.view->dragPictures().timesMade(), made) << "pictures made again for a highlight";
+    EXPECT_LE(lesson.view->dragPictures().bytes(), bytes) << "bytes the pictures hold after the targets";
+    viewport->removeEventFilter(&counter);
+    // Off every target before the release: nothing merges.
+    moveHeld(bare);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, bare);
+}
+
 // A traced point leaves its trace at the screen's resolution: each mark is
 // drawn into device pixels, its edges hard at a whole ratio as they are
 // unscaled (not a picture of view pixels blown up, soft at every edge), and

@@ -86,7 +86,18 @@ struct DragScene {
     std::function<void(int tick)> beforeTick;
     // Where the pointer goes, tick by tick; empty for the usual small steps.
     std::vector<DPoint> moves;
+    // What happens before the ticks changes nothing the pictures hold: they
+    // are made at the first tick only all the same.
+    bool madeOnce = false;
 };
+
+// A merge target's highlight comes or goes, as the drag's merge tracker
+// sets it: no change of the still object itself.
+void lightUp(GObj* obj, bool on) {
+    obj->highlightBits = static_cast<std::int16_t>(on ? (obj->highlightBits | kHighlighted)
+                                                      : (obj->highlightBits & ~kHighlighted));
+    invalidateGObjHighlight(obj);
+}
 
 // A crowded figure every case drags through: translucent interiors under
 // segments, circles and points, in several layers.
@@ -242,6 +253,24 @@ const std::vector<DragCase>& dragCases() {
                                   }
                               }};
          }},
+        {"StillObjectsLitAndDarkenedMidDrag",
+         [](Figure& f) {
+             // A point, then a segment drawn after the dragged objects: each
+             // is held back to its layer's end while lit.
+             GObj* point = f.b;
+             GObj* segment = construct(constraint::Segment, {freePoint(60, 100), f.c});
+             return DragScene{{f.d},
+                              [point, segment](int tick) {
+                                  if (tick == 1) {
+                                      lightUp(point, true);
+                                  } else if (tick == 2) {
+                                      lightUp(point, false);
+                                      lightUp(segment, true);
+                                  }
+                              },
+                              {},
+                              true};
+         }},
         {"StillObjectChangesMidDrag",
          [](Figure& f) {
              GObj* still = f.b;
@@ -364,7 +393,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         render(keptWhole, rect, &picturesWhole);
         render(keptRuns, rect, &picturesRuns);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
-        if (!scene.beforeTick && !traces) {
+        if ((!scene.beforeTick || scene.madeOnce) && !traces) {
             EXPECT_EQ(pictures.timesMade(), 1) << "made at the first tick only";
         }
 
