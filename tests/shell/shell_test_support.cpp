@@ -27,11 +27,13 @@
 #include "dialogs/framework/error_dialog.h"
 #include "dialogs/program_startup.h"
 #include "draw/text/font_list.h"
+#include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
@@ -39,6 +41,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
+#include "support/sketch_building.h"
 #include "support/sketch_construction.h"
 
 namespace trellion::testing {
