@@ -20,31 +20,29 @@ namespace trellion {
 
 using namespace drag_pixels;
 
-namespace {
-
-// Stretches of the base between the laid pictures' segments, shorter than
-// this, are kept in the segment with them.
-constexpr int kFlatGap = 64;
-
-}  // namespace
-
-QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
+QRect DragPictures::markStill(StillPicture& still, const QImage& image, int top, int bottom) {
+    const int width = image.width();
     QRect held;
     for (int y = top; y < bottom; ++y) {
-        const HeldSegment* first = still.held.rowBegin(y);
-        const HeldSegment* end = still.held.rowEnd(y);
-        if (first == end) {
-            continue;
-        }
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::uint8_t* marks = still.segments.data() + static_cast<std::size_t>(y) * still.tilesWide;
         std::uint8_t* tiles =
             still.tiles.data() + static_cast<std::size_t>(y / kTileSize) * still.tilesWide;
-        for (const HeldSegment* segment = first; segment != end; ++segment) {
-            for (int column = segment->left / kTileSize; column <= (segment->right - 1) / kTileSize;
-                 ++column) {
+        int left = width;
+        int right = -1;
+        for (int column = 0; column < still.tilesWide; ++column) {
+            const int x = column * kTileSize;
+            const int count = std::min(kTileSize, width - x);
+            if (anyPremultipliedPixel(row + x, count)) {
+                marks[column] = 1;
                 tiles[column] = 1;
+                left = std::min(left, x);
+                right = x + count - 1;
             }
         }
-        held |= QRect(first->left, y, (end - 1)->right - first->left, 1);
+        if (right >= 0) {
+            held |= QRect(left, y, right - left + 1, 1);
+        }
     }
     return held;
 }
@@ -116,7 +114,8 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         still.tilesWide = tilesWide;
         still.tiles.assign(static_cast<std::size_t>(tilesWide * tilesHigh), 0);
         if (&still != &pictures.front()) {
-            beginHeldSegments(still.held, key.size.height());
+            still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
+            beginHeldSegments(still.held, tilesWide, key.size.height());
         }
     }
     // The base is kept whole, every pixel of it painted over the background.
@@ -135,8 +134,9 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     const ImageRows scratchRows(scratch);
     std::vector<QRect> held(pictures.size());
     std::mutex heldLock;
-    // Rows `top` to `bottom` - 1 of picture `i`, drawn into `bits`; with
-    // `band`, as a band does, the labels having been measured before.
+    // Rows `top` to `bottom` - 1 of picture `i`, drawn into `bits` and
+    // marked; with `band`, as a band does, the labels having been measured
+    // before.
     const auto drawRows = [&](std::size_t i, uchar* bits, int top, int bottom, bool band) {
         const QRect rows(0, top, key.size.width(), bottom - top);
         StillPicture& still = pictures[i];
@@ -151,6 +151,11 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
                           drawSketchStretch(drawing, pass, still.ranks, false);
                       }
                   });
+        if (i > 0) {
+            const QRect marked = markStill(still, pixels, top, bottom);
+            const std::lock_guard<std::mutex> hold(heldLock);
+            held[i] |= marked;
+        }
     };
     // Every picture of rows `top` to `bottom` - 1, in order: the base, then
     // each other in the clear rows of the scratch image, its segments kept
@@ -162,16 +167,13 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         if (pictures.size() < 2) {
             return;
         }
-        // The scratch image is fresh or last held the picture of what the
-        // view showed.
+        // The scratch image last held the picture of what the view showed.
         const auto rowBytes = static_cast<std::size_t>(scratchRows.bytesPerLine);
         std::memset(scratchRows.row(top), 0, rowBytes * static_cast<std::size_t>(bottom - top));
         for (std::size_t i = 1; i < pictures.size(); ++i) {
             drawRows(i, scratchRows.bits, top, bottom, band);
-            keepHeldRows(pictures[i].held, scratchRows, top, bottom, true, &spare);
-            const QRect marked = markStill(pictures[i], top, bottom);
-            const std::lock_guard<std::mutex> hold(heldLock);
-            held[i] |= marked;
+            keepHeldRows(pictures[i].held, scratchRows, pictures[i].segments, top, bottom, true,
+                         &spare);
         }
     };
     // The rows of a picture are independent of each other: on several
@@ -192,6 +194,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     stills_.push_back(std::move(pictures.front()));
     for (std::size_t i = 1; i < pictures.size(); ++i) {
         StillPicture& still = pictures[i];
+        still.segments = std::vector<std::uint8_t>();
         // A run that draws nothing, as the steps that close a pass often
         // do, costs nothing at the ticks.
         if (held[i].isEmpty()) {
@@ -209,65 +212,31 @@ void DragPictures::flatten() {
     if (stills_.size() < 2 || !flat_.empty()) {
         return;
     }
-    // Only where a picture after the base holds anything: the segments of
-    // each row that any of them keeps, joined, and joined across short
-    // stretches of the base too, which a whole tick then copies with them
-    // in one go rather than piece by piece.
-    beginHeldSegments(flat_, key_.size.height());
-    const QImage& base = stills_.front().image;
+    // Only where a picture after the base holds anything.
+    const int wide = stills_[1].tilesWide;
+    std::vector<std::uint8_t> marks(stills_[1].held.places.size(), 0);
+    for (std::size_t i = 1; i < stills_.size(); ++i) {
+        const std::vector<std::int32_t>& places = stills_[i].held.places;
+        for (std::size_t s = 0; s < marks.size(); ++s) {
+            marks[s] |= places[s] >= 0 ? 1 : 0;
+        }
+    }
+    beginHeldSegments(flat_, wide, key_.size.height());
+    const ImageRows baseRows(stills_.front().image);
+    const int width = key_.size.width();
     const auto layRows = [&](int top, int bottom) {
-        for (int first = top; first < bottom; first += kHeldBandRows) {
-            const int last = std::min(bottom, first + kHeldBandRows);
-            HeldBand& band = flat_.bands[static_cast<std::size_t>(first / kHeldBandRows)];
-            std::vector<HeldSegment> pieces;
-            for (int y = first; y < last; ++y) {
-                band.rows.push_back(static_cast<std::uint32_t>(band.segments.size()));
-                pieces.clear();
-                for (std::size_t i = 1; i < stills_.size(); ++i) {
-                    pieces.insert(pieces.end(), stills_[i].held.rowBegin(y), stills_[i].held.rowEnd(y));
-                }
-                std::sort(pieces.begin(), pieces.end(),
-                          [](const HeldSegment& a, const HeldSegment& b) { return a.left < b.left; });
-                for (const HeldSegment& piece : pieces) {
-                    if (band.segments.size() > band.rows.back() &&
-                        piece.left <= band.segments.back().right + kFlatGap) {
-                        band.segments.back().right = std::max(band.segments.back().right, piece.right);
-                    } else {
-                        band.segments.push_back(piece);
-                    }
-                }
-            }
-            band.rows.push_back(static_cast<std::uint32_t>(band.segments.size()));
-            if (band.segments.empty()) {
-                band = HeldBand{};
+        keepHeldRows(flat_, baseRows, marks, top, bottom, false, nullptr);
+        for (std::size_t s = static_cast<std::size_t>(top) * wide;
+             s < static_cast<std::size_t>(bottom) * wide; ++s) {
+            if (marks[s] == 0) {
                 continue;
             }
-            std::size_t size = 0;
-            for (HeldSegment& segment : band.segments) {
-                segment.at = static_cast<std::uint32_t>(size);
-                size += static_cast<std::size_t>(segment.right - segment.left);
-            }
-            band.pixels.resize(size);
-            for (int y = first; y < last; ++y) {
-                const auto* from = reinterpret_cast<const std::uint32_t*>(base.constScanLine(y));
-                const HeldSegment* end = flat_.rowEnd(y);
-                for (const HeldSegment* segment = flat_.rowBegin(y); segment != end; ++segment) {
-                    std::memcpy(band.pixels.data() + segment->at, from + segment->left,
-                                static_cast<std::size_t>(segment->right - segment->left) * 4);
-                }
-                // Each picture's segments lie inside the joined ones, in order.
-                for (std::size_t i = 1; i < stills_.size(); ++i) {
-                    const HeldSegments& held = stills_[i].held;
-                    const HeldSegment* into = flat_.rowBegin(y);
-                    for (const HeldSegment* piece = held.rowBegin(y); piece != held.rowEnd(y);
-                         ++piece) {
-                        while (into->right < piece->right) {
-                            ++into;
-                        }
-                        blendPremultipliedRow(held.pixels(y, *piece),
-                                              band.pixels.data() + into->at + (piece->left - into->left),
-                                              piece->right - piece->left);
-                    }
+            std::uint32_t* pixels = segmentPixels(flat_, s);
+            const int length = std::min(kTileSize, width - static_cast<int>(s % wide) * kTileSize);
+            for (std::size_t i = 1; i < stills_.size(); ++i) {
+                const StillPicture& still = stills_[i];
+                if (still.held.places[s] >= 0) {
+                    blendPremultipliedRow(segmentPixels(still.held, s), pixels, length);
                 }
             }
         }

@@ -89,16 +89,32 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-void blendSegments(const HeldSegments& from, QImage& to, const QRect& area) {
-    const int right = area.right() + 1;
+// Premultiplied `from` over `to` in `area`, only in the segments of
+// kTileSize pixels of a row (`wide` a row of `to`) that `from` keeps: a
+// still picture is mostly clear, and its clear segments are not even read.
+void blendSegments(const HeldSegments& from, int wide, QImage& to, const QRect& area) {
+    const int first = area.left() / kTileSize;
+    const int last = area.right() / kTileSize;
     for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * wide;
         auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
-        const HeldSegment* end = from.rowEnd(y);
-        for (const HeldSegment* segment = from.rowFrom(y, area.left());
-             segment != end && segment->left < right; ++segment) {
-            const int left = std::max<int>(segment->left, area.left());
-            blendPremultipliedRow(from.pixels(y, *segment) + (left - segment->left), target + left,
-                                  std::min<int>(segment->right, right) - left);
+        int column = first;
+        while (column <= last) {
+            if (from.places[row + column] < 0) {
+                ++column;
+                continue;
+            }
+            // Held segments side by side in a row lie side by side in `from`.
+            int end = column;
+            while (end + 1 <= last && from.places[row + end + 1] >= 0) {
+                ++end;
+            }
+            const int x = column * kTileSize;
+            const int left = std::max(x, area.left());
+            const int right = std::min((end + 1) * kTileSize - 1, area.right());
+            blendPremultipliedRow(segmentPixels(from, row + column) + (left - x), target + left,
+                                  right - left + 1);
+            column = end + 1;
         }
     }
 }

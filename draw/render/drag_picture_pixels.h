@@ -28,7 +28,7 @@ inline constexpr int kMostRuns = 12;
 // Row bands drawn at once mark whole rows of tiles each, and keep whole
 // bands of held segments.
 static_assert(kBandRowStep % kTileSize == 0);
-static_assert(kBandRowStep == kHeldBandRows);
+static_assert(kTileSize == kHeldSegmentWidth && kBandRowStep == kHeldBandRows);
 
 ColorRef sketchBackground(Sketch* sketch);
 // The logical units that device pixels `device` show, at `scale` device
@@ -40,10 +40,10 @@ QRect deviceRect(const Rect16& rect, QPoint origin, double scale);
 // Pixels `left` to `right` - 1 of row `y`, from one image to another as large.
 void copyRow(const QImage& from, QImage& to, int y, int left, int right);
 void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toArea);
-// Premultiplied `from` over `to` in `area`, only in the segments of its
-// rows that `from` keeps: a still picture is mostly clear, and its clear
-// pixels are not even read.
-void blendSegments(const HeldSegments& from, QImage& to, const QRect& area);
+// Premultiplied `from` over `to` in `area`, only in the segments of
+// kTileSize pixels of a row (`wide` a row of `to`) that `from` keeps: a
+// still picture is mostly clear, and its clear segments are not even read.
+void blendSegments(const HeldSegments& from, int wide, QImage& to, const QRect& area);
 // Device pixels a logical unit of the pass begun on the context's port: 1,
 // or the ratio of the screen a view's image is drawn for. The pictures are
 // made again when it changes, as the view's image is.

@@ -83,7 +83,8 @@ class DragPictures::Layering {
         finish_();
         if (runs_ != nullptr) {
             runs_->forEachBandIn(cut, [&](int top, int rows, int left, int right) {
-                blendSegments(still.held, image_, QRect(left, top, right - left, rows));
+                blendSegments(still.held, still.tilesWide, image_,
+                              QRect(left, top, right - left, rows));
             });
             return;
         }
@@ -110,7 +111,7 @@ class DragPictures::Layering {
                 }
                 const QRect tiles(column * kTileSize, row * kTileSize,
                                   (end - column + 1) * kTileSize, kTileSize);
-                blendSegments(still.held, image_, tiles & cut);
+                blendSegments(still.held, still.tilesWide, image_, tiles & cut);
                 column = end + 1;
             }
         }
@@ -152,23 +153,29 @@ void DragPictures::copyBase(QImage& image, const QRect& area,
     }
     const int columns = (key_.size.width() + kTileSize - 1) / kTileSize;
     // Where the runs draw nothing: the laid pictures in the segments where a
-    // picture after the base holds something, the base between them.
+    // picture after the base holds something, the base in the others.
     const auto copyUntouched = [&](const QRect& part) {
-        const int right = part.right() + 1;
         for (int y = part.top(); y <= part.bottom(); ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * columns;
             const auto* from = reinterpret_cast<const std::uint32_t*>(base.constScanLine(y));
             auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            int x = part.left();
-            const HeldSegment* end = flat_.rowEnd(y);
-            for (const HeldSegment* segment = flat_.rowFrom(y, x);
-                 segment != end && segment->left < right; ++segment) {
-                const int left = std::max<int>(segment->left, x);
-                std::memcpy(to + x, from + x, static_cast<std::size_t>(left - x) * 4);
-                x = std::min<int>(segment->right, right);
-                std::memcpy(to + left, flat_.pixels(y, *segment) + (left - segment->left),
-                            static_cast<std::size_t>(x - left) * 4);
+            int column = part.left() / kTileSize;
+            const int last = part.right() / kTileSize;
+            while (column <= last) {
+                // Laid segments side by side lie side by side in flat_.
+                const bool laid = flat_.places[row + column] >= 0;
+                int end = column;
+                while (end + 1 <= last && (flat_.places[row + end + 1] >= 0) == laid) {
+                    ++end;
+                }
+                const int left = std::max(column * kTileSize, part.left());
+                const int right = std::min((end + 1) * kTileSize - 1, part.right());
+                const std::uint32_t* source =
+                    laid ? segmentPixels(flat_, row + column) + (left - column * kTileSize)
+                         : from + left;
+                std::memcpy(to + left, source, static_cast<std::size_t>(right - left + 1) * 4);
+                column = end + 1;
             }
-            std::memcpy(to + x, from + x, static_cast<std::size_t>(right - x) * 4);
         }
     };
     for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
@@ -215,7 +222,7 @@ std::size_t DragPictures::bytes() const {
     std::size_t total = static_cast<std::size_t>(shownPicture_.sizeInBytes());
     for (const StillPicture& still : stills_) {
         total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.held.bytes() +
-                 still.tiles.capacity();
+                 still.tiles.capacity() + still.segments.capacity();
     }
     total += flat_.bytes();
     return total + drawnMarks_.crossed.capacity() +
@@ -578,12 +585,10 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     DeviceContext* dc = render ? render->originDC : nullptr;
     // The pictures are kept pixel for pixel: a zoomed view draws plainly.
     // A view on a scaled screen is not zoomed: its units are as many device
-    // pixels as the screen's ratio. An image too wide for the pictures'
-    // segments draws plainly too.
+    // pixels as the screen's ratio.
     if (sketch == nullptr || dc == nullptr || dc->surface()->image() == nullptr ||
         drawingState().print.printing ||
-        dc->windowScale() != surfacePixelRatio(dc->surface().get()) ||
-        dc->surface()->image()->width() > kHeldMostWidth) {
+        dc->windowScale() != surfacePixelRatio(dc->surface().get())) {
         drop();
         drawSketchScreenInBands(rect, context, bands_);
         return;

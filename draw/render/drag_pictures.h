@@ -26,9 +26,9 @@
 // beyond the runs, and everything between them, is put back as shown.
 //
 // On the worker pool, each worker makes every picture of its band of rows
-// in turn. Each after the base keeps only the segments of its rows that hold
-// anything (draw/render/held_segments.h), stored a band of rows at a time:
-// laying it reads only those. They are drawn one after another into one clear image, which
+// in turn. Each after the base keeps only the segments of its rows, a tile
+// wide, that hold anything, stored a band of rows at a time: laying it reads
+// only those. They are drawn one after another into one clear image, which
 // each leaves clear again once its segments are kept. A making again draws
 // over the storage of the last (the base over the base, the others in the
 // picture of what the view shows, which the next tick draws over whole):
@@ -47,11 +47,11 @@
 // runs are drawn each tick with the moving ones, and so are the shortest
 // others past kMostStillPictures pictures. The base is 4 bytes a pixel of
 // the view's image (8.3 MB for 1920 x 1080), the others 4 bytes a pixel of
-// their held segments and 8 bytes a segment. The picture of what the view
-// shows, for ticks drawn tile by tile, is of the view's size too; once a
-// tick is drawn whole instead, it gives way to the pictures laid over each
-// other, kept only in the segments where a picture after the base holds
-// anything, which such a tick copies where the runs draw nothing.
+// their held segments. The picture of what the view shows, for ticks drawn
+// tile by tile, is of the view's size too; once a tick is drawn whole
+// instead, it gives way to the pictures laid over each other, kept only in
+// the segments where a picture after the base holds anything, which such a
+// tick copies where the runs draw nothing.
 #pragma once
 
 #include <QImage>
@@ -148,14 +148,16 @@ class DragPictures {
         bool sameBut(const Key& other) const;
     };
 
-    // One still run's picture, and which of its tiles hold anything. The
-    // base is an image of the view's size; the others keep only the
-    // segments of their rows that hold anything.
+    // One still run's picture, and which of its tiles, and of the tile-wide
+    // segments of its rows, hold anything. The base is an image of the
+    // view's size; the others keep only the segments that hold anything
+    // (`segments` marks them while the picture is made).
     struct StillPicture {
         DrawStretch ranks;
         QImage image;
         HeldSegments held;
         std::vector<std::uint8_t> tiles;
+        std::vector<std::uint8_t> segments;
         int tilesWide = 0;
         QRect bounds;
     };
@@ -166,10 +168,10 @@ class DragPictures {
     void make(const Key& key, DrawContext* context, const DragDrawRuns& order);
     // The still pictures laid over each other, for ticks drawn whole.
     void flatten();
-    // Marks the tiles of rows `top` to `bottom` - 1 of the still's picture,
-    // once kept, that hold anything, and returns the rectangle of the
-    // segments it keeps there.
-    static QRect markStill(StillPicture& still, int top, int bottom);
+    // Marks the segments and tiles of rows `top` to `bottom` - 1 of the
+    // still's picture, drawn in `image`, that hold anything, and returns the
+    // rectangle of segments that do.
+    static QRect markStill(StillPicture& still, const QImage& image, int top, int bottom);
     // What a part is drawn over: the view's background as a pass fills it,
     // or what the image already holds.
     enum class PartBase { kViewBackground, kKept };

@@ -1,74 +1,16 @@
 #include "draw/render/held_segments.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
-#include "draw/port/anti_aliased/premultiplied_blend.h"
-
 namespace trellion {
 
-namespace {
-
-// Pixels are looked at a block at a time, as a mask of those that hold
-// anything.
-constexpr int kBlock = 32;
-
-HeldSegment segmentOf(int left, int right) {
-    return {0, static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right)};
-}
-
-std::uint32_t heldMask(const std::uint32_t* pixels, int count) {
-    std::uint32_t mask = 0;
-    for (int i = 0; i < count; ++i) {
-        mask |= static_cast<std::uint32_t>(pixels[i] != 0) << i;
-    }
-    return mask;
-}
-
-// Appends the segments of `row` (`width` pixels) that hold anything.
-void findSegments(const std::uint32_t* row, int width, std::vector<HeldSegment>& segments) {
-    int open = -1;  // the left of the segment being found
-    int end = -1;   // one past its last pixel that holds anything
-    for (int block = 0; block < width; block += kBlock) {
-        const int count = std::min(kBlock, width - block);
-        if (!anyPremultipliedPixel(row + block, count)) {
-            continue;
-        }
-        std::uint32_t mask = heldMask(row + block, count);
-        int x = block;
-        while (mask != 0) {
-            // The next run of pixels that hold anything.
-            const int skip = std::countr_zero(mask);
-            mask >>= skip;
-            x += skip;
-            const int run = std::countr_one(mask);
-            mask = run == kBlock ? 0 : mask >> run;
-            if (open >= 0 && x - end >= kHeldGap) {
-                segments.push_back(segmentOf(open, end));
-                open = -1;
-            }
-            if (open < 0) {
-                open = x;
-            }
-            x += run;
-            end = x;
-        }
-    }
-    if (open >= 0) {
-        segments.push_back(segmentOf(open, end));
-    }
-}
-
-}  // namespace
-
 std::size_t HeldSegments::bytes() const {
-    std::size_t total = bands.capacity() * sizeof(HeldBand);
-    for (const HeldBand& band : bands) {
-        total += band.rows.capacity() * sizeof(std::uint32_t) +
-                 band.segments.capacity() * sizeof(HeldSegment) +
-                 band.pixels.capacity() * sizeof(std::uint32_t);
+    std::size_t total = places.capacity() * sizeof(std::int32_t) +
+                        bands.capacity() * sizeof(std::vector<std::uint32_t>);
+    for (const std::vector<std::uint32_t>& band : bands) {
+        total += band.capacity() * sizeof(std::uint32_t);
     }
     return total;
 }
@@ -82,8 +24,8 @@ void SparePixels::give(std::vector<std::uint32_t> pixels) {
 }
 
 void SparePixels::give(HeldSegments& held) {
-    for (HeldBand& band : held.bands) {
-        give(std::move(band.pixels));
+    for (std::vector<std::uint32_t>& band : held.bands) {
+        give(std::move(band));
     }
     held.bands.clear();
 }
@@ -108,56 +50,65 @@ std::vector<std::uint32_t> SparePixels::take(std::size_t size) {
     return taken;
 }
 
-void beginHeldSegments(HeldSegments& held, int height) {
+void beginHeldSegments(HeldSegments& held, int wide, int height) {
+    held.wide = wide;
+    held.places.assign(static_cast<std::size_t>(wide) * static_cast<std::size_t>(height), -1);
     held.bands.clear();
     held.bands.resize(static_cast<std::size_t>((height + kHeldBandRows - 1) / kHeldBandRows));
 }
 
-void keepHeldRows(HeldSegments& held, const ImageRows& image, int top, int bottom, bool clear,
+void keepHeldRows(HeldSegments& held, const ImageRows& image,
+                  const std::vector<std::uint8_t>& marks, int top, int bottom, bool clear,
                   SparePixels* spare) {
+    const int wide = held.wide;
     const int width = image.width;
     for (int first = top; first < bottom; first += kHeldBandRows) {
         const int last = std::min(bottom, first + kHeldBandRows);
-        HeldBand& band = held.bands[static_cast<std::size_t>(first / kHeldBandRows)];
-        band = HeldBand{};
-        std::vector<std::uint32_t> rows;
-        std::vector<HeldSegment> segments;
-        rows.reserve(static_cast<std::size_t>(last - first) + 1);
-        for (int y = first; y < last; ++y) {
-            rows.push_back(static_cast<std::uint32_t>(segments.size()));
-            findSegments(image.row(y), width, segments);
+        const std::size_t from = static_cast<std::size_t>(first) * wide;
+        const std::size_t to = static_cast<std::size_t>(last) * wide;
+        std::int32_t count = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (marks[i] != 0) {
+                held.places[i] = count++;
+            }
         }
         // A band that holds nothing allocates nothing.
-        if (segments.empty()) {
+        if (count == 0) {
             continue;
         }
-        rows.push_back(static_cast<std::uint32_t>(segments.size()));
-        std::size_t size = 0;
-        for (HeldSegment& segment : segments) {
-            segment.at = static_cast<std::uint32_t>(size);
-            size += static_cast<std::size_t>(segment.right - segment.left);
-        }
-        std::vector<std::uint32_t> pixels;
+        std::vector<std::uint32_t>& pixels = held.bands[static_cast<std::size_t>(first / kHeldBandRows)];
+        const auto size = static_cast<std::size_t>(count) * kHeldSegmentWidth;
         if (spare != nullptr) {
             pixels = spare->take(size);
         }
-        pixels.resize(size);
+        pixels.reserve(size);
         for (int y = first; y < last; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * wide;
             std::uint32_t* const line = image.row(y);
-            const std::size_t row = static_cast<std::size_t>(y - first);
-            for (std::uint32_t s = rows[row]; s < rows[row + 1]; ++s) {
-                const HeldSegment& segment = segments[s];
-                const auto length = static_cast<std::size_t>(segment.right - segment.left) * 4;
-                std::memcpy(pixels.data() + segment.at, line + segment.left, length);
-                if (clear) {
-                    std::memset(line + segment.left, 0, length);
+            int column = 0;
+            while (column < wide) {
+                if (marks[row + column] == 0) {
+                    ++column;
+                    continue;
                 }
+                // Marked segments side by side in a row are copied in one go.
+                int end = column;
+                while (end + 1 < wide && marks[row + end + 1] != 0) {
+                    ++end;
+                }
+                const int x = column * kHeldSegmentWidth;
+                const int length = std::min((end + 1) * kHeldSegmentWidth, width) - x;
+                pixels.insert(pixels.end(), line + x, line + x + length);
+                // An edge segment's pixels beyond the image are clear.
+                pixels.resize(pixels.size() +
+                                  static_cast<std::size_t>((end + 1 - column) * kHeldSegmentWidth - length),
+                              0);
+                if (clear) {
+                    std::memset(line + x, 0, static_cast<std::size_t>(length) * 4);
+                }
+                column = end + 1;
             }
         }
-        band.rows = std::move(rows);
-        // As many as found, not as the search grew them.
-        band.segments.assign(segments.begin(), segments.end());
-        band.pixels = std::move(pixels);
     }
 }
 
