@@ -108,6 +108,19 @@ bool farApart(QRgb a, QRgb b) {
 
 class ScaledSketchTest : public testing::ProgramTest {
   protected:
+    // One heartbeat of 40 ms on the test's clock, and what it set going.
+    void beat() {
+        clock.advance(40);
+        runDueTasks();
+        QApplication::processEvents();
+    }
+    // The pointer moved with the button held down, then a heartbeat.
+    void moveHeldOver(QWidget* viewport, QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        beat();
+    }
     // A small lesson figure: a thin segment AB, a thick segment CD, a lone
     // point E, a circle and AB's length, in a 600 by 420 window.
     struct Lesson {
@@ -298,17 +311,7 @@ TEST_F(ScaledSketchTest, AHeldPointerAtRestRedrawsNothing) {
     QWidget* viewport = lesson.view->viewport();
     const DPoint start = pointData(lesson.e).location;
     const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone);
-    const auto beat = [&] {
-        clock.advance(40);
-        runDueTasks();
-        QApplication::processEvents();
-    };
-    const auto moveHeld = [&](QPoint to) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        beat();
-    };
+    const auto moveHeld = [&](QPoint to) { moveHeldOver(viewport, to); };
     PaintCounter counter;
     viewport->installEventFilter(&counter);
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
@@ -343,17 +346,7 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
     ASSERT_NE(lesson.view, nullptr);
     QWidget* viewport = lesson.view->viewport();
     const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone);
-    const auto beat = [&] {
-        clock.advance(40);
-        runDueTasks();
-        QApplication::processEvents();
-    };
-    const auto moveHeld = [&](QPoint to) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        beat();
-    };
+    const auto moveHeld = [&](QPoint to) { moveHeldOver(viewport, to); };
     // Rests past the merge's half second, then moves a unit: the target found
     // there is lit and the point snaps onto it.
     const auto restThenNudge = [&](QPoint at) {
