@@ -66,7 +66,8 @@ MfsNode* prepareTickLabel(const DrawContext& context, const AxisLine& axis, Axis
     if (slot == nullptr) {
         return nullptr;
     }
-    if (slot->valid == 0) {
+    // A label measured for the screen does not fit a printer's page.
+    if (slot->valid == 0 || slot->scale != displayMetricsScale()) {
         measureTickLabel(context, tree, *slot, axis.horizontal,
                          (label.form & kTickLabelNegative) != 0);
     }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <cstring>
 
+#include "core/styles/display_metrics.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_text_run.h"
@@ -92,6 +93,13 @@ MfsNode* tickLabelTree(TickLabelTemplate* templates, const TickLabelText& label)
     if (entry.tree == nullptr) {
         return nullptr;
     }
+    // Laid out for the screen, a template's parts whose text stays the same
+    // (the minus, the π) would keep the screen's size on a printer's page.
+    const double scale = displayMetricsScale();
+    if (entry.layoutScale != scale) {
+        markMfsTreeDirty(entry.tree);
+        entry.layoutScale = scale;
+    }
     for (int slot = 0; slot < 2; ++slot) {
         if (entry.slotRuns[slot] != nullptr &&
             setMfsText(entry.slotRuns[slot], label.slot[slot], label.length[slot]) == 0) {
@@ -160,6 +168,7 @@ void measureTickLabel(const DrawContext& context, MfsNode* tree, TickLabelEntry&
         entry.yOffset = negative ? clamp16((tree->ascent - tree->descent) / 2) : 0;
     }
     entry.valid = 1;
+    entry.scale = displayMetricsScale();
 }
 
 }  // namespace trellion

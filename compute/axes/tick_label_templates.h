@@ -20,8 +20,9 @@ bool buildTickLabelTemplates(TickLabelTemplate* templates);
 void freeTickLabelTemplates(TickLabelTemplate* templates);
 // Marks every template for layout again (after a change of style).
 void resetAxisTickCache(TickLabelTemplate* templates);
-// The template of the label with its slots rewritten; null when the
-// templates are not built or a slot cannot take the text.
+// The template of the label with its slots rewritten, to be laid out again
+// when the display metrics' scale changed since its last layout; null when
+// the templates are not built or a slot cannot take the text.
 MfsNode* tickLabelTree(TickLabelTemplate* templates, const TickLabelText& label);
 
 // All 60 entries stale.

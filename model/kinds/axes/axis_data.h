@@ -31,6 +31,7 @@ struct TickLabelEntry {
     std::int16_t ascent;
     std::int16_t descent;
     std::int32_t valid;
+    double scale;  // the display metrics' scale it was measured at
 };
 
 // A parsed label template and its two text slots (number or mantissa;
@@ -38,6 +39,7 @@ struct TickLabelEntry {
 struct TickLabelTemplate {
     MfsNode* tree;
     MfsNode* slotRuns[2];
+    double layoutScale;  // the display metrics' scale the tree was laid out at
 };
 
 // The tick step an axis chose for its unit: c (1, or π for trigonometric

@@ -22,6 +22,7 @@
 #include "model/sketch/sketch.h"
 #include "shell/app/vqd_app.h"
 #include "shell/bars/script_view/script_view.h"
+#include "shell/documents/vqd_app_doc.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
