@@ -14,6 +14,7 @@
 #include "core/styles/display_metrics.h"
 #include "core/styles/font_lookup.h"
 #include "document/records/stored_text.h"
+#include "model/geometry/display_units.h"
 
 namespace trellion {
 
@@ -591,6 +592,12 @@ int readPreferencesFile() {
         std::copy_n(state.startupToolFolder.data(), length, target.begin());
         target[length] = '\0';
     }
+    // A centimetre of the sketch is as many units as the live resolution
+    // makes it, the resolution printing scales by: a measured length prints
+    // that long. Both stay until the next start.
+    DisplayUnits units = displayUnits();
+    units.pixelsPerUnit = globalPreferences().pixelsPerUnit;
+    setDisplayUnits(units);
     return read;
 }
 

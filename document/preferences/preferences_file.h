@@ -55,7 +55,7 @@ VqdErrTag writePreferencesFile();
 void setStartupToolFolder(std::string folder);
 // Keeps the defaults when there is no readable file of preferences; returns
 // the number of records read. A start-up tool folder then replaces the
-// stored one.
+// stored one, and the display units take the live resolution's lengths.
 int readPreferencesFile();
 // The same over any stream positioned at its start.
 int readPreferencesStream(StreamRef ref, PreferencesRecord* record);

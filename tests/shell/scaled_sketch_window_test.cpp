@@ -238,8 +238,8 @@ TEST_F(ScaledSketchTest, TheSketchIsDrawnAtTheScreensResolutionAsItLooksUnscaled
     }
 
     // What the sketch measures does not follow the screen: AB is 200 units,
-    // at 100 units an inch.
-    EXPECT_NEAR(measureData(lesson.length).value, 200 * 2.54 / 100, 1e-9);
+    // at the live resolution's units an inch.
+    EXPECT_NEAR(measureData(lesson.length).value, 200 * 2.54 / globalPreferences().liveResolution, 1e-9);
     // A picture of the sketch (image export, copy as picture) is of the
     // sketch's own pixels at any ratio.
     CurrentSketchScope scope(lesson.sketch);

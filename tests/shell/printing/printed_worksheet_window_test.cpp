@@ -1,6 +1,7 @@
 // A squared worksheet printed through the main window and read back from the
-// paper: the axes' numbers keep their signs and stand beside their ticks, at
-// a screen's resolution and at a printer's.
+// paper: the axes' numbers keep their signs and stand beside their ticks, and
+// a length the sketch measures is that long on the page, at a screen's
+// resolution and at a printer's.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,8 @@
 
 namespace trellion {
 namespace {
+
+constexpr double kCentimetresPerInch = 2.54;
 
 class PrintedWorksheetWindowTest : public testing::ProgramTest {
   protected:
@@ -60,6 +63,71 @@ class PrintedWorksheetWindowTest : public testing::ProgramTest {
     PlacedDocument placed;
     QString pdf;
 };
+
+// The middle of the red ink (a point's disc) within `radius` of `near`.
+QPointF redMiddle(const QImage& page, QPointF near, int radius) {
+    double sx = 0;
+    double sy = 0;
+    int n = 0;
+    for (int y = std::max(0, int(near.y()) - radius); y < std::min(page.height(), int(near.y()) + radius); ++y) {
+        for (int x = std::max(0, int(near.x()) - radius); x < std::min(page.width(), int(near.x()) + radius); ++x) {
+            const QRgb p = page.pixel(x, y);
+            if (qRed(p) > 160 && qGreen(p) < 100 && qBlue(p) < 100) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++n;
+            }
+        }
+    }
+    return n > 0 ? QPointF(sx / n, sy / n) : QPointF(-1e6, -1e6);
+}
+
+double centimetres(QPointF a, QPointF b, int dpi) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y()) / dpi * kCentimetresPerInch;
+}
+
+// Graph > Show Grid and a segment with its length measured, printed at Print's
+// scale 100 %: the grid's unit is a centimetre on the paper and the segment
+// as long as its measure says, at a screen's resolution and a printer's.
+TEST_F(PrintedWorksheetWindowTest, AMeasuredLengthPrintsThatLong) {
+    choose(QStringLiteral("Show &Grid"));
+    GObj* system = nullptr;
+    GObj* ends[2] = {nullptr, nullptr};
+    {
+        CurrentSketchScope scope(placed.sketch);
+        system = markSlotObject(kMarkCoordSys);
+        ASSERT_NE(system, nullptr);
+        const DPoint origin = coordSysData(system).origin;
+        // Above the axis, clear of the grid's own points.
+        ends[0] = testing::freePointInSketch(origin.x - 100, origin.y - 120);
+        ends[1] = testing::freePointInSketch(origin.x + 136, origin.y - 120);
+        GObj* side = testing::constructInSketch(constraint::Segment, {ends[0], ends[1]});
+        ASSERT_NE(testing::constructInSketch(constraint::MeasurementLength, {side}), nullptr);
+    }
+    ASSERT_EQ(placed.sketch->prefs.lengthUnit, 1) << "lengths in centimetres";
+    for (const int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        testing::printWholePagesToPdf(pdf, dpi);
+        choose(QStringLiteral("&Print…"));
+        // The measure as the page's text gives it.
+        const QRegularExpressionMatch said =
+            QRegularExpression(QStringLiteral("=\\s*([0-9]+\\.[0-9]+)\\s*cm")).match(pdfText());
+        ASSERT_TRUE(said.hasMatch()) << pdfText().toStdString();
+        const double measured = said.captured(1).toDouble();
+        const QImage page = testing::pdfFirstPage(pdf, dpi, dir.filePath(QStringLiteral("page")));
+        ASSERT_FALSE(page.isNull());
+        const int reach = dpi / 12;  // a sixth of an inch across
+        CurrentSketchScope scope(placed.sketch);
+        const QPointF a = redMiddle(page, onPage(pointData(ends[0]).location, dpi), reach);
+        const QPointF b = redMiddle(page, onPage(pointData(ends[1]).location, dpi), reach);
+        EXPECT_NEAR(centimetres(a, b, dpi), measured, 0.03) << "the printed segment against its measure";
+        // The grid's origin and unit point lie one centimetre apart.
+        const CoordSysData& grid = coordSysData(system);
+        const QPointF origin = redMiddle(page, onPage(grid.origin, dpi), reach);
+        const QPointF unit = redMiddle(page, onPage({grid.origin.x + grid.xUnit, grid.origin.y}, dpi), reach);
+        EXPECT_NEAR(centimetres(origin, unit, dpi), 1.0, 0.02) << "the printed grid's unit";
+    }
+}
 
 // A number of the page's text layer, its box in device pixels.
 struct PrintedWord {
