@@ -1048,7 +1048,16 @@ TEST_F(LessonWindowTest, LessonGraphingAFunction) {
         EXPECT_EQ(overlaps(), std::vector<std::string>{});
     };
     onTheParabola("built");
-    EXPECT_NE(plainText(textData(coordinates).tree).find("(3.00, 3.00)"), std::string::npos);
+    // Within a pixel of (3, 3): a centimetre unit need not be whole pixels.
+    {
+        const DPoint at = pointData(onPlot).location;
+        const double x = (at.x - axes.origin.x) / axes.xUnit;
+        const double y = (axes.origin.y - at.y) / axes.yUnit;
+        EXPECT_NEAR(x, 3, 1 / axes.xUnit);
+        const std::string pair = "(" + QString::number(x, 'f', 2).toStdString() + ", " +
+                                 QString::number(y, 'f', 2).toStdString() + ")";
+        EXPECT_NE(plainText(textData(coordinates).tree).find(pair), std::string::npos) << pair;
+    }
     const DPoint was = pointData(onPlot).location;
     selectOnly({});
     // Down along the plot, where it falls four units a unit.

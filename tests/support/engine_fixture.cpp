@@ -44,6 +44,7 @@ void startTestEngine() {
     // gives the defaults (the colours and resolution of the machine), and
     // with the default text styles not yet parsed, so a test's font list counts.
     resetGlobalPreferences();
+    setDisplayUnits(DisplayUnits{});
     forgetDefaultTextStyles();
     setRandomSeed(kInitialRandomSeed);
 }
