@@ -11,8 +11,8 @@
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_layout.h"
 #include "core/result_codes.h"
+#include "mathtext/object_text/object_descriptions.h"
 #include "mathtext/tree/mfs_tree.h"
-#include "model/constraints/genus.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -132,7 +132,8 @@ int tableEntriesUndo(void* data, int message, UndoCallbackName* name) {
         default:
             if (name != nullptr) {
                 name->action = kChangeTableUndoName;
-                name->noun = undoNounCode(genus::Table, 1);
+                // The table's own noun, as the Edit menu's Clear names it.
+                name->noun = undoNounCode(namingGenus(state->table), 1);
             }
             return 0;
     }

@@ -8,7 +8,7 @@ namespace trellion {
 struct GObj;
 
 // Runs `change` on the user table and, when it changed the table's rows or
-// its periodic adding, pushes one "Change Table" record. Answers what
+// its periodic adding, pushes one record, named Change and the table's noun. Answers what
 // `change` answered.
 bool changeTableEntriesWithUndo(GObj* table, bool (*change)(GObj* table));
 

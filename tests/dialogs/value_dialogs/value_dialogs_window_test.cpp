@@ -187,7 +187,7 @@ TEST_F(ValueDialogsWindowTest, TableEntriesAreOneUndoStepAndQuitAsksToSaveThem) 
     doubleClickTable(Qt::NoModifier);
     ASSERT_EQ(rows(), 4);
     EXPECT_TRUE(document->isModified());
-    EXPECT_TRUE(undoText().startsWith(QStringLiteral("&Undo Change Table"))) << undoText().toStdString();
+    EXPECT_TRUE(undoText().startsWith(QStringLiteral("&Undo Change Editable Table"))) << undoText().toStdString();
     choose(QStringLiteral("&Undo"));
     EXPECT_EQ(rows(), 3);
     EXPECT_FALSE(document->isModified()) << "undone back to the state it opened in";
