@@ -23,6 +23,7 @@
 #include "commands/menus/menu_builder.h"
 #include "commands/rows/row_evaluators.h"
 #include "commands/state_programs/selection_census.h"
+#include "commands/undo/table_entries_undo.h"
 #include "commands/undo/undo_list.h"
 #include "commands/undo/undo_menu_text.h"
 #include "commands/undo/undo_redo_command.h"
@@ -197,8 +198,12 @@ void startUpCommands() {
         OnCalculate(kCalcModeEdit | (function ? kCalcModeFunction : 0));
     };
     interact.editParameterValue = [](GObj* parameter) { editParameterValue(parameter); };
-    interact.addTableEntry = [](GObj* table) { addTableEntryNow(table); };
-    interact.removeLastTableEntry = [](GObj* table) { removeLastTableEntry(table); };
+    // A double click or an arrow key on a table is an undoable change, as the
+    // menu's Add and Remove Table Data are.
+    interact.addTableEntry = [](GObj* table) { changeTableEntriesWithUndo(table, addTableEntryNow); };
+    interact.removeLastTableEntry = [](GObj* table) {
+        changeTableEntriesWithUndo(table, [](GObj* t) { return removeLastTableEntry(t) != 0; });
+    };
     interact.tableEntryCount = [](GObj* table) { return tableData(table).rowCount; };
     // The sketch's keyboard commands.
     installKeyboardCommandServices();

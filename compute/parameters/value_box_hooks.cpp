@@ -87,6 +87,22 @@ void markParameterValueEditing(GObj* obj, bool editing) {
     invalidateGObj(obj);
 }
 
+void widenParameterValueEditing(GObj* obj, std::int32_t width) {
+    MfsNode* node = parameterValueBox(obj);
+    Rect16 box{};
+    bool pressed = false;
+    if (node == nullptr || !valueBoxRect(node, &box, &pressed) || !pressed ||
+        width <= box.right - box.left) {
+        return;
+    }
+    invalidateGObj(obj);
+    box.right = clampToInt16(box.left + width);
+    setValueBoxRect(node, box, nullptr);
+    markValueGroupForLayout(obj);
+    layoutValueObject(obj);
+    invalidateGObj(obj);
+}
+
 void refreshParameterValueDisplay(GObj* obj) {
     if (!isValueObject(obj)) {
         return;
@@ -100,6 +116,7 @@ void installValueBoxHooks() {
     TextReferenceHooks& hooks = textReferenceHooks();
     hooks.valueReferenceBox = parameterValueBoxRect;
     hooks.markValueEditing = markParameterValueEditing;
+    hooks.widenValueEditing = widenParameterValueEditing;
     hooks.refreshValueDisplay = refreshParameterValueDisplay;
 }
 

@@ -3,6 +3,8 @@
 // its value is typed over, and the value display brought up to date.
 #pragma once
 
+#include <cstdint>
+
 #include "core/rect16.h"
 
 namespace trellion {
@@ -17,6 +19,8 @@ MfsNode* parameterValueBox(const GObj* obj);
 bool parameterValueBoxRect(GObj* obj, Rect16* box);
 // Presses (while typed over) or releases the box, laying the caption out.
 void markParameterValueEditing(GObj* obj, bool editing);
+// While typed over: the box at least `width` wide, the caption laid out.
+void widenParameterValueEditing(GObj* obj, std::int32_t width);
 // Writes the current value into the caption again and redraws it.
 void refreshParameterValueDisplay(GObj* obj);
 

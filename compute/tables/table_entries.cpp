@@ -10,8 +10,10 @@
 #include "core/listeners.h"
 #include "core/memory/list_arena.h"
 #include "core/tasks/task_list.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/queries/used_dependents.h"
+#include "model/sketch/current_sketch.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {
@@ -64,9 +66,16 @@ bool addingDue(const TableData& data) {
 // Step of the compute that adds: one entry, one less to add periodically.
 bool addPeriodicEntry(GObj* table) {
     TableData& data = tableData(table);
+    const bool periodic = data.periodicCount > 0;
     const bool added = addTableEntry(table) != 0;
     data.periodicCount = std::max(0, data.periodicCount - 1);
     restartPeriodicTask(table);
+    // The rows it adds are the document's, though no undo step holds them.
+    if (added && periodic) {
+        if (const auto modified = modelServices().markDocumentModified) {
+            modified(currentSketch());
+        }
+    }
     return added;
 }
 

@@ -21,6 +21,7 @@
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
 #include "model/crossings/sampled_path_intersection.h"
+#include "model/drag/drag_motion_hooks.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/motion_undo.h"
 #include "model/drag/tracked_drag.h"
@@ -326,6 +327,11 @@ int trackArrowDrag(Point16 point, int flags, int message, void** record, int* /*
         case kTrackerRelease:
             if (tracker->started) {
                 passPointer(*tracker, point, flags);
+                // The drag ends where the hand let go, though the moves and
+                // the release came faster than the heartbeat that applies them.
+                if (Sketch* dragged = trackedDragSketch()) {
+                    runTrackedDragTick(dragged);
+                }
                 endTrackedDrag();
                 finishDragMerge(*tracker);
             } else {

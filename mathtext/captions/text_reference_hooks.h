@@ -51,6 +51,9 @@ struct TextReferenceHooks {
     // out (false otherwise), marking it edited, and refreshing the display.
     bool (*valueReferenceBox)(GObj* obj, Rect16* box) = nullptr;
     void (*markValueEditing)(GObj* obj, bool editing) = nullptr;
+    // While the value is typed over, its box widens to `width` when that is
+    // wider, so that the typed text stays inside it.
+    void (*widenValueEditing)(GObj* obj, std::int32_t width) = nullptr;
     void (*refreshValueDisplay)(GObj* obj) = nullptr;
     // An angle marker dragged out of the edit's click tracker: a drag from
     // the object pressed (null when it cannot start one), following the

@@ -119,6 +119,10 @@ void sizeFrame() {
     state.editor->rect = state.frame;
     sketchInvalidateRect(widened(old));
     sketchInvalidateRect(widened(state.frame));
+    if (auto widen = textReferenceHooks().widenValueEditing; widen && state.mode == kEditingValue) {
+        const Rect16 box = widened(state.frame);
+        widen(state.object, box.right - box.left);
+    }
 }
 
 void afterEditorChange() {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+#include <utility>
 
 #include "core/alerts/alert_presenter.h"
 #include "core/platform/support_files.h"
@@ -362,7 +363,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         textPalette->setVisible(show);
         if (followTextEdit) followTextEdit();
     };
-    frame_->canClose = [this] { return documents_->closeAllDocuments(); };
+    frame_->canClose = [this] { return closeForQuit(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
     };
@@ -546,7 +547,25 @@ void CVQDApp::frameCommand(int id) {
     }
 }
 
+bool CVQDApp::closeForQuit() {
+    closingForQuit_ = true;
+    const bool closed = documents_->closeAllDocuments();
+    closingForQuit_ = false;
+    if (handedDuringQuit_.isEmpty()) return closed;
+    // A file handed over while the questions were open was asked for after
+    // Quit: the answers stand, and the program stays to open it.
+    const QStringList paths = std::exchange(handedDuringQuit_, {});
+    QTimer::singleShot(0, frame_.get(), [this, paths] { filesHandedOver(paths); });
+    return false;
+}
+
 void CVQDApp::filesHandedOver(const QStringList& paths) {
+    // Opened now, the document would be closed again unasked by the Quit
+    // under way: it waits for the answers.
+    if (closingForQuit_) {
+        handedDuringQuit_.append(paths);
+        return;
+    }
     // A hand-over that arrives while the engine is in the middle of an
     // operation (its busy window lets events through) waits for it to end:
     // opening then would change the engine's state under the operation.

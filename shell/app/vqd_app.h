@@ -99,6 +99,8 @@ class CVQDApp {
     void fileOpen();
     void frameCommand(int id);
     void filesHandedOver(const QStringList& paths);
+    // Closing every document for Quit (its questions may be open).
+    bool closeForQuit();
 
     StartupStepEntries steps_;
     QString instanceName_;
@@ -124,6 +126,10 @@ class CVQDApp {
     CMfsEditBar* notationBar_ = nullptr;
     // The user showed the notation bar: it comes back with each text edit.
     bool notationWanted_ = false;
+    // Documents handed over while Quit asked about the open ones: opened once
+    // the questions are answered, and the program stays for them.
+    bool closingForQuit_ = false;
+    QStringList handedDuringQuit_;
     // Docks the notation bar beside the Text Palette, or one row down when
     // the two do not fit side by side.
     void placeNotationBar();

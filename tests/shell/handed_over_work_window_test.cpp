@@ -4,9 +4,12 @@
 // the status bar says its inner loci were sampled more coarsely.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 
 #include "compute/compute_services.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
@@ -113,6 +116,64 @@ TEST_F(HandedOverWorkWindowTest, AHandedOverFamilyOfLociComesToTheFrontAndSaysIt
     EXPECT_EQ(frontSketch(), opened->document()->sketch());
     EXPECT_EQ(handedOverStatusText(),
               QStringLiteral("Loci inside other loci were sampled more coarsely, to keep the work within bounds."));
+}
+
+// A document handed over while Quit asks whether to save a changed one: the
+// question stays for the user's answer (No lets the changed one go), and the
+// handed-over document opens after it, the program staying for it.
+TEST_F(HandedOverWorkWindowTest, AHandOverDuringTheQuitQuestionOpensOnceItIsAnswered) {
+    const QString path = dir.filePath(QStringLiteral("handed.vqd"));
+    {
+        const PlacedDocument made = newPlacedDocument();
+        ASSERT_NE(made.window, nullptr);
+        CVQDAppDoc* document = made.window->document();
+        ASSERT_TRUE(document->onSaveDocument(path));
+        ASSERT_TRUE(app->documents()->closeDocument(document));
+    }
+    const PlacedDocument changed = newActiveDocument();
+    ASSERT_NE(changed.window, nullptr);
+    CVQDAppDoc* changedDocument = changed.window->document();
+    changedDocument->setModified(true);
+    const QString changedTitle = changedDocument->title();
+    const auto isOpen = [this](const std::function<bool(const CVQDAppDoc&)>& which) {
+        for (const auto& document : app->documents()->documents())
+            if (which(*document)) return true;
+        return false;
+    };
+
+    bool questionStood = false;
+    QString asked;
+    testing::closeWhen(
+        frame, [] { return QApplication::activeModalWidget() != nullptr; },
+        [&] {
+            QWidget* question = QApplication::activeModalWidget();
+            // A second start hands the file over while the question is open.
+            QLocalSocket sender;
+            sender.connectToServer(name);
+            ASSERT_TRUE(sender.waitForConnected(2000));
+            sender.write(encodeHandOver({path}));
+            sender.flush();
+            testing::spinEventLoopUntil([&] { return sender.bytesAvailable() > 0; });
+            char answer = 0;
+            ASSERT_TRUE(sender.getChar(&answer));
+            ASSERT_EQ(answer, kHandOverAcknowledged);
+            sender.putChar(kHandOverConfirmed);
+            sender.flush();
+            // The running copy lets go of the connection as it takes the files.
+            testing::spinEventLoopUntil([&] { return sender.state() == QLocalSocket::UnconnectedState; });
+            questionStood = QApplication::activeModalWidget() == question && question->isVisible();
+            testing::answerMessageBox(QMessageBox::No, &asked);
+        });
+    frame->close();
+    testing::spinEventLoopUntil([&] {
+        return !asked.isEmpty() && isOpen([&](const CVQDAppDoc& d) { return d.pathName() == path; });
+    });
+    EXPECT_TRUE(questionStood) << "the hand-over took the question away";
+    EXPECT_EQ(asked, QStringLiteral("Save changes to %1?").arg(changedTitle));
+    EXPECT_FALSE(isOpen([&](const CVQDAppDoc& d) { return &d == changedDocument; })) << "No let it go";
+    EXPECT_TRUE(isOpen([&](const CVQDAppDoc& d) { return d.pathName() == path; }))
+        << "the handed-over document opened";
+    EXPECT_TRUE(frame->isVisible());
 }
 
 }  // namespace

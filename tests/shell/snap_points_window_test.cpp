@@ -27,6 +27,7 @@
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
+#include "shell/view/view_mapping.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
 
@@ -193,6 +194,58 @@ TEST_F(SnapPointsWindowTest, EveryToolPutsItsNewFreePointsOnTheGridNodes) {
         }
         selectDefaultTool();
         QApplication::processEvents();
+    }
+}
+
+// A point on the grid dragged by a hand faster than the heartbeat: wherever
+// the heartbeats fell among the moves, it lands on the node where the
+// release was, as a slow drag lands it.
+TEST_F(SnapPointsWindowTest, AFastDragEndsWhereTheReleaseWas) {
+    QWidget* viewport = view->viewport();
+    GObj* point = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        point = testing::freePointInSketch(node({2, 1}).x, node({2, 1}).y);
+        ASSERT_NE(point, nullptr);
+    }
+    // Drawn once, so that the press finds it.
+    settle();
+    // Two view pixels off the node, as a hand takes the point.
+    const auto at = [this](Node n) {
+        const DPoint p = node(n);
+        const Point16 sketchPoint{static_cast<std::int16_t>(std::lround(p.x)),
+                                  static_cast<std::int16_t>(std::lround(p.y))};
+        return sketchPointToViewPoint(view->mapping(), sketchPoint) + QPoint(2, 1);
+    };
+    struct Hand {
+        const char* name;
+        // Heartbeats after the press, the first move and the second move.
+        int beats[3];
+    };
+    const Hand hands[] = {
+        {"slow: a heartbeat after every event", {1, 1, 1}},
+        {"everything before the first heartbeat", {0, 0, 0}},
+        {"one heartbeat, after the first move", {0, 1, 0}},
+    };
+    for (const Hand& hand : hands) {
+        SCOPED_TRACE(hand.name);
+        QTest::mouseMove(viewport, at({2, 1}));
+        QApplication::processEvents();
+        // Each event is taken at once; the clock stands still between them,
+        // so that no heartbeat comes but those the hand allows.
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at({2, 1}));
+        for (int i = 0; i < hand.beats[0]; ++i) settle();
+        QTest::mouseMove(viewport, at({-1, 1}));
+        for (int i = 0; i < hand.beats[1]; ++i) settle();
+        QTest::mouseMove(viewport, at({-4, -2}));
+        for (int i = 0; i < hand.beats[2]; ++i) settle();
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at({-4, -2}));
+        settle();
+        EXPECT_EQ(pointData(point).location.x, node({-4, -2}).x);
+        EXPECT_EQ(pointData(point).location.y, node({-4, -2}).y);
+        choose("&Undo");
+        settle();
+        ASSERT_EQ(pointData(point).location.x, node({2, 1}).x);
     }
 }
 

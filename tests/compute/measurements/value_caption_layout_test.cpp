@@ -4,6 +4,7 @@
 // rebuilt caption gives the object its style and colour.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../calculation_sketch.h"
@@ -135,6 +136,27 @@ TEST_F(ValueCaptionLayoutTest, ParameterWithAnEditBoxShowsItsValueInABox) {
     ASSERT_TRUE(parameterValueBoxRect(parameter, &grown));
     EXPECT_GT(grown.right - grown.left, rect.right - rect.left);
     EXPECT_LE(grown.right, parameter->screenBox.right - m.horizontal);
+}
+
+// A long value typed over the box widens it as the text grows, so that the
+// box's frame stays around the typed text, and its caption with it.
+TEST_F(ValueCaptionLayoutTest, TheBoxWidensToHoldALongTypedValue) {
+    GObj* parameter = bareValue("1.5", 1, true);
+    Rect16 before{};
+    ASSERT_TRUE(parameterValueBoxRect(parameter, &before));
+    ASSERT_EQ(beginCaptionEdit(parameter, false, true, 0), kResultSuccess);
+    const std::u16string typed = u"123456789012345678901234";
+    typeIntoTextEdit(typed.data(), static_cast<int>(typed.size()));
+    const Rect16 frame = inPlaceEdit().frame;
+    ASSERT_GT(frame.right - frame.left, before.right - before.left);
+    Rect16 box{};
+    ASSERT_TRUE(parameterValueBoxRect(parameter, &box));
+    EXPECT_EQ(box.left, before.left);
+    EXPECT_GE(box.right, frame.right + kValueBoxPadX) << "the text runs past the box";
+    EXPECT_GE(parameter->screenBox.right, box.right);
+    textEditSpecialKey(kEditKeyEscape, 0);
+    ASSERT_TRUE(parameterValueBoxRect(parameter, &box));
+    EXPECT_EQ(box.right - box.left, before.right - before.left) << "the old value, in its own size";
 }
 
 TEST_F(ValueCaptionLayoutTest, TheValueEditPressesTheBoxAndARebuildKeepsItPressed) {

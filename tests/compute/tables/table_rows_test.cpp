@@ -8,6 +8,7 @@
 #include "core/tasks/task_list.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/object_chain.h"
+#include "model/model_services.h"
 #include "support/manual_clock.h"
 #include "table_sketch.h"
 
@@ -127,6 +128,28 @@ TEST_F(TableRowsTest, PeriodicAddingWaitsForAChangeAndASecondThenStops) {
     EXPECT_EQ(rows(t), 13);  // the header, the first row and ten added
     EXPECT_EQ(tableData(t).periodicCount, 0);
     EXPECT_EQ(tableData(t).task.active, 0);
+}
+
+// Rows added as the values change are the document's: each marks it
+// changed, so that Quit asks before they are lost; the first live row of a
+// new table does not.
+TEST_F(TableRowsTest, RowsAddedPeriodicallyMarkTheDocumentChanged) {
+    static int marks = 0;
+    marks = 0;
+    ModelServices& services = modelServices();
+    const auto kept = services.markDocumentModified;
+    services.markDocumentModified = [](Sketch*) { ++marks; };
+    GObj* a = length(0);
+    GObj* t = userTable({a});
+    EXPECT_EQ(marks, 0);
+    setTablePeriodicAdding(t, 2, 0);
+    for (int value = 1; value <= 3; ++value) {
+        change(a, value);
+        recompute(t);
+    }
+    EXPECT_EQ(rows(t), 5);
+    EXPECT_EQ(marks, 2);
+    services.markDocumentModified = kept;
 }
 
 TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAddingAndAnUndoResumesIt) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
+#include "compute/tables/table_text.h"
 #include "../dialog_clicks.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
@@ -44,6 +46,8 @@
 #include "shell/frames/main_frame.h"
 #include "shell/menus/menu_button.h"
 #include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/frames/child_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
 #include "support/fixed_font_source.h"
@@ -119,12 +123,12 @@ TEST_F(ValueDialogsWindowTest, EveryRowChangesTheSketchOnOkAndNothingOnCancel) {
          [press](ValueDialogsWindowTest* t, bool ok) {
              t->run<TableAddDlg>(QStringLiteral("&Add Table Data…"), [&](TableAddDlg* d) { press(d, ok); });
          },
-         0},
+         1},
         {QStringLiteral("R&emove Table Data…"),
          [press](ValueDialogsWindowTest* t, bool ok) {
              t->run<TableRemoveDlg>(QStringLiteral("R&emove Table Data…"), [&](TableRemoveDlg* d) { press(d, ok); });
          },
-         0},
+         1},
         {QStringLiteral("Plot &Table Data…"),
          [press](ValueDialogsWindowTest* t, bool ok) {
              t->run<CPlotData>(QStringLiteral("Plot &Table Data…"), [&](CPlotData* d) { press(d, ok); });
@@ -153,6 +157,72 @@ TEST_F(ValueDialogsWindowTest, EveryRowChangesTheSketchOnOkAndNothingOnCancel) {
         for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Redo"));
         EXPECT_EQ(state(), after);
     }
+}
+
+// A table's added and removed entries are the document's: each is one undo
+// step, whether a double click on the table or the menu's dialog made it, Undo
+// gives back the values the rows held, and Quit asks to save them.
+TEST_F(ValueDialogsWindowTest, TableEntriesAreOneUndoStepAndQuitAsksToSaveThem) {
+    CVQDAppDoc* document = activeWindow()->document();
+    ASSERT_FALSE(document->isModified());
+    const auto cell = [this](std::int32_t row) {
+        double value = -1;
+        return cellNumber(row, 1, &value, table) != 0 ? value : -1;
+    };
+    const auto doubleClickTable = [this](Qt::KeyboardModifiers modifiers) {
+        QWidget* viewport = view->viewport();
+        const QPoint at((table->screenBox.left + table->screenBox.right) / 2 - sketch->window.left,
+                        (table->screenBox.top + table->screenBox.bottom) / 2 - sketch->window.top);
+        QTest::mouseMove(viewport, at);
+        QTest::mouseDClick(viewport->window()->windowHandle(), Qt::LeftButton, modifiers,
+                           viewport->mapTo(viewport->window(), at));
+        QApplication::processEvents();
+    };
+    const auto undoText = [this] {
+        QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+        return undo != nullptr && undo->isEnabled() ? undo->text() : QString();
+    };
+    ASSERT_EQ(rows(), 3);
+
+    doubleClickTable(Qt::NoModifier);
+    ASSERT_EQ(rows(), 4);
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(undoText().startsWith(QStringLiteral("&Undo Change Editable Table"))) << undoText().toStdString();
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(rows(), 3);
+    EXPECT_FALSE(document->isModified()) << "undone back to the state it opened in";
+
+    // An entry fixed at 2, then the live row moves on to 5; a shifted double
+    // click removes the live row, and the row left follows the value.
+    run<TableAddDlg>(QStringLiteral("&Add Table Data…"),
+                     [](TableAddDlg* d) { QTest::mouseClick(button(d, dialog_id::Ok), Qt::LeftButton); });
+    ASSERT_EQ(rows(), 4);
+    EXPECT_TRUE(document->isModified());
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(setParameterValue(parameter, 5, false), 0);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(cell(2), 2);
+    ASSERT_EQ(cell(3), 5);
+    doubleClickTable(Qt::ShiftModifier);
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(cell(2), 5);
+    choose(QStringLiteral("&Undo"));
+    ASSERT_EQ(rows(), 4);
+    EXPECT_EQ(cell(2), 2) << "the fixed entry comes back with its own value";
+    EXPECT_EQ(cell(3), 5);
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(rows(), 3);
+    choose(QStringLiteral("&Undo"));
+
+    QString asked;
+    testing::answerMessageBox(QMessageBox::Cancel, &asked);
+    QTest::keyClick(view->viewport(), Qt::Key_Q, Qt::ControlModifier);
+    testing::spinEventLoopUntil([&] { return !asked.isEmpty(); });
+    QApplication::processEvents();
+    EXPECT_EQ(asked, QStringLiteral("Save changes to %1?").arg(document->title()));
+    EXPECT_EQ(rows(), 4) << "Cancel keeps the document with its entries";
 }
 
 // Colour Parametric on a point and a value: the dialog changes nothing while
