@@ -9,6 +9,7 @@
 #include "model/constraints/constraint.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
 #include "model/update/propagation.h"
 
@@ -93,6 +94,47 @@ bool resizeSamplerSamples(GObj* sampler, std::int32_t n) {
 bool setSamplerSampleCount(GObj* sampler, std::int32_t n) {
     return resizeSamplerSamples(
         sampler, boundSampleCount(n, samplerSampleMinimum(sampler), maximumSampleCount()));
+}
+
+std::int64_t storedSampleCount(const Sketch* sketch) {
+    std::int64_t stored = 0;
+    if (sketch == nullptr) return 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (isSampler(obj) && samplerData(obj).samples != nullptr) {
+            stored += samplerData(obj).settings.sampleCount;
+        }
+    }
+    return stored;
+}
+
+bool fitStoredSamples(Sketch* sketch) {
+    const std::int64_t stored = storedSampleCount(sketch);
+    if (stored <= kStoredSampleBudget) {
+        return false;
+    }
+    const double part = static_cast<double>(kStoredSampleBudget) / static_cast<double>(stored);
+    bool cut = false;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (!isSampler(obj) || samplerData(obj).samples == nullptr) {
+            continue;
+        }
+        SamplerData& data = samplerData(obj);
+        const std::int32_t n = boundSampleCount(static_cast<std::int32_t>(data.settings.sampleCount * part),
+                                                samplerSampleMinimum(obj), maximumSampleCount());
+        if (n >= data.settings.sampleCount) {
+            continue;
+        }
+        std::byte* fresh = allocSampleArray(n, data.sampleStride, true);
+        if (fresh == nullptr) {
+            continue;
+        }
+        freeSampleArray(data.samples);
+        data.samples = fresh;
+        data.zeroFrom = 0;
+        data.settings.sampleCount = n;
+        cut = true;
+    }
+    return cut;
 }
 
 bool scaleSamplerSampleCount(GObj* sampler, bool up) {

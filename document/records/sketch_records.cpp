@@ -11,6 +11,8 @@
 #include "core/result_codes.h"
 #include "core/streams/stream_codes.h"
 #include "core/encodings/text_encoding.h"
+#include "compute/sampling/sample_counts.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "document/files/busy_period.h"
 #include "document/open_document/document_record.h"
 #include "document/records/record_reading.h"
@@ -635,6 +637,11 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
             }
         }
         if (page && !isErrorCode(running)) {
+            // A page asking for more samples than a document may keep opens
+            // with fewer, and says so.
+            if (fitStoredSamples(sketch)) {
+                noteStoredSamplesCut(sketch);
+            }
             recomputeSketch(false);
         }
         if (!isErrorCode(running)) {
