@@ -108,31 +108,38 @@ std::int64_t storedSampleCount(const Sketch* sketch) {
 }
 
 bool fitStoredSamples(Sketch* sketch) {
-    const std::int64_t stored = storedSampleCount(sketch);
-    if (stored <= kStoredSampleBudget) {
-        return false;
+    std::int64_t asked = 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (isSampler(obj)) {
+            asked += samplerData(obj).settings.sampleCount;
+        }
     }
-    const double part = static_cast<double>(kStoredSampleBudget) / static_cast<double>(stored);
+    const double part = asked > kStoredSampleBudget
+                            ? static_cast<double>(kStoredSampleBudget) / static_cast<double>(asked)
+                            : 1.0;
     bool cut = false;
     for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
-        if (!isSampler(obj) || samplerData(obj).samples == nullptr) {
+        if (!isSampler(obj)) {
             continue;
         }
         SamplerData& data = samplerData(obj);
-        const std::int32_t n = boundSampleCount(static_cast<std::int32_t>(data.settings.sampleCount * part),
-                                                samplerSampleMinimum(obj), maximumSampleCount());
-        if (n >= data.settings.sampleCount) {
+        const std::int32_t n =
+            part < 1.0 ? boundSampleCount(static_cast<std::int32_t>(data.settings.sampleCount * part),
+                                          samplerSampleMinimum(obj), maximumSampleCount())
+                       : data.settings.sampleCount;
+        if (n >= data.settings.sampleCount && data.samples != nullptr) {
             continue;
         }
+        // A sampler that cannot have its array stays undefined.
         std::byte* fresh = allocSampleArray(n, data.sampleStride, true);
-        if (fresh == nullptr) {
+        if (fresh == nullptr && data.samples != nullptr) {
             continue;
         }
         freeSampleArray(data.samples);
         data.samples = fresh;
         data.zeroFrom = 0;
+        cut = cut || n < data.settings.sampleCount;
         data.settings.sampleCount = n;
-        cut = true;
     }
     return cut;
 }

@@ -42,9 +42,10 @@ bool scaleSamplerSampleCount(GObj* sampler, bool up);
 
 // The sample records the samplers of the sketch keep.
 std::int64_t storedSampleCount(const Sketch* sketch);
-// A sketch just read that asks for more samples than it may keep: each
-// sampler's count comes down in proportion, at least its minimum, with a
-// new array (nothing is computed). True when a count came down.
+// A sketch just read: samplers whose arrays wait for it get them, and when
+// the sketch asks for more samples than it may keep, each sampler's count
+// comes down in proportion, at least its minimum, with a new array (nothing
+// is computed). True when a count came down.
 bool fitStoredSamples(Sketch* sketch);
 
 }  // namespace trellion
