@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compute/compute_services.h"
+#include "compute/iteration/iteration_map.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/alerts/status_prompt.h"
 #include "core/text/string_groups.h"
@@ -18,12 +19,17 @@ namespace {
 constexpr int kCoarsenedPrompt = 8;
 constexpr int kOuterCoarsenedPrompt = 9;
 constexpr int kStoredSamplesPrompt = 10;
+constexpr int kCoarsenedInIterationPrompt = 11;
 
 struct WorkState {
     // What each run of the running chain may spend on the samplings nested
     // in it, per evaluation of their least work.
     double share = 0;
     int loops = 0;
+    // The running chain is an iteration's.
+    bool inIteration = false;
+    // A sampler run by an iteration's chain took fewer samples.
+    bool coarsenedInIteration = false;
     NestedWork nested;
     // The samplers and iterations of the sketch holding others, among which
     // the budget is shared (counted once an operation, -1 before).
@@ -54,6 +60,7 @@ void promptOf(char16_t** text, const StatusPromptProvider*) {
 const StatusPromptProvider coarsenedProvider{promptOf<kCoarsenedPrompt>, nullptr};
 const StatusPromptProvider outerCoarsenedProvider{promptOf<kOuterCoarsenedPrompt>, nullptr};
 const StatusPromptProvider storedSamplesProvider{promptOf<kStoredSamplesPrompt>, nullptr};
+const StatusPromptProvider coarsenedInIterationProvider{promptOf<kCoarsenedInIterationPrompt>, nullptr};
 
 void stepProgress() {
     const auto step = computeServices().stepSamplingProgress;
@@ -72,8 +79,9 @@ void stepProgress() {
 }  // namespace
 
 SampleLoopScope::SampleLoopScope(const GObj* unit, std::int32_t wanted, bool fixed)
-    : enclosingShare_(work.share), count_(wanted), top_(work.loops == 0) {
+    : enclosingShare_(work.share), count_(wanted), top_(work.loops == 0), enclosingInIteration_(work.inIteration) {
     ++work.loops;
+    work.inIteration = isIterationMap(unit);
     const double chain = work.nested.chainCost(unit);
     if (top_ && chain <= 0) {
         // Nothing nested: the count the user asked for, as it is.
@@ -96,6 +104,7 @@ SampleLoopScope::SampleLoopScope(const GObj* unit, std::int32_t wanted, bool fix
             count_ = std::max(kLeastBudgetedSamples, static_cast<std::int32_t>(std::max(affordable, 0.0)));
             work.coarsened = true;
             work.outerCoarsened = work.outerCoarsened || top_;
+            work.coarsenedInIteration = work.coarsenedInIteration || enclosingInIteration_;
             work.coarsenedSketch = currentSketch();
         }
     }
@@ -104,6 +113,7 @@ SampleLoopScope::SampleLoopScope(const GObj* unit, std::int32_t wanted, bool fix
 
 SampleLoopScope::~SampleLoopScope() {
     work.share = enclosingShare_;
+    work.inIteration = enclosingInIteration_;
     if (--work.loops == 0) {
         work.nested.forget();
     }
@@ -171,7 +181,10 @@ SamplingWork endSamplingWork() {
         setStatusPrompt(&storedSamplesProvider, 0);
         setStatusPromptSubject(work.storedCutSketch);
     } else if (done.coarsened) {
-        setStatusPrompt(done.outerCoarsened ? &outerCoarsenedProvider : &coarsenedProvider, 0);
+        setStatusPrompt(done.outerCoarsened            ? &outerCoarsenedProvider
+                        : work.coarsenedInIteration ? &coarsenedInIterationProvider
+                                                    : &coarsenedProvider,
+                        0);
         setStatusPromptSubject(work.coarsenedSketch);
     }
     work = WorkState{};

@@ -48,6 +48,7 @@ class SampleLoopScope {
     double enclosingShare_;
     std::int32_t count_;
     bool top_;
+    bool enclosingInIteration_;
 };
 
 // Zeroes the records of the sampler's array from `written` on that an

@@ -61,6 +61,7 @@ std::u16string notice(int item) {
 }
 constexpr int kInnerCut = 8;
 constexpr int kOuterCut = 9;
+constexpr int kCutInIteration = 11;
 
 TEST_F(SampleBudgetTest, AFamilyOfLociStaysWithinTheBudgetWhateverItsCounts) {
     struct Case {
@@ -202,17 +203,32 @@ TEST_F(SampleBudgetTest, AnIterationOfAFamilyOfLociStaysWithinTheBudget) {
     GObj* farEnd = iterateImageOf(f.map, f.family.traced);
     ASSERT_NE(farEnd, nullptr);
     endSamplingWork();
+    clearStatusPrompt(0);
     recomputeDependents(f.map);
     const SamplingWork work = endSamplingWork();
     // The images' samplings share one budget; the loci themselves, put back
     // as they were, come on top once each.
     EXPECT_LE(work.evaluations, kSampleEvaluationBudget + kDepth + allowedFor(f.family));
     EXPECT_TRUE(work.coarsened);
+    // The loci cut are those inside the outer locus.
+    EXPECT_EQ(statusText(), notice(kInnerCut));
     EXPECT_TRUE(f.map->defined);
     EXPECT_EQ(mapRecord(f.map).depth, kDepth);
     EXPECT_EQ(iterateImageRecord(farEnd).written, kDepth);
     // The inner locus is put back with all of its samples.
     EXPECT_EQ(definedSamples(f.family.inner), 1000);
+}
+
+// A locus the iteration's chain samples at every level, its count more than
+// its share: the notice names the iteration, not only loci inside loci.
+TEST_F(SampleBudgetTest, ALocusCutInsideAnIterationIsSaidSo) {
+    const IteratedFamily f = buildIteratedFamily(100, 250000, 1000);
+    ASSERT_NE(f.map, nullptr);
+    endSamplingWork();
+    clearStatusPrompt(0);
+    recomputeDependents(f.map);
+    EXPECT_TRUE(endSamplingWork().coarsened);
+    EXPECT_EQ(statusText(), notice(kCutInIteration));
 }
 
 int stops = 0;
