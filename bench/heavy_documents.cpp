@@ -23,15 +23,16 @@ namespace {
 using namespace trellion;
 
 const char* const kDocuments[] = {
-    "loci-nested-3-deep-250000.vqd", "loci-nested-4-deep-250000.vqd",
-    "loci-nested-5-deep-250000.vqd", "loci-nested-5-deep-500.vqd",
-    "loci-nested-6-deep-250000.vqd", "family-of-loci-250000x250000.vqd",
+    "loci-nested-3-deep-250000.vqd",   "loci-nested-4-deep-250000.vqd",
+    "loci-nested-5-deep-250000.vqd",   "loci-nested-5-deep-500.vqd",
+    "loci-nested-6-deep-250000.vqd",   "family-of-loci-250000x250000.vqd",
     "families-of-loci-40x-250000.vqd",
 };
 
 std::string documentPath(std::size_t index) {
     const char* folder = std::getenv("TRELLION_HEAVY_DOCUMENTS");
-    return std::string(folder != nullptr ? folder : TRELLION_HEAVY_DOCUMENTS_DIR) + "/" + kDocuments[index];
+    return std::string(folder != nullptr ? folder : TRELLION_HEAVY_DOCUMENTS_DIR) + "/" +
+           kDocuments[index];
 }
 
 double peakResidentMb() {
@@ -66,7 +67,8 @@ void openHeavyDocument(benchmark::State& state) {
         DocumentRecord* document = nullptr;
         std::u16string message;
         bool asCopy = false;
-        const VqdErrTag code = openDocumentFromPath(widePath, &message, &document, &asCopy, nullptr);
+        const VqdErrTag code =
+            openDocumentFromPath(widePath, &message, &document, &asCopy, nullptr);
         evaluations += static_cast<double>(endSamplingWork().evaluations);
         if (isErrorCode(code) || document == nullptr) {
             state.SkipWithError(("could not open " + path).c_str());
@@ -77,7 +79,8 @@ void openHeavyDocument(benchmark::State& state) {
         freeDocument(document);
         state.ResumeTiming();
     }
-    state.counters["evaluations"] = benchmark::Counter(evaluations, benchmark::Counter::kAvgIterations);
+    state.counters["evaluations"] =
+        benchmark::Counter(evaluations, benchmark::Counter::kAvgIterations);
     state.counters["stored_samples"] = stored;
     state.counters["peak_rss_mb"] = peakResidentMb();
     state.counters["peak_rss_growth_mb"] = peakResidentMb() - peakBefore;

@@ -98,7 +98,8 @@ bool setSamplerSampleCount(GObj* sampler, std::int32_t n) {
 
 std::int64_t storedSampleCount(const Sketch* sketch) {
     std::int64_t stored = 0;
-    if (sketch == nullptr) return 0;
+    if (sketch == nullptr)
+        return 0;
     for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
         if (isSampler(obj) && samplerData(obj).samples != nullptr) {
             stored += samplerData(obj).settings.sampleCount;
@@ -124,9 +125,10 @@ bool fitStoredSamples(Sketch* sketch) {
         }
         SamplerData& data = samplerData(obj);
         const std::int32_t n =
-            part < 1.0 ? boundSampleCount(static_cast<std::int32_t>(data.settings.sampleCount * part),
-                                          samplerSampleMinimum(obj), maximumSampleCount())
-                       : data.settings.sampleCount;
+            part < 1.0
+                ? boundSampleCount(static_cast<std::int32_t>(data.settings.sampleCount * part),
+                                   samplerSampleMinimum(obj), maximumSampleCount())
+                : data.settings.sampleCount;
         if (n >= data.settings.sampleCount && data.samples != nullptr) {
             continue;
         }

@@ -5,9 +5,9 @@
 #include "compute/sampling/sample_counts.h"
 #include "core/streams/byte_order.h"
 #include "model/kinds/position_record.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

@@ -31,14 +31,16 @@ inline NestedLoci buildNestedLoci(std::int32_t depth, std::int32_t count) {
     std::vector<GObj*> drivers;
     for (std::int32_t level = 0; level < depth && circles.back() != nullptr; ++level) {
         GObj* driver = buildInSketch(constraint::PointOnPath, {circles.back()});
-        if (driver == nullptr) break;
+        if (driver == nullptr)
+            break;
         setPointLocation(nullptr, driver, true, 396, 228);
         drivers.push_back(driver);
         circles.push_back(buildInSketch(constraint::CircleFromTwoPoints, {driver, middle}));
     }
     GObj* traced = nullptr;
     if (static_cast<std::int32_t>(drivers.size()) == depth && depth > 0) {
-        GObj* segment = buildInSketch(constraint::Segment, {drivers.back(), freePointInSketch(100, 80)});
+        GObj* segment =
+            buildInSketch(constraint::Segment, {drivers.back(), freePointInSketch(100, 80)});
         traced = segment != nullptr ? buildInSketch(constraint::Midpoint, {segment}) : nullptr;
     }
     std::vector<GObj*> insideOut;

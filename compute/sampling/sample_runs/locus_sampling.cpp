@@ -249,16 +249,19 @@ std::vector<KeptSampler> keepChainSamplers(const std::vector<GObj*>& parents, st
             }
             kept.push_back(std::move(k));
         }
-        if (entry == last) break;
+        if (entry == last)
+            break;
     }
     return kept;
 }
 
 // True when the entry was put back as kept.
 bool putBackKept(GObj* entry) {
-    if (puttingBack == nullptr) return false;
+    if (puttingBack == nullptr)
+        return false;
     for (KeptSampler& k : *puttingBack) {
-        if (k.obj != entry) continue;
+        if (k.obj != entry)
+            continue;
         SamplerData& data = samplerData(entry);
         std::byte* samples = data.samples;
         data = k.data;

@@ -53,16 +53,19 @@ double NestedWork::chainCost(const GObj* unit) {
     const auto count = static_cast<std::int32_t>(parents.size());
     double cost = 0;
     if (isLocusUnit(unit)) {
-        if (parents.empty()) return 0;
+        if (parents.empty())
+            return 0;
         GObj* traced = parents.front();
-        const std::int32_t from =
-            unit->constraint == constraint::ParametricLocus ? kParametricChainFrom : kDriverChainFrom;
+        const std::int32_t from = unit->constraint == constraint::ParametricLocus
+                                      ? kParametricChainFrom
+                                      : kDriverChainFrom;
         for (std::int32_t i = from; i < count; ++i) {
             GObj* entry = parents[static_cast<std::size_t>(i)];
             if (!skipNestedSampler(parents.data(), count, i, traced)) {
                 cost += leastCost(entry);
             }
-            if (entry == traced) break;
+            if (entry == traced)
+                break;
         }
     } else if (isIterationMap(unit)) {
         for (std::int32_t i = std::max(0, chainStartIndex(unit)); i < count; ++i) {
@@ -86,9 +89,9 @@ double NestedWork::leastCost(const GObj* unit) {
     if (isPlotUnit(unit)) {
         cost = std::min(samplerData(unit).settings.sampleCount, kLeastBudgetedSamples);
     } else {
-        const double runs = isIterationMap(unit)
-                                ? imagesOf(unit)
-                                : std::min(samplerData(unit).settings.sampleCount, kLeastBudgetedSamples);
+        const double runs = isIterationMap(unit) ? imagesOf(unit)
+                                                 : std::min(samplerData(unit).settings.sampleCount,
+                                                            kLeastBudgetedSamples);
         // Each sample, and the chain put back, recompute the chain once.
         cost = (runs + 1) * (1 + chainCost(unit));
     }
@@ -98,7 +101,8 @@ double NestedWork::leastCost(const GObj* unit) {
 
 std::int32_t NestedWork::holdersIn(const Sketch* sketch) {
     std::int32_t holders = 0;
-    if (sketch == nullptr) return 0;
+    if (sketch == nullptr)
+        return 0;
     for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
         if (restoresItsChain(obj) && chainCost(obj) > 0) {
             ++holders;

@@ -60,7 +60,8 @@ void promptOf(char16_t** text, const StatusPromptProvider*) {
 const StatusPromptProvider coarsenedProvider{promptOf<kCoarsenedPrompt>, nullptr};
 const StatusPromptProvider outerCoarsenedProvider{promptOf<kOuterCoarsenedPrompt>, nullptr};
 const StatusPromptProvider storedSamplesProvider{promptOf<kStoredSamplesPrompt>, nullptr};
-const StatusPromptProvider coarsenedInIterationProvider{promptOf<kCoarsenedInIterationPrompt>, nullptr};
+const StatusPromptProvider coarsenedInIterationProvider{promptOf<kCoarsenedInIterationPrompt>,
+                                                        nullptr};
 
 void stepProgress() {
     const auto step = computeServices().stepSamplingProgress;
@@ -79,7 +80,10 @@ void stepProgress() {
 }  // namespace
 
 SampleLoopScope::SampleLoopScope(const GObj* unit, std::int32_t wanted, bool fixed)
-    : enclosingShare_(work.share), count_(wanted), top_(work.loops == 0), enclosingInIteration_(work.inIteration) {
+    : enclosingShare_(work.share),
+      count_(wanted),
+      top_(work.loops == 0),
+      enclosingInIteration_(work.inIteration) {
     ++work.loops;
     work.inIteration = isIterationMap(unit);
     const double chain = work.nested.chainCost(unit);
@@ -101,7 +105,8 @@ SampleLoopScope::SampleLoopScope(const GObj* unit, std::int32_t wanted, bool fix
     if (!fixed && wanted > kLeastBudgetedSamples) {
         const double affordable = std::floor(allowance / (1 + chain) - restores);
         if (affordable < wanted) {
-            count_ = std::max(kLeastBudgetedSamples, static_cast<std::int32_t>(std::max(affordable, 0.0)));
+            count_ = std::max(kLeastBudgetedSamples,
+                              static_cast<std::int32_t>(std::max(affordable, 0.0)));
             work.coarsened = true;
             work.outerCoarsened = work.outerCoarsened || top_;
             work.coarsenedInIteration = work.coarsenedInIteration || enclosingInIteration_;
@@ -181,7 +186,7 @@ SamplingWork endSamplingWork() {
         setStatusPrompt(&storedSamplesProvider, 0);
         setStatusPromptSubject(work.storedCutSketch);
     } else if (done.coarsened) {
-        setStatusPrompt(done.outerCoarsened            ? &outerCoarsenedProvider
+        setStatusPrompt(done.outerCoarsened         ? &outerCoarsenedProvider
                         : work.coarsenedInIteration ? &coarsenedInIterationProvider
                                                     : &coarsenedProvider,
                         0);

@@ -2,6 +2,7 @@
 // gives up with no picture, so a file manager is never held.
 #include <gtest/gtest.h>
 
+#include "../shell_test_support.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/alerts/status_prompt.h"
@@ -12,7 +13,6 @@
 #include "shell/app/thumbnailer.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "support/family_of_loci.h"
-#include "../shell_test_support.h"
 
 namespace trellion {
 namespace {
@@ -83,7 +83,8 @@ TEST_F(ThumbnailerTest, FortyFamiliesOfLociOpenWithinTheBudgetsOfSamplesAndWork)
     DocumentRecord* opened = nullptr;
     std::u16string message;
     bool asCopy = false;
-    ASSERT_FALSE(isErrorCode(openDocumentFromPath(path.toStdU16String(), &message, &opened, &asCopy, nullptr)));
+    ASSERT_FALSE(isErrorCode(
+        openDocumentFromPath(path.toStdU16String(), &message, &opened, &asCopy, nullptr)));
     ASSERT_NE(opened, nullptr);
     Sketch* page = opened->pages.front();
     const std::int64_t stored = storedSampleCount(page);

@@ -7,12 +7,12 @@
 
 #include "../locus_sketch.h"
 #include "compute/compute_services.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/alerts/status_prompt.h"
-#include "model/kinds/kind_data.h"
-#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "core/text/string_groups.h"
+#include "model/kinds/kind_data.h"
 #include "support/family_of_loci.h"
 #include "support/nested_loci.h"
 #include "support/nested_samplings.h"
@@ -127,7 +127,7 @@ TEST_F(SampleBudgetTest, LociNestedAnyDepthStayWithinTheBudget) {
         std::int32_t depth;
         int notice;  // -1: none
     };
-    const std::vector<Case> cases{{1, -1}, {2, kInnerCut}, {3, kOuterCut},
+    const std::vector<Case> cases{{1, -1},        {2, kInnerCut}, {3, kOuterCut},
                                   {4, kOuterCut}, {5, kOuterCut}, {6, kOuterCut}};
     for (const Case& c : cases) {
         const NestedLoci nested = buildNestedLoci(c.depth, kCount);
