@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "compute/iteration/iteration.h"
@@ -362,10 +363,17 @@ void runIteration(IterationPass& pass) {
     for (std::int32_t i = 0; i < pass.preImages; ++i) {
         pass.states[i] = stateOf(preImage(pass, i));
     }
+    // Samplers in the chain share the budget among the images (and, inside
+    // another sampling, the chain put back); every level is computed. The
+    // outermost iteration puts its chain back at the counts asked for.
+    std::optional<SampleLoopScope> loop;
+    loop.emplace(pass.map, iterationImageCount(pass.maps, pass.depth), true);
+    const bool outermost = !loop->insideAnother();
     if (pass.depth > 0) {
-        // Samplers in the chain share the budget among the images.
-        const SampleLoopScope loop(iterationImageCount(pass.maps, pass.depth));
         computeLevels(pass, 0);
+    }
+    if (outermost) {
+        loop.reset();
     }
     if (pass.maps == 1) {
         for (GObj* image : pass.images) {
@@ -393,6 +401,7 @@ void runIteration(IterationPass& pass) {
     if (seeded) {
         setRandomSeed(sharedSeed);
     }
+    countChainRestore();
     recomputeChain(pass);
     pass.map->defined = 1;
 }
@@ -464,14 +473,9 @@ void computeIteration(GObj* map, GObj* const*) {
         pass.parents = parentsOf(map);
         pass.preImages = record.preImageCount;
         pass.maps = record.mapCount;
+        // Every level, inside a locus too: fewer levels would move the point
+        // a locus traces; the locus takes fewer samples instead.
         pass.depth = record.depth;
-        // Inside another sampler's samples (a locus of a point the iteration
-        // moves) only the budget's share of the images is computed: fewer
-        // levels, the images and tables keeping their room.
-        const std::int32_t share = budgetedSampleCount(record.imageCount);
-        if (share < record.imageCount) {
-            pass.depth = std::min(pass.depth, deepestIterationDepth(record.mapCount, share));
-        }
         pass.first = firstPreImageIndex(map);
         pass.chainFrom = chainStartIndex(map);
         listChain(pass);

@@ -9,6 +9,7 @@
 #include "model/constraints/constraint.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
 #include "model/update/propagation.h"
 
@@ -93,6 +94,56 @@ bool resizeSamplerSamples(GObj* sampler, std::int32_t n) {
 bool setSamplerSampleCount(GObj* sampler, std::int32_t n) {
     return resizeSamplerSamples(
         sampler, boundSampleCount(n, samplerSampleMinimum(sampler), maximumSampleCount()));
+}
+
+std::int64_t storedSampleCount(const Sketch* sketch) {
+    std::int64_t stored = 0;
+    if (sketch == nullptr)
+        return 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (isSampler(obj) && samplerData(obj).samples != nullptr) {
+            stored += samplerData(obj).settings.sampleCount;
+        }
+    }
+    return stored;
+}
+
+bool fitStoredSamples(Sketch* sketch) {
+    std::int64_t asked = 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (isSampler(obj)) {
+            asked += samplerData(obj).settings.sampleCount;
+        }
+    }
+    const double part = asked > kStoredSampleBudget
+                            ? static_cast<double>(kStoredSampleBudget) / static_cast<double>(asked)
+                            : 1.0;
+    bool cut = false;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (!isSampler(obj)) {
+            continue;
+        }
+        SamplerData& data = samplerData(obj);
+        const std::int32_t n =
+            part < 1.0
+                ? boundSampleCount(static_cast<std::int32_t>(data.settings.sampleCount * part),
+                                   samplerSampleMinimum(obj), maximumSampleCount())
+                : data.settings.sampleCount;
+        if (n >= data.settings.sampleCount && data.samples != nullptr) {
+            continue;
+        }
+        // A sampler that cannot have its array stays undefined.
+        std::byte* fresh = allocSampleArray(n, data.sampleStride, true);
+        if (fresh == nullptr && data.samples != nullptr) {
+            continue;
+        }
+        freeSampleArray(data.samples);
+        data.samples = fresh;
+        data.zeroFrom = 0;
+        cut = cut || n < data.settings.sampleCount;
+        data.settings.sampleCount = n;
+    }
+    return cut;
 }
 
 bool scaleSamplerSampleCount(GObj* sampler, bool up) {

@@ -10,6 +10,12 @@
 namespace trellion {
 
 struct GObj;
+struct Sketch;
+
+// The samples all the samplers of a sketch may keep between them. One
+// sampler at the preferences' greatest count fits many times over; a
+// document asking for more gives each sampler its share.
+inline constexpr std::int64_t kStoredSampleBudget = 2'000'000;
 
 // 20 for a curve (a traced point), 5 for a family of shapes.
 std::int32_t samplerSampleMinimum(const GObj* sampler);
@@ -33,5 +39,13 @@ bool resizeSamplerSamples(GObj* sampler, std::int32_t n);
 bool setSamplerSampleCount(GObj* sampler, std::int32_t n);
 // One step up (× 1.33) or down (× 0.75), truncated and bounded.
 bool scaleSamplerSampleCount(GObj* sampler, bool up);
+
+// The sample records the samplers of the sketch keep.
+std::int64_t storedSampleCount(const Sketch* sketch);
+// A sketch just read: samplers whose arrays wait for it get them, and when
+// the sketch asks for more samples than it may keep, each sampler's count
+// comes down in proportion, at least its minimum, with a new array (nothing
+// is computed). True when a count came down.
+bool fitStoredSamples(Sketch* sketch);
 
 }  // namespace trellion

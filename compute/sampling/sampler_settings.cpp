@@ -6,6 +6,8 @@
 #include "core/streams/byte_order.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/storage/record_transfer.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -98,7 +100,13 @@ int streamSamplerSettings(RecordTransfer& transfer, GObj* sampler) {
     }
     const std::int32_t count =
         boundSampleCount(read.sampleCount, samplerSampleMinimum(sampler), maximumSampleCount());
-    if (count != data.settings.sampleCount || data.samples == nullptr) {
+    const Sketch* sketch = currentSketch();
+    if (sketch != nullptr && sketch->mode == kSketchReadingPage) {
+        // A page being read gets its arrays once every sampler's count is
+        // known and held to what the page may keep (fitStoredSamples).
+        freeSampleArray(data.samples);
+        data.samples = nullptr;
+    } else if (count != data.settings.sampleCount || data.samples == nullptr) {
         std::byte* fresh = allocSampleArray(count, data.sampleStride, true);
         if (fresh == nullptr) {
             return kResultOutOfMemory;

@@ -4,17 +4,19 @@
 #include <cstring>
 #include <vector>
 
-#include "core/streams/byte_order.h"
-#include "core/records/chunk_record.h"
+#include "compute/sampling/sample_counts.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
+#include "core/encodings/text_encoding.h"
 #include "core/hooks/hook_tables.h"
 #include "core/memory/list_arena_tail.h"
+#include "core/records/chunk_record.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "core/streams/stream_codes.h"
-#include "core/encodings/text_encoding.h"
 #include "document/files/busy_period.h"
 #include "document/open_document/document_record.h"
-#include "document/records/record_reading.h"
 #include "document/preferences/preferences_file.h"
+#include "document/records/record_reading.h"
 #include "document/records/stored_text.h"
 #include "document/records/style_tables.h"
 #include "document/records/text_conversion.h"
@@ -635,6 +637,11 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
             }
         }
         if (page && !isErrorCode(running)) {
+            // A page asking for more samples than a document may keep opens
+            // with fewer, and says so.
+            if (fitStoredSamples(sketch)) {
+                noteStoredSamplesCut(sketch);
+            }
             recomputeSketch(false);
         }
         if (!isErrorCode(running)) {

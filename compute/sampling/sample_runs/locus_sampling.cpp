@@ -218,6 +218,65 @@ void sampleParametric(LocusRun& run) {
     }
 }
 
+// A sampler the outermost sampling's chain samples again at each sample,
+// as it stood before: the chain put back after the samples takes it from
+// here instead of sampling it once more (which, for one holding others,
+// would cost as much again as the outermost sampling itself).
+struct KeptSampler {
+    GObj* obj;
+    SamplerData data;
+    std::vector<std::byte> samples;
+    std::int32_t defined;
+    Rect16 screenBox;
+    Rect16 extentBox;
+};
+
+std::vector<KeptSampler>* puttingBack = nullptr;
+
+std::vector<KeptSampler> keepChainSamplers(const std::vector<GObj*>& parents, std::int32_t from,
+                                           GObj* last) {
+    std::vector<KeptSampler> kept;
+    const auto count = static_cast<std::int32_t>(parents.size());
+    for (std::int32_t i = from; i < count; ++i) {
+        GObj* entry = parents[static_cast<std::size_t>(i)];
+        if (isSampler(entry) && !skipNestedSampler(parents.data(), count, i, last)) {
+            const SamplerData& data = samplerData(entry);
+            KeptSampler k{entry, data, {}, entry->defined, entry->screenBox, entry->extentBox};
+            if (data.samples != nullptr && data.settings.sampleCount > 0) {
+                const auto bytes = static_cast<std::size_t>(data.settings.sampleCount) *
+                                   static_cast<std::size_t>(data.sampleStride);
+                k.samples.assign(data.samples, data.samples + bytes);
+            }
+            kept.push_back(std::move(k));
+        }
+        if (entry == last)
+            break;
+    }
+    return kept;
+}
+
+// True when the entry was put back as kept.
+bool putBackKept(GObj* entry) {
+    if (puttingBack == nullptr)
+        return false;
+    for (KeptSampler& k : *puttingBack) {
+        if (k.obj != entry)
+            continue;
+        SamplerData& data = samplerData(entry);
+        std::byte* samples = data.samples;
+        data = k.data;
+        data.samples = samples;
+        if (samples != nullptr && !k.samples.empty()) {
+            std::memcpy(samples, k.samples.data(), k.samples.size());
+        }
+        entry->defined = k.defined;
+        entry->screenBox = k.screenBox;
+        entry->extentBox = k.extentBox;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool skipNestedSampler(GObj* const* parents, std::int32_t count, std::int32_t index, GObj* last) {
@@ -245,7 +304,7 @@ void recomputeSampleChain(GObj* const* parents, std::int32_t count, GObj* last,
         GObj* entry = parents[i];
         if (skipNestedSampler(parents, count, i, last)) {
             entry->defined = anyParentDefined(entry) ? 1 : 0;
-        } else {
+        } else if (!putBackKept(entry)) {
             recomputeGObj(entry, nullptr, false);
         }
         if (entry == last) {
@@ -409,22 +468,27 @@ void sampleLocus(GObj* locus, GObj* const* parentItems) {
         }
         saved = saveDriverState(locus);
     }
-    // Inside another sampler's samples only the budget's share is taken; the
-    // array keeps its size and the records past the share stay undefined.
+    // Where the budget's share does not pay for every sample fewer are
+    // taken; the array keeps its size and the records past them stay
+    // undefined. The share covers the chain put back at the end too.
     const std::int32_t asked = data.settings.sampleCount;
-    const std::int32_t taken = budgetedSampleCount(asked);
+    // The outermost sampling keeps the samplers its chain samples again, to
+    // put them back as they were.
+    std::vector<KeptSampler> kept;
+    if (!samplingInsideLoop()) {
+        kept = keepChainSamplers(run.parents, run.chainFrom, run.traced);
+    }
+    const SampleLoopScope loop(locus, asked);
+    const std::int32_t taken = loop.count();
     run.end = data.samples + static_cast<std::ptrdiff_t>(taken) * data.sampleStride;
     ++samplingDepth();
     data.settings.sampleCount = taken;
-    {
-        const SampleLoopScope loop(taken);
-        if (parametric) {
-            sampleParametric(run);
-        } else {
-            methods->samplePath(run.driverPath, taken,
-                                ParameterRange{data.settings.domainMin, data.settings.domainMax},
-                                sampleLocusStep, &run);
-        }
+    if (parametric) {
+        sampleParametric(run);
+    } else {
+        methods->samplePath(run.driverPath, taken,
+                            ParameterRange{data.settings.domainMin, data.settings.domainMax},
+                            sampleLocusStep, &run);
     }
     // A path that delivered fewer points leaves the rest undefined.
     data.settings.sampleCount = asked;
@@ -441,7 +505,11 @@ void sampleLocus(GObj* locus, GObj* const* parentItems) {
         connectSamples(locus, wide);
     }
     data.settings.sampleCount = asked;
+    countChainRestore();
+    std::vector<KeptSampler>* const enclosingPutBack = puttingBack;
+    puttingBack = kept.empty() ? enclosingPutBack : &kept;
     restoreDriverState(locus, saved);
+    puttingBack = enclosingPutBack;
     if (run.reproject) {
         // The place it had, not one found again from where it stands: that
         // could differ in the last digits, and the driver, saved with it,

@@ -309,7 +309,11 @@ void sampleFunctionPlot(GObj* plot, GObj* const* parents) {
     }
     // Inside another sampler's samples only the budget's share is taken, the
     // records past it undefined; a stopped run leaves the plot undefined.
-    const std::int32_t n = budgetedSampleCount(asked);
+    std::int32_t n = asked;
+    {
+        const SampleLoopScope loop(plot, asked);
+        n = loop.count();
+    }
     if (!countSampleEvaluations(n)) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compute/compute_services.h"
+#include "compute/iteration/iteration_map.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/alerts/status_prompt.h"
 #include "core/text/string_groups.h"
@@ -16,14 +17,30 @@ namespace trellion {
 namespace {
 
 constexpr int kCoarsenedPrompt = 8;
+constexpr int kOuterCoarsenedPrompt = 9;
+constexpr int kStoredSamplesPrompt = 10;
+constexpr int kCoarsenedInIterationPrompt = 11;
 
 struct WorkState {
-    // The product of the counts of the sample loops running now.
-    double enclosing = 1;
+    // What each run of the running chain may spend on the samplings nested
+    // in it, per evaluation of their least work.
+    double share = 0;
     int loops = 0;
+    // The running chain is an iteration's.
+    bool inIteration = false;
+    // A sampler run by an iteration's chain took fewer samples.
+    bool coarsenedInIteration = false;
+    NestedWork nested;
+    // The samplers and iterations of the sketch holding others, among which
+    // the budget is shared (counted once an operation, -1 before).
+    std::int32_t holders = -1;
     std::int64_t evaluations = 0;
     std::int64_t nextStep = kEvaluationsPerProgressStep;
     bool coarsened = false;
+    bool outerCoarsened = false;
+    // A document's sample counts were brought down to fit its stored samples.
+    bool storedCut = false;
+    const Sketch* storedCutSketch = nullptr;
     // The sketch computed when a sampler was coarsened: what the notice tells of.
     const Sketch* coarsenedSketch = nullptr;
     bool stopped = false;
@@ -34,12 +51,17 @@ struct WorkState {
 
 WorkState work;
 
-void coarsenedPrompt(char16_t** text, const StatusPromptProvider*) {
-    const std::u16string item(groupStringView(kProgressTextGroup, kCoarsenedPrompt));
+template <int Item>
+void promptOf(char16_t** text, const StatusPromptProvider*) {
+    const std::u16string item(groupStringView(kProgressTextGroup, Item));
     *text = wideDuplicate(item.c_str());
 }
 
-const StatusPromptProvider coarsenedProvider{coarsenedPrompt, nullptr};
+const StatusPromptProvider coarsenedProvider{promptOf<kCoarsenedPrompt>, nullptr};
+const StatusPromptProvider outerCoarsenedProvider{promptOf<kOuterCoarsenedPrompt>, nullptr};
+const StatusPromptProvider storedSamplesProvider{promptOf<kStoredSamplesPrompt>, nullptr};
+const StatusPromptProvider coarsenedInIterationProvider{promptOf<kCoarsenedInIterationPrompt>,
+                                                        nullptr};
 
 void stepProgress() {
     const auto step = computeServices().stepSamplingProgress;
@@ -57,27 +79,49 @@ void stepProgress() {
 
 }  // namespace
 
-SampleLoopScope::SampleLoopScope(std::int32_t count) : enclosing_(work.enclosing) {
-    work.enclosing *= std::max<std::int32_t>(count, 1);
+SampleLoopScope::SampleLoopScope(const GObj* unit, std::int32_t wanted, bool fixed)
+    : enclosingShare_(work.share),
+      count_(wanted),
+      top_(work.loops == 0),
+      enclosingInIteration_(work.inIteration) {
     ++work.loops;
+    work.inIteration = isIterationMap(unit);
+    const double chain = work.nested.chainCost(unit);
+    if (top_ && chain <= 0) {
+        // Nothing nested: the count the user asked for, as it is.
+        work.share = 0;
+        return;
+    }
+    double allowance = 0;
+    if (top_) {
+        if (work.holders < 0) {
+            work.holders = std::max(1, work.nested.holdersIn(currentSketch()));
+        }
+        allowance = static_cast<double>(kSampleEvaluationBudget) / work.holders;
+    } else {
+        allowance = work.share * work.nested.leastCost(unit);
+    }
+    const double restores = restoresItsChain(unit) ? 1 : 0;
+    if (!fixed && wanted > kLeastBudgetedSamples) {
+        const double affordable = std::floor(allowance / (1 + chain) - restores);
+        if (affordable < wanted) {
+            count_ = std::max(kLeastBudgetedSamples,
+                              static_cast<std::int32_t>(std::max(affordable, 0.0)));
+            work.coarsened = true;
+            work.outerCoarsened = work.outerCoarsened || top_;
+            work.coarsenedInIteration = work.coarsenedInIteration || enclosingInIteration_;
+            work.coarsenedSketch = currentSketch();
+        }
+    }
+    work.share = chain > 0 ? std::max(0.0, allowance / (count_ + restores) - 1) / chain : 0;
 }
 
 SampleLoopScope::~SampleLoopScope() {
-    work.enclosing = enclosing_;
-    --work.loops;
-}
-
-std::int32_t budgetedSampleCount(std::int32_t wanted) {
-    if (work.loops == 0 || wanted <= kLeastBudgetedSamples) {
-        return wanted;
+    work.share = enclosingShare_;
+    work.inIteration = enclosingInIteration_;
+    if (--work.loops == 0) {
+        work.nested.forget();
     }
-    const double share = std::floor(static_cast<double>(kSampleEvaluationBudget) / work.enclosing);
-    if (share >= wanted) {
-        return wanted;
-    }
-    work.coarsened = true;
-    work.coarsenedSketch = currentSketch();
-    return std::max(kLeastBudgetedSamples, static_cast<std::int32_t>(share));
 }
 
 void clearSamplesFrom(SamplerData& data, std::int32_t written) {
@@ -102,6 +146,10 @@ bool countSampleEvaluations(std::int64_t count) {
     return !work.stopped;
 }
 
+bool samplingInsideLoop() {
+    return work.loops > 0;
+}
+
 bool samplingWorkStopped() {
     return work.stopped;
 }
@@ -110,8 +158,19 @@ void stopSamplingWork() {
     work.stopped = true;
 }
 
+void countChainRestore() {
+    if (!work.stopped) {
+        ++work.evaluations;
+    }
+}
+
+void noteStoredSamplesCut(const Sketch* sketch) {
+    work.storedCut = true;
+    work.storedCutSketch = sketch;
+}
+
 SamplingWork samplingWorkSoFar() {
-    return SamplingWork{work.evaluations, work.coarsened, work.stopped};
+    return SamplingWork{work.evaluations, work.coarsened, work.outerCoarsened, work.stopped};
 }
 
 SamplingWork endSamplingWork() {
@@ -122,8 +181,15 @@ SamplingWork endSamplingWork() {
     if (work.progressOpen && computeServices().endSamplingProgress != nullptr) {
         computeServices().endSamplingProgress();
     }
-    if (done.coarsened) {
-        setStatusPrompt(&coarsenedProvider, 0);
+    // The counts kept in the document tell more than one computation's cut.
+    if (work.storedCut) {
+        setStatusPrompt(&storedSamplesProvider, 0);
+        setStatusPromptSubject(work.storedCutSketch);
+    } else if (done.coarsened) {
+        setStatusPrompt(done.outerCoarsened         ? &outerCoarsenedProvider
+                        : work.coarsenedInIteration ? &coarsenedInIterationProvider
+                                                    : &coarsenedProvider,
+                        0);
         setStatusPromptSubject(work.coarsenedSketch);
     }
     work = WorkState{};

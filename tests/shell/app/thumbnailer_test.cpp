@@ -2,14 +2,17 @@
 // gives up with no picture, so a file manager is never held.
 #include <gtest/gtest.h>
 
+#include "../shell_test_support.h"
+#include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/string_groups.h"
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/app/thumbnailer.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "support/family_of_loci.h"
-#include "../shell_test_support.h"
 
 namespace trellion {
 namespace {
@@ -44,6 +47,59 @@ TEST_F(ThumbnailerTest, AFamilyOfLociGivesAPictureInTimeAndNoneWhenTheTimeIsUp) 
         EXPECT_EQ(!documentThumbnail(path, 64, c.workMs).isNull(), c.picture) << c.workMs;
         EXPECT_FALSE(samplingWorkStopped()) << "the stop ends with the thumbnail";
     }
+}
+
+// Forty families of loci, each locus asking for 50,000 samples: twice the
+// samples a document may keep. It opens with each sampler's share of them,
+// its work within the budget of evaluations, and a notice that says so.
+TEST_F(ThumbnailerTest, FortyFamiliesOfLociOpenWithinTheBudgetsOfSamplesAndWork) {
+    constexpr int kFamilies = 40;
+    constexpr std::int32_t kCount = 50000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("families.vqd"));
+    {
+        DocumentRecord* document = nullptr;
+        ASSERT_EQ(newDocument(&document, nullptr), 0);
+        Sketch* page = document->pages.empty() ? nullptr : document->pages.front();
+        if (page == nullptr) {
+            ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+        }
+        {
+            CurrentSketchScope scope(page);
+            // Made with the work stopped: only the counts are written.
+            stopSamplingWork();
+            for (int i = 0; i < kFamilies; ++i) {
+                ASSERT_NE(testing::buildFamilyOfLoci(kCount, kCount).outer, nullptr);
+            }
+            endSamplingWork();
+            ASSERT_EQ(storedSampleCount(page), 2 * kFamilies * kCount);
+        }
+        const VqdErrTag saved = saveDocumentToPath(document, path.toStdU16String(), kSaveDocument);
+        freeDocument(document);
+        ASSERT_FALSE(isErrorCode(saved));
+    }
+    endSamplingWork();
+    clearStatusPrompt(0);
+    DocumentRecord* opened = nullptr;
+    std::u16string message;
+    bool asCopy = false;
+    ASSERT_FALSE(isErrorCode(
+        openDocumentFromPath(path.toStdU16String(), &message, &opened, &asCopy, nullptr)));
+    ASSERT_NE(opened, nullptr);
+    Sketch* page = opened->pages.front();
+    const std::int64_t stored = storedSampleCount(page);
+    const SamplingWork work = endSamplingWork();
+    EXPECT_LE(stored, kStoredSampleBudget);
+    EXPECT_GE(stored, kStoredSampleBudget * 9 / 10);
+    // The shares of the loci holding others, and once each the samples
+    // kept, with the chains put back.
+    EXPECT_LE(work.evaluations, kSampleEvaluationBudget + stored + 2 * kFamilies);
+    const char16_t* text = nullptr;
+    getStatusPrompt(&text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), std::u16string(groupStringView(kProgressTextGroup, 10)));
+    freeDocument(opened);
+    clearStatusPrompt(0);
 }
 
 }  // namespace

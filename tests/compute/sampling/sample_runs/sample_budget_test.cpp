@@ -7,11 +7,14 @@
 
 #include "../locus_sketch.h"
 #include "compute/compute_services.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/alerts/status_prompt.h"
+#include "core/text/string_groups.h"
 #include "model/kinds/kind_data.h"
 #include "support/family_of_loci.h"
+#include "support/nested_loci.h"
 #include "support/nested_samplings.h"
 #include "support/replaying_undo.h"
 
@@ -51,6 +54,14 @@ std::u16string statusText() {
     getStatusPrompt(&text);
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
+
+// The notices of a cut: inner loci only, or the outermost too.
+std::u16string notice(int item) {
+    return std::u16string(groupStringView(kProgressTextGroup, item));
+}
+constexpr int kInnerCut = 8;
+constexpr int kOuterCut = 9;
+constexpr int kCutInIteration = 11;
 
 TEST_F(SampleBudgetTest, AFamilyOfLociStaysWithinTheBudgetWhateverItsCounts) {
     struct Case {
@@ -105,29 +116,81 @@ TEST_F(SampleBudgetTest, AnUndoListReplayThatResamplesALocusOfALocusStaysWithinT
     undo.releaseAll();
 }
 
+// Loci nested any depth share one budget: without it each sampler kept at
+// least two samples, its chain put back uncounted, and the work grew about
+// fourfold a level. The outermost locus keeps the count asked for where the
+// budget pays for it and takes fewer samples where it does not, and the
+// notice says which were cut.
+TEST_F(SampleBudgetTest, LociNestedAnyDepthStayWithinTheBudget) {
+    constexpr std::int32_t kCount = 250000;
+    struct Case {
+        std::int32_t depth;
+        int notice;  // -1: none
+    };
+    const std::vector<Case> cases{{1, -1},        {2, kInnerCut}, {3, kOuterCut},
+                                  {4, kOuterCut}, {5, kOuterCut}, {6, kOuterCut}};
+    for (const Case& c : cases) {
+        const NestedLoci nested = buildNestedLoci(c.depth, kCount);
+        ASSERT_EQ(static_cast<std::int32_t>(nested.loci.size()), c.depth);
+        GObj* outer = nested.loci.front();
+        clearStatusPrompt(0);
+        recomputeGObj(outer, nullptr, false);
+        const SamplingWork work = endSamplingWork();
+        // Each sample and the chain put back counted, the outermost's own
+        // samples included.
+        EXPECT_LE(work.evaluations, kSampleEvaluationBudget + kCount + 1) << c.depth;
+        EXPECT_EQ(work.outerCoarsened, c.notice == kOuterCut) << c.depth;
+        EXPECT_EQ(statusText(), c.notice < 0 ? std::u16string() : notice(c.notice)) << c.depth;
+        EXPECT_TRUE(outer->defined) << c.depth;
+        // The counts asked for are kept.
+        for (const GObj* locus : nested.loci) {
+            EXPECT_EQ(samplerData(locus).settings.sampleCount, kCount) << c.depth;
+        }
+    }
+}
+
 // A locus of the point an iteration ends at runs the iteration's levels in
-// each of its samples: the iteration inside takes the budget's share of its
-// levels, and once out of the locus it has all of them again.
-TEST_F(SampleBudgetTest, AnIterationInsideALocusTakesOnlyItsShareOfLevels) {
-    constexpr std::int32_t kDepth = 1000;
+// each of its samples. Where the budget does not pay for them all, the locus
+// takes fewer samples and the iteration keeps every level, so the cut locus
+// traces the very point the uncut one does; fewer levels would trace a
+// shallower image, here the other end of an odd number of half turns.
+TEST_F(SampleBudgetTest, ACutLocusOfAnIterationTracesTheSamePoint) {
+    constexpr std::int32_t kDepth = 1001;
+    constexpr std::int32_t kUncut = 1000;
     constexpr std::int32_t kSamples = 5000;
-    const IteratedLocus f = buildLocusOfIteration(kDepth, kSamples);
+    const IteratedLocus f = buildLocusOfIteration(kDepth, kUncut);
     ASSERT_NE(f.locus, nullptr);
     endSamplingWork();
     clearStatusPrompt(0);
     recomputeGObj(f.locus, nullptr, false);
+    EXPECT_FALSE(endSamplingWork().coarsened);
+    ASSERT_EQ(definedSamples(f.locus), kUncut);
+    const SampleRec first = *sampleAt(samplerData(f.locus), 0);
+
+    ASSERT_TRUE(setSamplerSampleCount(f.locus, kSamples));
+    endSamplingWork();
+    clearStatusPrompt(0);
+    recomputeGObj(f.locus, nullptr, false);
     const SamplingWork work = endSamplingWork();
-    // The product would be five million; the locus's own samples and the
-    // iteration put back at its full depth come on top of the budget.
-    EXPECT_LE(work.evaluations, kSampleEvaluationBudget + kSamples + kDepth);
-    EXPECT_TRUE(work.coarsened);
-    EXPECT_FALSE(statusText().empty());
-    EXPECT_TRUE(f.locus->defined);
-    EXPECT_EQ(definedSamples(f.locus), kSamples);
+    EXPECT_LE(work.evaluations, kSampleEvaluationBudget);
+    EXPECT_TRUE(work.outerCoarsened);
+    EXPECT_EQ(statusText(), notice(kOuterCut));
     EXPECT_EQ(mapRecord(f.map).depth, kDepth);
-    recomputeGObj(f.map, nullptr, false);
-    EXPECT_EQ(samplingWorkSoFar().evaluations, kDepth);
-    EXPECT_EQ(iterateImageRecord(listPointer<GObj>(f.terminal->parents, 0)).written, kDepth);
+    const SamplerData& data = samplerData(f.locus);
+    const std::int32_t taken = definedSamples(f.locus);
+    EXPECT_LT(taken, kSamples);
+    EXPECT_GE(taken, kSamples / 4);
+    EXPECT_EQ(sampleAt(data, 0)->x, first.x);
+    EXPECT_EQ(sampleAt(data, 0)->y, first.y);
+    // Further along, each sample is where the traced point stands at its
+    // parameter, the iteration run outside any locus.
+    for (std::int32_t i = 1; i < taken; i += taken / 7) {
+        const SampleRec sample = *sampleAt(data, i);
+        DPoint at;
+        ASSERT_TRUE(samplePointAt(f.locus, sample.t, at)) << i;
+        EXPECT_NEAR(sample.x, at.x, 1e-9) << i;
+        EXPECT_NEAR(sample.y, at.y, 1e-9) << i;
+    }
 }
 
 // An iteration of a family of loci samples the outer locus again at each
@@ -140,17 +203,32 @@ TEST_F(SampleBudgetTest, AnIterationOfAFamilyOfLociStaysWithinTheBudget) {
     GObj* farEnd = iterateImageOf(f.map, f.family.traced);
     ASSERT_NE(farEnd, nullptr);
     endSamplingWork();
+    clearStatusPrompt(0);
     recomputeDependents(f.map);
     const SamplingWork work = endSamplingWork();
     // The images' samplings share one budget; the loci themselves, put back
     // as they were, come on top once each.
     EXPECT_LE(work.evaluations, kSampleEvaluationBudget + kDepth + allowedFor(f.family));
     EXPECT_TRUE(work.coarsened);
+    // The loci cut are those inside the outer locus.
+    EXPECT_EQ(statusText(), notice(kInnerCut));
     EXPECT_TRUE(f.map->defined);
     EXPECT_EQ(mapRecord(f.map).depth, kDepth);
     EXPECT_EQ(iterateImageRecord(farEnd).written, kDepth);
     // The inner locus is put back with all of its samples.
     EXPECT_EQ(definedSamples(f.family.inner), 1000);
+}
+
+// A locus the iteration's chain samples at every level, its count more than
+// its share: the notice names the iteration, not only loci inside loci.
+TEST_F(SampleBudgetTest, ALocusCutInsideAnIterationIsSaidSo) {
+    const IteratedFamily f = buildIteratedFamily(100, 250000, 1000);
+    ASSERT_NE(f.map, nullptr);
+    endSamplingWork();
+    clearStatusPrompt(0);
+    recomputeDependents(f.map);
+    EXPECT_TRUE(endSamplingWork().coarsened);
+    EXPECT_EQ(statusText(), notice(kCutInIteration));
 }
 
 int stops = 0;
