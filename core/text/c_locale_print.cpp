@@ -41,10 +41,10 @@ std::size_t printFixedInCLocale(char* buffer, std::size_t capacity, double value
     // The shortest digits that read back as the value: what the value "is"
     // to whoever typed or computed it.
     char shortest[400];
-    const auto read = std::isfinite(value)
-                          ? std::to_chars(shortest, shortest + sizeof shortest, value,
-                                          std::chars_format::fixed)
-                          : std::to_chars_result{shortest, std::errc::value_too_large};
+    const auto read =
+        std::isfinite(value)
+            ? std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::fixed)
+            : std::to_chars_result{shortest, std::errc::value_too_large};
     if (read.ec == std::errc{}) {
         const std::string_view digits(shortest, static_cast<std::size_t>(read.ptr - shortest));
         const std::size_t point = digits.find('.');
@@ -74,7 +74,9 @@ std::size_t printFixedInCLocale(char* buffer, std::size_t capacity, double value
     char fixed[400];
     const auto printed =
         std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, decimals);
-    return printed.ec != std::errc{} ? 0 : copyOut(fixed, static_cast<std::size_t>(printed.ptr - fixed));
+    return printed.ec != std::errc{}
+               ? 0
+               : copyOut(fixed, static_cast<std::size_t>(printed.ptr - fixed));
 }
 
 }  // namespace trellion

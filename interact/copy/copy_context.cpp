@@ -383,8 +383,9 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
     const std::int32_t mode = target != nullptr ? target->mode : kSketchPage;
     // A copy for the clipboard (the source is being copied) and the paste of
     // one (the target is being inserted into) keep everything as it was.
-    const bool exact = mode == kSketchCopyingClipboard || mode == kSketchInsertingStored ||
-                       (context.source != nullptr && context.source->mode == kSketchCopyingClipboard);
+    const bool exact =
+        mode == kSketchCopyingClipboard || mode == kSketchInsertingStored ||
+        (context.source != nullptr && context.source->mode == kSketchCopyingClipboard);
     // An intersection of a straight with a circle whose straight now runs
     // the other way is the other intersection.
     std::uint16_t flags = 0;

@@ -473,9 +473,11 @@ bool findPiFraction(double value, PiFraction* fraction) {
 
 std::size_t printValueNumber(char16_t* out, std::size_t capacity, double value, int precision) {
     const std::u16string text =
-        std::isnan(value) ? std::u16string(undefinedValueText())
-                          : withoutNegativeZero(precision >= 0 ? printedFixed(value, precision)
-                                                               : printed(precisionFormat(precision, false), value));
+        std::isnan(value)
+            ? std::u16string(undefinedValueText())
+            : withoutNegativeZero(precision >= 0
+                                      ? printedFixed(value, precision)
+                                      : printed(precisionFormat(precision, false), value));
     const std::size_t count = std::min(capacity, text.size());
     std::copy_n(text.begin(), count, out);
     return count;
@@ -513,8 +515,9 @@ std::size_t formatNumberOrPiText(char16_t* out, double value, std::size_t capaci
         const char letter =
             !std::isfinite(digits) || digits + decimals >= static_cast<double>(capacity) ? 'g'
                                                                                          : 'f';
-        text = letter == 'f' ? printedFixed(value, std::max(decimals, 0))
-                             : printed("%#." + std::to_string(std::max(decimals, 0)) + letter, value);
+        text = letter == 'f'
+                   ? printedFixed(value, std::max(decimals, 0))
+                   : printed("%#." + std::to_string(std::max(decimals, 0)) + letter, value);
         const char16_t point = decimalSeparator();
         const std::size_t at = text.find(point);
         if (at != std::u16string::npos && text.find(u'e') == std::u16string::npos) {

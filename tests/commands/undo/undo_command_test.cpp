@@ -3,10 +3,10 @@
 
 #include "../undo_test_support.h"
 #include "commands/undo/undo_list.h"
-#include "compute/calculations/expression_object.h"
-#include "compute/calculations/expression_redefinition.h"
 #include "commands/undo/undo_menu_text.h"
 #include "commands/undo/undo_redo_command.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/calculations/expression_redefinition.h"
 #include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/make_batch.h"
@@ -85,7 +85,8 @@ TEST_F(UndoCommandTest, ARedefinitionIsAnEdit) {
     std::vector<ExprToken> two = tokensOf("2");
     StagedExpression staged;
     staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(two.size()), two.data()};
-    GObj* calculation = createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, 0);
+    GObj* calculation =
+        createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, 0);
     ASSERT_NE(calculation, nullptr);
     const std::vector<ExprToken> five = tokensOf("5");
     ExpressionRedefinition redefinition;

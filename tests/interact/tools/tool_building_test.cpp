@@ -352,7 +352,8 @@ TEST_F(ToolBuildingTest, AnImageOfAPointThatMustBeOneIsAPoint) {
     Sketch* tool = nullptr;
     ASSERT_EQ(build(&tool), 0);
     std::vector<GenusId> images;
-    for (GObj* obj : toolObjectArray(*tool).subspan(static_cast<std::size_t>(tool->toolGivenCount))) {
+    for (GObj* obj :
+         toolObjectArray(*tool).subspan(static_cast<std::size_t>(tool->toolGivenCount))) {
         if (obj->constraint == constraint::TranslateVector) {
             images.push_back(obj->genus);
         }

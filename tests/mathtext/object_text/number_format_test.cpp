@@ -134,7 +134,7 @@ TEST_F(NumberFormatTest, ValueDisplaysByTermStyle) {
 // Values are printed without the C library's printer; the digits must be the
 // ones it gives, halfway cases aside (below).
 TEST_F(NumberFormatTest, FixedDigitsAreThoseOfTheCPrinter) {
-    std::vector<double> values = {0.26,   1.76,   0.1263,   -0.06261,  1e-7,
+    std::vector<double> values = {0.26,       1.76,   0.1263, -0.06261, 1e-7,
                                   123456.789, 1e-300, 5e-324, 0.999994, -999999.99};
     const std::size_t chosen = values.size();
     std::mt19937_64 random(7);
