@@ -1,5 +1,7 @@
 #include "document/engine_startup.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <new>
 
@@ -146,10 +148,21 @@ int startUpEngine() {
     }
     setCustomColors(copyCustomColors());
     installEngineServices();
-    // Changes that no undo record holds (styles, labels, text) mark the document.
+    // Changes that no undo record holds (styles, labels, text) mark the
+    // document, when they are changes of one of its pages or tools: a sketch
+    // built on the side (the copy the clipboard takes, a tool not yet
+    // listed) knows its document but is no part of it.
     modelServices().markDocumentModified = [](Sketch* sketch) {
-        if (sketch != nullptr && sketch->document != nullptr) {
-            setDocumentModified(sketch->document, true);
+        DocumentRecord* document = sketch != nullptr ? sketch->document : nullptr;
+        if (document == nullptr) {
+            return;
+        }
+        const bool part =
+            pageIndexOfSketch(sketch) >= 0 ||
+            std::any_of(document->tools.begin(), document->tools.end(),
+                        [sketch](const ToolElement& tool) { return tool.sketch == sketch; });
+        if (part) {
+            setDocumentModified(document, true);
         }
     };
     // A plot counts as oversized by the grid's cell: the grid spacing, which

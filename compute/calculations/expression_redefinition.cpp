@@ -27,6 +27,9 @@ namespace trellion {
 
 namespace {
 
+// The undo action "Edit" (string group 8).
+constexpr std::int32_t kEditUndoAction = 15;
+
 // The definition a type 15 sub-record holds besides the object's own.
 struct ObjectStates {
     GObj* obj;
@@ -261,7 +264,9 @@ int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool und
         return 0;
     }
     RecordReservation reservation;
-    if (!reserveUndoRecord(UndoRecordHeader{0, -1}, payload.data(), payload.size(), reservation)) {
+    // "Undo Edit Function": the step is named by what it did.
+    if (!reserveUndoRecord(UndoRecordHeader{kEditUndoAction, -1}, payload.data(), payload.size(),
+                           reservation)) {
         applyLocusUndoSubrecords(payload, domains);
         revertStagedRedefinitions(payload);
         return kResultOutOfMemory;

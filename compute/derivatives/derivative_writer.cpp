@@ -21,12 +21,15 @@ class TokenWriter {
   public:
     TokenWriter(DerivativeWork& work, WorkArray<ExprToken>* out) : w_(work), out_(out) {}
 
-    bool write(Sub s, ExprToken parent, bool baseOfPower, int depth);
+    // With `negated`, the number the written text begins with is written
+    // with its sign turned (the caller wrote a minus for it).
+    bool write(Sub s, ExprToken parent, bool baseOfPower, int depth, bool negated = false);
 
   private:
     bool put(ExprToken t) { return out_->push(t); }
     bool needsParentheses(ExprToken op, ExprToken parent) const;
     bool isNegativeNumber(Sub s);
+    bool beginsWithNegativeNumber(Sub s, int depth);
 
     DerivativeWork& w_;
     WorkArray<ExprToken>* out_;
@@ -44,7 +47,19 @@ bool TokenWriter::isNegativeNumber(Sub s) {
     return s.size() == 1 && isConstantClass(c) && !w_.isVariable(s) && w_.value(s) < 0.0;
 }
 
-bool TokenWriter::write(Sub s, ExprToken parent, bool baseOfPower, int depth) {
+// A term that reads as a negative number or starts with one (-6*x): after a
+// plus it is written as a difference, 3*x^2-3 and not 3*x^2+-3.
+bool TokenWriter::beginsWithNegativeNumber(Sub s, int depth) {
+    if (depth > kMaxWriteDepth) {
+        return false;
+    }
+    if (isNegativeNumber(s)) {
+        return tokenClass(w_.op(s)) == kClassConstant;
+    }
+    return w_.op(s) == kOpMultiply && beginsWithNegativeNumber(w_.operand(s), depth + 1);
+}
+
+bool TokenWriter::write(Sub s, ExprToken parent, bool baseOfPower, int depth, bool negated) {
     if (depth > kMaxWriteDepth) {
         return false;
     }
@@ -59,7 +74,7 @@ bool TokenWriter::write(Sub s, ExprToken parent, bool baseOfPower, int depth) {
     if (w_.isVariable(s)) {
         ok = put(kTokenVariable);
     } else if (c == kClassConstant) {
-        ok = numberToDerivativeTokens(w_.value(s), 0, out_);
+        ok = numberToDerivativeTokens(negated ? -w_.value(s) : w_.value(s), 0, out_);
     } else if (c == kClassAngleConstant) {
         const ExprToken suffix =
             displayUnits().angleUnit == 0 ? kTokenRadians : kTokenDirectedDegrees;
@@ -88,8 +103,10 @@ bool TokenWriter::write(Sub s, ExprToken parent, bool baseOfPower, int depth) {
         } else {
             const Sub right = w_.operand(s);
             const Sub left = w_.leftOperand(s);
-            ok = ok && write(right, op, false, depth + 1) && put(op) &&
-                 write(left, op, false, depth + 1);
+            const bool difference = op == kOpAdd && beginsWithNegativeNumber(left, depth + 1);
+            const ExprToken shown = difference ? kOpSubtract : op;
+            ok = ok && write(right, op, false, depth + 1, negated && op == kOpMultiply) &&
+                 put(shown) && write(left, shown, false, depth + 1, difference);
         }
         ok = ok && (!brackets || put(kTokenCloseParen));
     } else {

@@ -14,6 +14,7 @@
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/controls/smart_edit.h"
+#include "mathtext/labels/label_mfs.h"
 #include "model/objects/queries/gobj_description.h"
 #include "shell/menus/menu_button.h"
 
@@ -137,7 +138,7 @@ void PropAnimationPage::refillTargets() {
     for (int i = 0; i < count && i < animationEntryCount(entries); ++i) {
         const std::u16string line =
             describeAnimationEntry(listPointer<GObj>(targets, i), animationEntryAt(entries, i));
-        list->addItem(QString::fromStdU16String(line));
+        list->addItem(QString::fromStdU16String(subscriptDigitsForReading(line)));
     }
     list->setCurrentRow(records_[rec::Selected].integer() - 1);
     highlightInSketch(selectedAnimationTarget(records_));

@@ -24,6 +24,7 @@
 #include "interact/interact_services.h"
 #include "interact/picking/object_pick.h"
 #include "interact/tools/current_script_tool.h"
+#include "mathtext/labels/label_mfs.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_descriptions.h"
@@ -159,10 +160,11 @@ std::int32_t propertiesCommand(std::int32_t) {
 QString propertiesSheetTitle(GObj* obj) {
     constexpr std::int32_t kKindAndLabel = 3;
     constexpr std::int32_t kLabel = 4;
+    // A title reads the name as the sketch draws it: m₁, not m[1].
     std::u16string title = expandedTitle(kKindAndLabel, obj);
     if (title.size() > kTitleLimit) title = expandedTitle(kLabel, obj);
-    if (title.size() > kTitleLimit) return qText(getObjectLabel(obj, label_origin::SequenceWanted));
-    return qText(title);
+    if (title.size() > kTitleLimit) title = getObjectLabel(obj, label_origin::SequenceWanted);
+    return qText(subscriptDigitsForReading(title));
 }
 
 CPropDlg::CPropDlg(bool worksInSketch)

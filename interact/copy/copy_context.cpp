@@ -117,10 +117,15 @@ void reverseMarker(GObj* marker) {
     properties.side = properties.side != 0 ? 0 : 1;
 }
 
-// Whether the label goes with the copy: a shown one always, one the user
-// typed in an exact copy too.
+// Whether the label goes with the copy: a shown one always; in an exact
+// copy (the clipboard's) every name the object was given, shown or not, by
+// the user or the program, since the figure's texts show them: a button
+// that hides locus L1 is "Hide Locus L1" in the pasted figure too, and a
+// typed button name stays.
 bool labelTravels(const GObj* source, bool exact) {
-    return source->label.showLabel != 0 || (exact && source->label.originLevel == label_origin::Typed);
+    return source->label.showLabel != 0 ||
+           (exact && source->label.originLevel >= label_origin::Derived &&
+            source->label.originLevel <= label_origin::Typed);
 }
 
 // A copied point in a sketch that labels new points, and a copy whose
@@ -376,7 +381,11 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
     }
     Sketch* target = currentSketch();
     const std::int32_t mode = target != nullptr ? target->mode : kSketchPage;
-    const bool exact = mode == kSketchCopyingClipboard || mode == kSketchInsertingStored;
+    // A copy for the clipboard (the source is being copied) and the paste of
+    // one (the target is being inserted into) keep everything as it was.
+    const bool exact =
+        mode == kSketchCopyingClipboard || mode == kSketchInsertingStored ||
+        (context.source != nullptr && context.source->mode == kSketchCopyingClipboard);
     // An intersection of a straight with a circle whose straight now runs
     // the other way is the other intersection.
     std::uint16_t flags = 0;

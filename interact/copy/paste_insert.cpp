@@ -79,13 +79,17 @@ void translateGObj(GObj* obj, double dx, double dy) {
     kc.transformImage(obj, obj, &params, translatePoints);
 }
 
-// Objects whose construction places them from their parents move with them.
-bool placedByOwnState(const GObj* obj) {
+// Everything pasted moves by the paste's offset, so that the figure keeps
+// its layout: a caption, a measurement or a button keeps its own place, and
+// a constructed object is computed again from its moved parents anyway. A
+// point that holds its place on a path is the exception: its position is
+// found from its path, and a moved location would move it along the path.
+bool movesWithPaste(const GObj* obj) {
     if (obj->constraint == constraint::Free) {
         return true;
     }
     const Constraint* construction = constraintRecord(obj->constraint);
-    return construction != nullptr && (construction->flags & kPositionIsOwnState) != 0;
+    return construction == nullptr || (construction->flags & kCarriesDraggedValue) == 0;
 }
 
 void takeBack(std::vector<GObj*>& made) {
@@ -105,7 +109,7 @@ int copyAll(CopyContext& context, double dx, double dy, std::vector<GObj*>& made
             return code;
         }
         made.push_back(copy);
-        if (i < context.givenCount || placedByOwnState(copy)) {
+        if (i < context.givenCount || movesWithPaste(copy)) {
             translateGObj(copy, dx, dy);
         }
     }

@@ -240,6 +240,22 @@ void inferGivenGenera(std::vector<ToolRecord>& records, int givenCount) {
             target.genus = narrowGenus(target.genus, records[index].genus, true, firstParent);
         }
     }
+    // And the other way: an image of a pre-image that must be a point is a
+    // point (the Script View names it so, and what is built on it may take
+    // it as one), in construction order so that an image of an image follows.
+    for (std::size_t index = static_cast<std::size_t>(givenCount) + 1; index < records.size();
+         ++index) {
+        GObj* obj = records[index].object;
+        GObj* firstParent = listPointer<GObj>(obj->parents, 0);
+        bool imageOfFirst = false;
+        stepResultGenus(obj->constraint, obj->genus,
+                        firstParent != nullptr ? firstParent->kind : kind::Text, &imageOfFirst);
+        const int preImage = firstParent != nullptr ? recordOf(firstParent, records) : 0;
+        if (imageOfFirst && preImage > 0) {
+            records[index].genus = narrowGenus(
+                records[index].genus, records[static_cast<std::size_t>(preImage)].genus, true, obj);
+        }
+    }
 }
 
 }  // namespace trellion

@@ -1,6 +1,7 @@
 #include "mathtext/labels/auto_labels.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/memory/list_arena.h"
@@ -101,6 +102,89 @@ bool simpleTypedLabel(std::u16string_view text) {
            ((text[1] >= u'0' && text[1] <= u'9') || text[1] == kPrime);
 }
 
+// The names a derived label is made of: "ABC" is A, B and C, "A'B'" is A'
+// and B', "A[1]|B[1]" is A[1] and B[1]. Fewer than two: not such a label.
+std::vector<std::u16string_view> namesInDerivedLabel(std::u16string_view text) {
+    std::vector<std::u16string_view> names;
+    if (text.find(kJoiner) != std::u16string_view::npos) {
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t end = std::min(text.find(kJoiner, at), text.size());
+            if (end == at) {
+                return {};
+            }
+            names.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at + 1;
+        if (text[at] == u'[' || text[at] == kPrime) {
+            return {};
+        }
+        if (end < text.size() && text[end] == u'[') {
+            end = text.find(u']', end);
+            if (end == std::u16string_view::npos) {
+                return {};
+            }
+            ++end;
+        }
+        while (end < text.size() && text[end] == kPrime) {
+            ++end;
+        }
+        names.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return names;
+}
+
+// The objects whose dependents are being relabelled, with the origin level
+// each has outside that time.
+std::vector<std::pair<const GObj*, std::int32_t>>& relabelledLevels() {
+    static std::vector<std::pair<const GObj*, std::int32_t>> levels;
+    return levels;
+}
+
+std::int32_t lastingOriginLevel(const GObj* obj) {
+    const std::int32_t level = obj->label.originLevel;
+    if (level == label_origin::Relabelling) {
+        for (const auto& [relabelled, saved] : relabelledLevels()) {
+            if (relabelled == obj) {
+                return saved;
+            }
+        }
+    }
+    return level;
+}
+
+// The image of a figure named by its points is named by their images: the
+// image of triangle ABC is A'B'C' (ABC' would read as A, B and C'), the
+// image of segment AB is A'B'.
+bool primeEachName(const GObj* preImage, std::u16string& out) {
+    const std::int32_t level = lastingOriginLevel(preImage);
+    if (level != label_origin::Derived && level != label_origin::DerivedImage) {
+        return false;
+    }
+    const std::u16string_view text = labelText(preImage->label);
+    const std::vector<std::u16string_view> names = namesInDerivedLabel(text);
+    if (names.size() < 2) {
+        return false;
+    }
+    const bool joined = text.find(kJoiner) != std::u16string_view::npos;
+    out.clear();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (joined && i > 0) {
+            out.push_back(kJoiner);
+        }
+        out.append(names[i]);
+        out.push_back(kPrime);
+    }
+    if (out.size() > kDerivedLabelLimit) {
+        out.resize(kDerivedLabelLimit);
+    }
+    return true;
+}
+
 int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
     const ParentRange range = labelParentRange(obj);
     const bool image = isLabelImage(obj);
@@ -121,6 +205,10 @@ int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
     bool simple = true;
     for (int i = range.first; i < range.end; ++i) {
         simple = simple && simpleLabel(labelText(listPointer<GObj>(obj->parents, i)->label));
+    }
+    if (image && range.end - range.first == 1 &&
+        primeEachName(listPointer<GObj>(obj->parents, range.first), out)) {
+        return kResultSuccess;
     }
     out.clear();
     const auto append = [&out](std::u16string_view text) {
@@ -419,6 +507,7 @@ void refreshDependentLabels(GObj* obj) {
     }
     const std::int32_t saved = obj->label.originLevel;
     obj->label.originLevel = label_origin::Relabelling;
+    relabelledLevels().emplace_back(obj, saved);
     for (GObj* child : listPointers<GObj>(obj->children)) {
         if (kindClass(child->kind).kindFlags & kKindFlagNoLabelRefresh) {
             continue;
@@ -430,6 +519,7 @@ void refreshDependentLabels(GObj* obj) {
         }
         offerTextChange(child, kTextParentChange);
     }
+    relabelledLevels().pop_back();
     obj->label.originLevel = saved;
     --texts.depth;
     if (outermost) {

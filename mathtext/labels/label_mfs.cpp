@@ -1,5 +1,6 @@
 #include "mathtext/labels/label_mfs.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/text/string_groups.h"
@@ -232,6 +233,31 @@ int labelPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode* p
 }
 
 }  // namespace
+
+std::u16string subscriptDigitsForReading(std::u16string_view text) {
+    constexpr char16_t kSubscriptZero = u'\u2080';
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char16_t c = text[at];
+        const std::size_t close = c == u'[' ? text.find(u']', at) : std::u16string_view::npos;
+        const bool afterName = at > 0 && text[at - 1] != u' ' && text[at - 1] != u'[';
+        if (close != std::u16string_view::npos && close > at + 1 && afterName &&
+            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                        text.begin() + static_cast<std::ptrdiff_t>(close), isDigit)) {
+            for (std::size_t i = at + 1; i < close; ++i) {
+                out.push_back(static_cast<char16_t>(kSubscriptZero + (text[i] - u'0')));
+            }
+            at = close + 1;
+            continue;
+        }
+        out.push_back(c);
+        ++at;
+    }
+    return out;
+}
 
 LabelSubscript splitLabelSubscript(std::u16string_view text) {
     LabelSubscript result;

@@ -35,6 +35,12 @@ MfsNode* labelToMfs(std::u16string_view text, MfsNode* parent, LabelAccelerator*
 // The styled runs of text without subscripts, as one node.
 MfsNode* styleLabelText(std::u16string_view text, bool italic, LabelAccelerator* accelerator);
 
+// A text naming objects as a plain-text place (a window title, a list line)
+// shows it: a subscript of digits that a label writes in brackets (m[1],
+// L[12]) in subscript digits (m₁, L₁₂), as the label is drawn. Any other
+// bracket is left as it is.
+std::u16string subscriptDigitsForReading(std::u16string_view text);
+
 // Replaces named characters whose replacement is plain text, while the text
 // stays below the capacity; true when something was replaced.
 bool expandLabelEscapes(std::u16string& text, std::size_t capacity);

@@ -107,17 +107,24 @@ std::u16string printed(const std::string& format, double value) {
     return widenWithSeparator(buffer);
 }
 
+// A fixed number of decimals, halves rounded away from zero.
+std::u16string printedFixed(double value, int decimals) {
+    char buffer[400];
+    const std::size_t count =
+        printFixedInCLocale(buffer, sizeof buffer - 1, value, std::min(decimals, kPrecisionLimit));
+    buffer[count] = 0;
+    return widenWithSeparator(buffer);
+}
+
 // |value| with `precision` decimals as "%.nf" prints it in the "C" locale, the
 // user's separator put in, after `prefix`; the units written. Values stay
 // below 1e6 here, so the digits fit.
 std::size_t printFixedAfter(char16_t* out, std::size_t capacity, std::u16string_view prefix,
                             double value, int precision, int termStyle) {
     char digits[64];
-    const auto printed =
-        std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed,
-                      std::min(precision, kPrecisionLimit));
-    if (printed.ec == std::errc{} && termStyle == kPlainNumber && value < 0 &&
-        digitsAreZero(digits, static_cast<std::size_t>(printed.ptr - digits))) {
+    const std::size_t length = printFixedInCLocale(digits, sizeof digits, std::fabs(value),
+                                                   std::min(precision, kPrecisionLimit));
+    if (length > 0 && termStyle == kPlainNumber && value < 0 && digitsAreZero(digits, length)) {
         prefix = signText(termStyle, false);  // it prints as zero: no negative zero
     }
     // One bounded writer for the sign and the digits: nothing is copied past
@@ -131,10 +138,7 @@ std::size_t printFixedAfter(char16_t* out, std::size_t capacity, std::u16string_
     for (const char16_t unit : prefix) {
         put(unit);
     }
-    if (printed.ec != std::errc{}) {
-        return count;
-    }
-    for (const char* at = digits; at != printed.ptr; ++at) {
+    for (const char* at = digits; at != digits + length; ++at) {
         put(*at == '.' ? decimalSeparator() : static_cast<char16_t>(*at));
     }
     return count;
@@ -469,8 +473,11 @@ bool findPiFraction(double value, PiFraction* fraction) {
 
 std::size_t printValueNumber(char16_t* out, std::size_t capacity, double value, int precision) {
     const std::u16string text =
-        std::isnan(value) ? std::u16string(undefinedValueText())
-                          : withoutNegativeZero(printed(precisionFormat(precision, false), value));
+        std::isnan(value)
+            ? std::u16string(undefinedValueText())
+            : withoutNegativeZero(precision >= 0
+                                      ? printedFixed(value, precision)
+                                      : printed(precisionFormat(precision, false), value));
     const std::size_t count = std::min(capacity, text.size());
     std::copy_n(text.begin(), count, out);
     return count;
@@ -508,8 +515,9 @@ std::size_t formatNumberOrPiText(char16_t* out, double value, std::size_t capaci
         const char letter =
             !std::isfinite(digits) || digits + decimals >= static_cast<double>(capacity) ? 'g'
                                                                                          : 'f';
-        const std::string format = "%#." + std::to_string(std::max(decimals, 0)) + letter;
-        text = printed(format, value);
+        text = letter == 'f'
+                   ? printedFixed(value, std::max(decimals, 0))
+                   : printed("%#." + std::to_string(std::max(decimals, 0)) + letter, value);
         const char16_t point = decimalSeparator();
         const std::size_t at = text.find(point);
         if (at != std::u16string::npos && text.find(u'e') == std::u16string::npos) {

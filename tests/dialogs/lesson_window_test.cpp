@@ -234,6 +234,17 @@ class LessonWindowTest : public testing::SketchWindowTest {
         const std::string text = captionText(obj);
         return text.substr(0, text.find(" = "));
     }
+    // The name of a figure's image: each point of "Area △ABC" primed, "Area
+    // △A'B'C'" (not "Area △ABC'", which names the points A, B and C').
+    static std::string primedEach(const std::string& name) {
+        const std::size_t points = name.rfind(' ') + 1 + std::string("△").size();
+        std::string out = name.substr(0, points);
+        for (std::size_t i = points; i < name.size(); ++i) {
+            out += name[i];
+            out += '\'';
+        }
+        return out;
+    }
     // The view compared with its reference picture, kept beside the test's
     // working directory as `name` for a look.
     void compareWithReference(const QString& name) {
@@ -1157,12 +1168,12 @@ TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
         EXPECT_EQ(overlaps(), std::vector<std::string>{});
     };
     sameArea("built");
-    // The image is named as its pre-image, primed; naming it leaves the
-    // pre-image's name as its caption shows it.
+    // The image is named by the images of the pre-image's points; naming it
+    // leaves the pre-image's name as its caption shows it.
     const std::string preImageName = nameInCaption(area);
     const std::string imageName = nameInCaption(imageArea);
-    EXPECT_EQ(imageName.rfind(preImageName, 0), 0u) << imageName << " for " << preImageName;
-    EXPECT_GT(imageName.size(), preImageName.size());
+    EXPECT_EQ(preImageName, "Area △ABC");
+    EXPECT_EQ(imageName, primedEach(preImageName));
     GObj* perimeter = construct({interior}, QStringLiteral("&Perimeter"));
     ASSERT_NE(perimeter, nullptr);
     EXPECT_EQ(nameInCaption(perimeter), "Perimeter" + preImageName.substr(preImageName.find(' ')));
@@ -1336,15 +1347,14 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
         EXPECT_EQ(overlaps(), std::vector<std::string>{});
     };
     figure("built");
-    // The images are named as the pre-image, primed; the pre-image keeps its
-    // name in every caption.
+    // The images are named by the images of the pre-image's points; the
+    // pre-image keeps its name in every caption.
     const std::string preImageName = nameInCaption(areas[0]);
     const std::string shape = preImageName.substr(preImageName.find(' '));
     std::vector<std::string> names;
     for (GObj* value : areas) names.push_back(nameInCaption(value));
     for (std::size_t i = 1; i < names.size(); ++i) {
-        EXPECT_EQ(names[i].rfind(preImageName, 0), 0u) << names[i] << " for " << preImageName;
-        EXPECT_GT(names[i].size(), preImageName.size()) << names[i];
+        EXPECT_EQ(names[i], primedEach(preImageName)) << preImageName;
     }
     EXPECT_EQ(nameInCaption(perimeter), "Perimeter" + shape);
     EXPECT_EQ(nameInCaption(dilatedPerimeter), "Perimeter" + names[4].substr(names[4].find(' ')));

@@ -29,12 +29,14 @@
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/open_document/document_record.h"
+#include "mathtext/labels/object_labels.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "draw/view_services.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/preferences.h"
+#include "support/fake_metrics_port.h"
 #include "support/manual_clock.h"
 
 namespace trellion::testing {
@@ -277,6 +279,38 @@ TEST_F(EditCommandsTest, CopyThenPasteThreeTimesMakesThreeCopies) {
         ASSERT_EQ(commandHandler(handler_slot::Paste)(0), 0);
         EXPECT_EQ(objectCount(sketch), before + 3 * i);
     }
+}
+
+// A copy takes from the document and changes nothing of it: Quit asks no
+// question after a Copy alone.
+TEST_F(EditCommandsTest, CopyLeavesTheDocumentUnchanged) {
+    FakeMetricsPort port;
+    port.install();
+    GObj* a = freePointInSketch(100, 100);
+    GObj* b = freePointInSketch(200, 150);
+    GObj* segment = constructInSketch(constraint::Segment, {a, b});
+    for (GObj* obj : {a, b, segment}) {
+        showObjectLabel(obj, true, nullptr, true);
+    }
+    // A point without a shown label, where new points are labelled: its copy
+    // gets a label shown.
+    GObj* middle = constructInSketch(constraint::Midpoint, {segment});
+    const std::int32_t labelledWas = globalPreferences().sketch.labelNewPoints;
+    globalPreferences().sketch.labelNewPoints = 1;
+    sketch->prefs.labelNewPoints = 1;
+    document.pages.push_back(sketch);
+    document.modified = 0;
+    sketch->savedChangeCount = sketch->changeCount;
+    ASSERT_FALSE(isDocumentModified(&document));
+    selectOnly({a, b, segment, middle});
+    ASSERT_EQ(commandHandler(handler_slot::Copy)(0), 0);
+    globalPreferences().sketch.labelNewPoints = labelledWas;
+    ASSERT_TRUE(clipboard.script.has_value());
+    EXPECT_FALSE(isDocumentModified(&document));
+    // A change of the page itself still marks it.
+    showObjectLabel(a, false, nullptr, true);
+    EXPECT_TRUE(isDocumentModified(&document));
+    document.pages.clear();
 }
 
 // A table copied alone also goes as its text, for pasting into other

@@ -5,6 +5,8 @@
 #include "commands/undo/undo_list.h"
 #include "commands/undo/undo_menu_text.h"
 #include "commands/undo/undo_redo_command.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/calculations/expression_redefinition.h"
 #include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/make_batch.h"
@@ -12,6 +14,7 @@
 #include "model/model_services.h"
 #include "model/objects/hidden_state.h"
 #include "support/manual_clock.h"
+#include "support/token_rows.h"
 
 namespace trellion::testing {
 namespace {
@@ -74,6 +77,25 @@ TEST_F(UndoCommandTest, TextsNameTheRecordToReplay) {
     std::byte* first = nullptr;
     pushUndoRecord(allocUndoRecord(named, 0, &first), false);
     EXPECT_EQ(itemText(0, false), u"&Undo Kite");
+}
+
+// Editing a definition is one step named by what it did, "Undo Edit ...",
+// not the noun alone behind an empty action.
+TEST_F(UndoCommandTest, ARedefinitionIsAnEdit) {
+    std::vector<ExprToken> two = tokensOf("2");
+    StagedExpression staged;
+    staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(two.size()), two.data()};
+    GObj* calculation =
+        createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, 0);
+    ASSERT_NE(calculation, nullptr);
+    const std::vector<ExprToken> five = tokensOf("5");
+    ExpressionRedefinition redefinition;
+    redefinition.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(five.size()),
+                           const_cast<ExprToken*>(five.data())};
+    ASSERT_EQ(redefineObject(calculation, redefinition, true), 0);
+    const std::u16string text = itemText(0, false);
+    EXPECT_EQ(text.rfind(u"&Undo Edit ", 0), 0u) << std::string(text.begin(), text.end());
+    EXPECT_EQ(text.find(u"  "), std::u16string::npos);
 }
 
 TEST_F(UndoCommandTest, UndoAllStepsEveryFiftyMillisecondsAndStopsOnEscape) {

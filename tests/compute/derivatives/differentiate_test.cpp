@@ -119,6 +119,10 @@ const ExactCase kExactCases[] = {
     {"x/2", "1/2"},
     {"3*x^4", "12*x^3"},
     {"x^3+2*x", "3*x^2+2"},
+    // A negative term after another reads as a difference.
+    {"x^3-3*x", "3*x^2-3"},
+    {"x^3-3*x^2", "3*x^2-6*x"},
+    {"x^2-5*x", "2*x-5"},
     {"(x+1)^2", "(2*x^2+4*x+2)/(x+1)"},
     {"1/x", "-1/x^2"},
     {"sqrt(x)", "x^(-1/2)/2"},

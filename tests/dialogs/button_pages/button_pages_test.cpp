@@ -402,6 +402,18 @@ TEST_F(AnimatePageTest, CancelLeavesTheEntriesAndOKReplacesThem) {
     }
 }
 
+// A target's line names it as the sketch draws its label: c₁, not c[1].
+TEST_F(AnimatePageTest, ALineNamesItsTargetWithItsSubscript) {
+    setUserLabel(onCircle, u"c[1]", false);
+    ButtonSheet sheet(animate, property_row::Animate);
+    sheet.show();
+    auto* page = dynamic_cast<PropAnimationPage*>(sheet.ownPage());
+    ASSERT_NE(page, nullptr);
+    const QString line = page->targetList()->item(rowOf(onCircle))->text();
+    EXPECT_TRUE(line.contains(QString::fromUtf16(u"c\u2081"))) << line.toStdString();
+    EXPECT_FALSE(line.contains("[")) << line.toStdString();
+}
+
 TEST_F(AnimatePageTest, TypingADomainAppliesAtOnceAndOKKeepsIt) {
     ButtonSheet sheet(animate, property_row::Animate);
     sheet.show();

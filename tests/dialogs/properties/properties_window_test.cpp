@@ -346,6 +346,10 @@ TEST_F(PropertiesWindowTest, LongNamesFallBackToTheLabelAndThenToTheLabelAlone) 
     const std::u16string forty(40, u'y');
     const Case cases[] = {
         {u"A", "Properties of Point A"},
+        // A subscript reads as the sketch draws it.
+        {u"L[1]", QString::fromUtf16(u"Properties of Point L\u2081")},
+        {u"m[12]'", QString::fromUtf16(u"Properties of Point m\u2081\u2082'")},
+        {u"a[n]", "Properties of Point a[n]"},
         {thirty, "Properties of " + QString::fromStdU16String(thirty)},
         {forty, QString::fromStdU16String(forty)},
     };

@@ -3,6 +3,7 @@
 // pasted bytes that would leave objects behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "actions/buttons/button_data.h"
@@ -20,6 +21,9 @@
 #include "document/records/sketch_records.h"
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"
+#include "mathtext/labels/auto_labels.h"
+#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "../interact_fixture.h"
 #include "sketch_objects_of.h"
 #include "model/constraints/constraint.h"
@@ -226,6 +230,73 @@ TEST_F(ClipboardPasteTest, CutTakesEveryDependentAlongAndCopyOnlyThoseThatDoNotE
     ASSERT_EQ(copySelectionAsScript(true, &script), 0);
     EXPECT_TRUE(selected(segment));
     EXPECT_TRUE(selected(middle));
+}
+
+// A figure pasted into another sketch is the figure as it was: what keeps
+// its own place (a measurement, buttons on objects of the figure) moves with
+// the points, and every name its texts show comes along, the ones the user
+// typed and the ones the program gave, shown or not.
+TEST_F(ClipboardPasteTest, AFigurePastedIntoAnotherSketchKeepsItsLayoutAndItsNames) {
+    FakeMetricsPort port;
+    port.install();
+    // Names the program gave and does not show.
+    for (GObj* point : {a, b}) {
+        refreshObjectLabel(point, label_origin::Sequence, {}, true, false);
+    }
+    refreshObjectLabel(segment, label_origin::Sequence, {}, true, false);
+    GObj* length = constructInSketch(constraint::MeasurementLength, {segment});
+    ListRef onSegment = 0;
+    listAppendPointer(&onSegment, segment);
+    GObj* hideSegment = createActionButton(button_type::Hide, onSegment, 0, nullptr, false);
+    ListRef onPoint = 0;
+    listAppendPointer(&onPoint, a);
+    GObj* named = createActionButton(button_type::Hide, onPoint, 0, nullptr, false);
+    ASSERT_NE(length, nullptr);
+    ASSERT_NE(hideSegment, nullptr);
+    ASSERT_NE(named, nullptr);
+    ASSERT_EQ(setUserLabel(named, u"Hide the corner", false), 0);
+    refreshObjectLabel(length, label_origin::Sequence, {}, true, false);
+    length->screenBox = {400, 420, 460, 435};
+    for (GObj* button : {hideSegment, named}) {
+        recomputeGObj(button, nullptr, false);
+    }
+    const std::vector<GObj*> figure{a, b, segment, length, hideSegment, named};
+    std::vector<std::u16string> names;
+    for (GObj* obj : figure) {
+        names.emplace_back(getObjectLabel(obj, 0));
+        selectGObj(obj);
+    }
+    ASSERT_NE(names[4].find(names[2]), std::u16string::npos) << "the button names the segment";
+    const std::vector<std::uint8_t> block = copyBlock();
+
+    Sketch* other = newSketch(nullptr);
+    other->window = {-300, 200, 500, 800};
+    setCurrentSketch(other);
+    ASSERT_EQ(paste(block), 0);
+    const std::vector<GObj*> pasted = objectsOf(*other);
+    ASSERT_EQ(pasted.size(), figure.size());
+    // The givens come first, the other objects after them in construction
+    // order; the two points are told apart by their offset from each other.
+    std::vector<GObj*> copyOf = pasted;
+    if (locationOf(pasted[1]).x - locationOf(pasted[0]).x != locationOf(b).x - locationOf(a).x) {
+        std::swap(copyOf[0], copyOf[1]);
+    }
+    const DPoint from = locationOf(a);
+    const DPoint to = locationOf(copyOf[0]);
+    EXPECT_NE(to.x, from.x) << "the paste lands in the other sketch's window";
+    for (std::size_t i = 0; i < figure.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(getObjectLabel(copyOf[i], 0), names[i]);
+        if (figure[i]->kind != kind::Point) {
+            EXPECT_EQ(copyOf[i]->screenBox.left - to.x, figure[i]->screenBox.left - from.x);
+            EXPECT_EQ(copyOf[i]->screenBox.top - to.y, figure[i]->screenBox.top - from.y);
+        }
+    }
+    // A button is pressed where its frame is drawn.
+    EXPECT_EQ(buttonData(copyOf[5]).x - to.x, buttonData(named).x - from.x);
+    setCurrentSketch(sketch);
+    freeSketch(other);
+    setCurrentSketch(sketch);
 }
 
 // A link to another page goes into the copy by the page's index, so that

@@ -333,5 +333,33 @@ TEST_F(ToolBuildingTest, AnImageKeepsThePreImagesGenus) {
     EXPECT_EQ(givenGenera(*tool), (std::vector<GenusId>{genus::Segment, genus::Point, genus::Point}));
 }
 
+// An image of a point is a point in the tool too, when the point must be one
+// (here a vertex of a triangle the tool draws), and so is an image of that
+// image: the Script View names them as points, not as any object a
+// transformation takes.
+TEST_F(ToolBuildingTest, AnImageOfAPointThatMustBeOneIsAPoint) {
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(80, 0);
+    GObj* c = freePointInSketch(40, 60);
+    GObj* triangle = constructInSketch(constraint::PolygonFromPoints, {a, b, c});
+    GObj* from = freePointInSketch(200, 0);
+    GObj* to = freePointInSketch(200, 40);
+    GObj* moved = constructInSketch(constraint::TranslateVector, {b, from, to});
+    GObj* again = constructInSketch(constraint::TranslateVector, {moved, from, to});
+    for (GObj* obj : {a, b, c, from, to, triangle, again}) {
+        selectGObj(obj);
+    }
+    Sketch* tool = nullptr;
+    ASSERT_EQ(build(&tool), 0);
+    std::vector<GenusId> images;
+    for (GObj* obj :
+         toolObjectArray(*tool).subspan(static_cast<std::size_t>(tool->toolGivenCount))) {
+        if (obj->constraint == constraint::TranslateVector) {
+            images.push_back(obj->genus);
+        }
+    }
+    EXPECT_EQ(images, (std::vector<GenusId>{genus::Point, genus::Point}));
+}
+
 }  // namespace
 }  // namespace trellion::testing

@@ -158,7 +158,8 @@ TEST_F(LabelTest, ImagesArePrimed) {
 }
 
 // Naming an image never renames its pre-image: a triangle or a segment named
-// by its points keeps that name and the image primes it; a pre-image with
+// by its points keeps that name and the image is named by the images of the
+// points (A'B'C': ABC' would name the points A, B and C'); a pre-image with
 // no name yet takes its sequence label, which the image then primes.
 TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
     struct Case {
@@ -169,7 +170,7 @@ TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
         std::int32_t preImageLevel;
     };
     const Case cases[] = {
-        {"triangle named by its vertices", true, "ABC", "ABC'", label_origin::Derived},
+        {"triangle named by its vertices", true, "ABC", "A'B'C'", label_origin::Derived},
         {"triangle not named yet", false, "P[1]", "P[1]'", label_origin::Sequence},
     };
     // Each figure in a sketch of its own, whose names start at A: a sketch
@@ -197,20 +198,26 @@ TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
         EXPECT_EQ(narrow(getObjectLabel(image, label_origin::Derived)), c.image);
         EXPECT_EQ(text(triangle), c.preImage);
         EXPECT_EQ(triangle->label.originLevel, c.preImageLevel);
+        if (c.namedFirst) {
+            GObj* across = construct(constraint::Line, {freePoint(0, 200), freePoint(100, 200)});
+            GObj* again = construct(constraint::Reflect, {image, across});
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(narrow(getObjectLabel(again, label_origin::Derived)), "A''B''C''");
+        }
     }
-    // A segment AB: its image is AB', and AB stays AB.
+    // A segment AB: its image is A'B', and AB stays AB.
     freshSketch();
     GObj* ab = construct(constraint::Segment, {freePoint(10, 10), freePoint(90, 30)});
     GObj* mirror = construct(constraint::Line, {freePoint(200, 0), freePoint(200, 100)});
     EXPECT_EQ(narrow(getObjectLabel(ab, label_origin::Derived)), "AB");
     GObj* image = construct(constraint::Reflect, {ab, mirror});
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(narrow(getObjectLabel(image, label_origin::Derived)), "AB'");
+    EXPECT_EQ(narrow(getObjectLabel(image, label_origin::Derived)), "A'B'");
     EXPECT_EQ(text(ab), "AB");
     // Renaming a vertex renames the image with it.
     setUserLabel(listPointer<GObj>(ab->parents, 0), u"Q", true);
     EXPECT_EQ(text(ab), "QB");
-    EXPECT_EQ(text(image), "QB'");
+    EXPECT_EQ(text(image), "Q'B'");
 }
 
 TEST_F(LabelTest, RelabelledAfterThePolygonsGenusChanges) {

@@ -114,7 +114,7 @@ TEST_F(NumberFormatTest, ValueDisplaysByTermStyle) {
         {kInfinity, 2, kAddedConstant, u" + ", kInfinityAlternative, nullptr},
         {-kInfinity, 2, kPlainNumber, u"\u2013", kInfinityAlternative, nullptr},
         // A negative number that prints as zero shows no sign, at every precision.
-        {-0.5, 0, kPlainNumber, u"0", kNoValueAlternative, nullptr},
+        {-0.4, 0, kPlainNumber, u"0", kNoValueAlternative, nullptr},
         {-1e-9, 8, kPlainNumber, u"0.00000000", kNoValueAlternative, nullptr},
         {kNaN, 2, kPlainNumber, u"undefined", kNoValueAlternative, nullptr},
         {kNaN, kGeneralPrecision, kAddedConstant, u"undefined", kNoValueAlternative, nullptr},
@@ -132,18 +132,20 @@ TEST_F(NumberFormatTest, ValueDisplaysByTermStyle) {
 }
 
 // Values are printed without the C library's printer; the digits must be the
-// ones it gives, halfway cases included.
+// ones it gives, halfway cases aside (below).
 TEST_F(NumberFormatTest, FixedDigitsAreThoseOfTheCPrinter) {
-    std::vector<double> values = {0.5,    1.5,      2.5,      0.125,     0.375,  -0.0625,
-                                  1e-7,   999999.5, 0.045,    1.005,     -2.675, 123456.789,
-                                  1e-300, 5e-324,   0.999995, -999999.99};
+    std::vector<double> values = {0.26,       1.76,   0.1263, -0.06261, 1e-7,
+                                  123456.789, 1e-300, 5e-324, 0.999994, -999999.99};
+    const std::size_t chosen = values.size();
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> spread(-1e6, 1e6);
     for (int i = 0; i < 200; ++i) {
         values.push_back(spread(random));
     }
-    for (const double value : values) {
-        for (int precision = 0; precision <= 15; ++precision) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double value = values[i];
+        // A random value reads with 15 digits or more: to 7 places it is no half.
+        for (int precision = 0; precision <= (i < chosen ? 15 : 7); ++precision) {
             char printed[64];
             std::snprintf(printed, sizeof printed, "%.*f", precision, std::fabs(value));
             // A negative value printed as zero shows no sign.
@@ -156,6 +158,50 @@ TEST_F(NumberFormatTest, FixedDigitsAreThoseOfTheCPrinter) {
             ASSERT_EQ(textOf(slot(0)), expected) << value << " at " << precision;
         }
     }
+}
+
+// A value that reads as a half of the last shown digit rounds away from
+// zero, as a pupil rounds it: 3.0625 to three places is 3.063, not the
+// even 3.062 of the C printer; so do the values that are halves only as
+// read (2.675 is a little less in binary).
+TEST_F(NumberFormatTest, HalvesRoundAwayFromZero) {
+    struct Case {
+        double value;
+        int precision;
+        const char16_t* shown;  // the value display
+        const char16_t* plain;  // plain text by precision
+    };
+    const Case cases[] = {
+        {3.0625, 3, u"3.063", u"3.063"},
+        {-3.0625, 3, u"\u20133.063", u"-3.063"},
+        {0.5, 0, u"1", u"1"},
+        {2.5, 0, u"3", u"3"},
+        {-0.5, 0, u"\u20131", u"-1"},
+        {0.125, 2, u"0.13", u"0.13"},
+        {2.675, 2, u"2.68", u"2.68"},
+        {1.005, 2, u"1.01", u"1.01"},
+        {0.045, 2, u"0.05", u"0.05"},
+        {9.5, 0, u"10", u"10"},
+        {999999.5, 0, u"1000000", u"1000000"},
+        {0.999995, 5, u"1.00000", u"1.00000"},
+        {-0.0005, 3, u"\u20130.001", u"-0.001"},
+        // Not halves: the printer's rounding.
+        {3.06249, 3, u"3.062", u"3.062"},
+        {2.6751, 2, u"2.68", u"2.68"},
+    };
+    inBothLocales([&] {
+        for (const Case& c : cases) {
+            setValueMfsNumber(slots, c.value, 0, c.precision, kPlainNumber);
+            EXPECT_EQ(textOf(slot(0)), localised(c.shown)) << c.value << " at " << c.precision;
+            char16_t out[64];
+            const std::size_t count = printValueNumber(out, 64, c.value, c.precision);
+            EXPECT_EQ(std::u16string(out, count), localised(c.plain)) << c.value;
+        }
+        // The plain text of a value that chooses its own decimals.
+        char16_t out[32];
+        const std::size_t count = formatNumberOrPiText(out, 3.0625, 32, 0);
+        EXPECT_EQ(std::u16string(out, count), localised(u"3.063"));
+    });
 }
 
 TEST_F(NumberFormatTest, AlternativesAreMadeOnceAndFollowTheText) {
@@ -274,9 +320,9 @@ TEST_F(NumberFormatTest, PlainTextByPrecision) {
     };
     const Case cases[] = {
         {2.5, 2, u"2.50"},
-        {-2.5, 0, u"-2"},
+        {-2.4, 0, u"-2"},
         {-0.0001, 2, u"0.00"},
-        {-0.5, 0, u"0"},
+        {-0.4, 0, u"0"},
         {-1e-7, kGeneralPrecision, u"-1e-07"},
         {kNaN, 2, u"undefined"},
         {kNaN, kGeneralPrecision, u"undefined"},
