@@ -139,7 +139,7 @@ SaveTarget resolveSaveTarget(const std::string& path) {
         }
         linkFollowed = true;
         if (named.starts_with('/')) {
-            walked = "/";
+            walked = std::string(1, '/');
         }
         std::vector<std::string> parts = partsOf(named);
         ahead.insert(ahead.end(), parts.rbegin(), parts.rend());
