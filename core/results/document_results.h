@@ -1,5 +1,5 @@
 // Result codes of reading and writing documents and of the stream layer
-// (1 to 48). Declared through the table so that the clash check sees each.
+// (1 to 50). Declared through the table so that the clash check sees each.
 #pragma once
 
 #define TRELLION_DOCUMENT_RESULTS(X)                                                 \
@@ -84,4 +84,10 @@
     X(kErrLinkNotFollowed, 47)                                                     \
     /* Another save replaced the file after this saver last read or wrote it:     \
        it is not written over unasked. */                                          \
-    X(kErrChangedMeanwhile, 48)
+    X(kErrChangedMeanwhile, 48)                                                    \
+    /* A write would make the file larger than the system lets this program     \
+       write (its file-size limit, or the largest file its disk holds). */       \
+    X(kErrFileTooLarge, 49)                                                        \
+    /* Another program held the file for its own save for longer than a save   \
+       takes: nothing is written. */                                               \
+    X(kErrSaveInProgress, 50)

@@ -4,34 +4,56 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/platform/native_path.h"
 
 namespace trellion {
 namespace {
 
-// Where a link that holds `named` leads: a relative name counts from the
-// link's own folder.
-std::string followed(const std::string& link, const std::string& named) {
-    const std::filesystem::path next(named);
-    return next.is_absolute() ? named : (std::filesystem::path(folderOf(link)) / next).string();
+// The parts of a path, without empty ones and ".".
+std::vector<std::string> partsOf(std::string_view path) {
+    std::vector<std::string> parts;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return parts;
 }
 
-// The file a link leads to as a person would look it up: the full path
-// without links or dots where it exists.
-std::string shownName(const std::string& path) {
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) {
-        return path;
+std::string joinedPath(const std::string& folder, const std::string& part) {
+    if (folder.empty()) {
+        return part;
     }
-    std::string shown(real);
-    std::free(real);
-    return shown;
+    return folder.back() == '/' ? folder + part : folder + "/" + part;
+}
+
+// The file a path names as a person would look it up: the full path without
+// links or dots, as far as it exists.
+std::string shownName(const std::string& path) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        std::string shown(real);
+        std::free(real);
+        return shown;
+    }
+    const std::filesystem::path named(path);
+    if (char* real = realpath(folderOf(path).c_str(), nullptr)) {
+        std::string shown = joinedPath(real, named.filename().string());
+        std::free(real);
+        return shown;
+    }
+    return path;
 }
 
 // As many links as the system follows in one path.
@@ -48,6 +70,18 @@ constexpr auto kLockPoll = std::chrono::milliseconds(10);
 // Each try finds the file another save has just put in the place.
 constexpr int kLockTries = 100;
 
+SaveWaitSlice& waitSlice() {
+    static SaveWaitSlice slice;
+    return slice;
+}
+
+void waitASlice() {
+    if (waitSlice()) {
+        waitSlice()();
+    }
+    std::this_thread::sleep_for(kLockPoll);
+}
+
 }  // namespace
 
 std::string folderOf(const std::string& path) {
@@ -62,31 +96,57 @@ bool linkMayBeFollowed(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, ui
 
 SaveTarget resolveSaveTarget(const std::string& path) {
     SaveTarget result;
-    std::string target = path;
-    for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+    result.file = path;
+    // The parts still to walk, the next one last; a followed link puts its
+    // own parts in its place.
+    std::vector<std::string> ahead = partsOf(path);
+    std::reverse(ahead.begin(), ahead.end());
+    // The parts walked so far: no link among them.
+    std::string walked = path.starts_with('/') ? "/" : "";
+    bool linkFollowed = false;
+    int links = 0;
+    while (!ahead.empty()) {
+        const std::string part = std::move(ahead.back());
+        ahead.pop_back();
+        const std::string next = joinedPath(walked, part);
         struct stat link {};
-        if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            result.file = target;
+        if (part == ".." || lstat(next.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (++links > kMostLinksFollowed) {
             return result;
         }
         std::string named(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1,
                           '\0');
-        const ssize_t length = readlink(target.c_str(), named.data(), named.size());
+        const ssize_t length = readlink(next.c_str(), named.data(), named.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= named.size()) {
-            break;
-        }
-        named.resize(static_cast<std::size_t>(length));
-        struct stat folder {};
-        if (stat(folderOf(target).c_str(), &folder) != 0 ||
-            !linkMayBeFollowed(link.st_uid, folder.st_uid, folder.st_mode, geteuid())) {
-            result.file = target;
-            result.refusedLink = target;
-            result.refusedLinkNames = shownName(followed(target, named));
             return result;
         }
-        target = followed(target, named);
+        named.resize(static_cast<std::size_t>(length));
+        // Each link of the path is judged, the folders' as well as the last
+        // part's: a link to a folder leads a save there just as surely.
+        struct stat folder {};
+        if (stat(walked.empty() ? "." : walked.c_str(), &folder) != 0 ||
+            !linkMayBeFollowed(link.st_uid, folder.st_uid, folder.st_mode, geteuid())) {
+            result.refusedLink = next;
+            std::string leadsTo = named.starts_with('/') ? named : joinedPath(walked, named);
+            for (auto rest = ahead.rbegin(); rest != ahead.rend(); ++rest) {
+                leadsTo = joinedPath(leadsTo, *rest);
+            }
+            result.refusedLinkNames = shownName(leadsTo);
+            return result;
+        }
+        linkFollowed = true;
+        if (named.starts_with('/')) {
+            walked = std::string(1, '/');
+        }
+        std::vector<std::string> parts = partsOf(named);
+        ahead.insert(ahead.end(), parts.rbegin(), parts.rend());
     }
-    result.file = path;
+    if (linkFollowed) {
+        result.file = walked;
+    }
     return result;
 }
 
@@ -122,6 +182,19 @@ std::optional<FileStamp> fileStampOf(std::u16string_view path) {
     return fileStampOfStatus(status);
 }
 
+bool savesInPlace(const struct stat& file, const struct stat& folder, uid_t user) {
+    const bool sticky = (folder.st_mode & S_ISVTX) != 0;
+    const bool sharedSticky = sticky && (folder.st_mode & S_IWOTH) != 0;
+    const bool othersWrite =
+        sharedSticky || (folder.st_uid != user && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0);
+    return S_ISREG(file.st_mode) && file.st_nlink > 1 && !othersWrite &&
+           !(sticky && file.st_uid != user);
+}
+
+void setSaveWaitSlice(SaveWaitSlice slice) {
+    waitSlice() = std::move(slice);
+}
+
 TargetLock::TargetLock(const std::string& file) {
     const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
@@ -145,9 +218,10 @@ TargetLock::TargetLock(const std::string& file) {
             if (!busy || std::chrono::steady_clock::now() >= giveUp) {
                 close(descriptor);
                 held_ = !busy;
+                waitedOut_ = busy;
                 return;
             }
-            std::this_thread::sleep_for(kLockPoll);
+            waitASlice();
         }
         struct stat locked {};
         struct stat now {};

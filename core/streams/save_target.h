@@ -1,16 +1,19 @@
 // What a save of a named file writes, and how that file stands.
 //
-// A name that is a symbolic link stands for the file it leads to (through any
-// chain of links), as the system follows links: a link in a folder that is
-// sticky and writable by everyone (the temporary folder, a shared drop folder)
-// is only followed for its own owner or the folder's, so a link another user
-// planted there never turns a save onto the saver's own files.
+// A name that is a symbolic link, or that lies in a folder reached through
+// one, stands for the file its links lead to (through any chain of links), as
+// the system follows links: a link in a folder that is sticky and writable by
+// everyone (the temporary folder, a shared drop folder) is only followed for
+// its own owner or the folder's, whatever the system itself is set to, so a
+// link another user planted there, to a file or to a folder, never turns a
+// save onto the saver's own files.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,13 +29,15 @@ std::string folderOf(const std::string& path);
 // that lies in a folder of `folderMode` owned by `folderOwner`.
 bool linkMayBeFollowed(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t follower);
 
-// The file a save of `path` (a native path) replaces: the path itself, or the
-// file its links lead to. A loop, or a chain longer than the system follows,
-// is left as the path itself: replacing it then fails and changes nothing.
+// The file a save of `path` (a native path) replaces: the path itself, or,
+// when a link among its parts is followed, the path of that file with no link
+// left in it. A loop, or a chain longer than the system follows, is left as
+// the path itself: replacing it then fails and changes nothing.
 struct SaveTarget {
     std::string file;
-    // A link the save may not follow, and the file it leads to (its full
-    // path where it exists); empty when none.
+    // The first link of the path that the save may not follow, and the file
+    // the save would reach through it (its full path, as far as it exists);
+    // empty when none.
     std::string refusedLink;
     std::string refusedLinkNames;
 };
@@ -64,9 +69,25 @@ struct SaveStamps {
     std::optional<FileStamp> written;
 };
 
+// Whether a save through one name of a file that has more than one writes
+// the file's bytes in place, so that every name keeps the edit. Only where
+// the name lies in a folder of the user's own: in one that others may write
+// to (sticky and writable by everyone, or another user's that others may
+// write), anyone could have given any file that name, so the name is
+// replaced instead, as a rename does, and the file it stood for is left as it
+// was. Nor is a file of another user in a sticky folder written in place.
+bool savesInPlace(const struct stat& file, const struct stat& folder, uid_t user);
+
+// What the program does while a save waits for another save's lock, a slice
+// at a time: the window's thread sets it so that the windows paint meanwhile.
+// None (as in tools and tests): the save just sleeps.
+using SaveWaitSlice = std::function<void()>;
+void setSaveWaitSlice(SaveWaitSlice slice);
+
 // Holds the file that a path names now locked against every other save of it,
 // so that checking it and replacing it are one step for them. Waits a while
-// for a save that holds it; `held()` is false when that wait ran out.
+// for a save that holds it; `held()` is false when that wait ran out
+// (`waitedOut()`) or the file could not be held.
 class TargetLock {
   public:
     explicit TargetLock(const std::string& file);
@@ -75,6 +96,7 @@ class TargetLock {
     TargetLock& operator=(const TargetLock&) = delete;
 
     bool held() const { return held_; }
+    bool waitedOut() const { return waitedOut_; }
     // How the locked file stands; none when no file stands at the path (or it
     // cannot be opened to be locked, when its status is still given).
     const std::optional<struct stat>& status() const { return status_; }
@@ -82,6 +104,7 @@ class TargetLock {
   private:
     int descriptor_ = -1;
     bool held_ = true;
+    bool waitedOut_ = false;
     std::optional<struct stat> status_;
 };
 

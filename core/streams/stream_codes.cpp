@@ -22,8 +22,9 @@ VqdErrTag fileCodeForErrno(int error, ErrnoContext context) {
             return kErrTooManyOpenFiles;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:  // past the process's file-size limit: told as a full disk
             return kErrDiskFull;
+        case EFBIG:  // past the process's file-size limit, or the disk's largest file
+            return kErrFileTooLarge;
         default:
             return kErrOtherFile;
     }

@@ -114,10 +114,13 @@ void removeStaleTemps(const std::string& target) {
     closedir(directory);
 }
 
-// The write failures that a full disk stands for: no room, no quota left, or
-// a file larger than this process may make.
-bool isDiskFullErrno(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+// The code of a failed write: a full disk (no room, no quota left), a file
+// larger than this process may make, or any other refusal.
+VqdErrTag writeFailureCode(int error) {
+    if (error == ENOSPC || error == EDQUOT) {
+        return kErrDiskFull;
+    }
+    return error == EFBIG ? kErrFileTooLarge : kErrAccessDenied;
 }
 
 // Copies every byte of `from` over the start of `to`, cuts `to` to that
@@ -174,7 +177,7 @@ VqdErrTag overwriteInPlace(const std::string& target, const struct stat& held, i
     if (copy < 0) {
         const int error = errno;
         close(out);
-        return isDiskFullErrno(error) ? kErrDiskFull : kErrAccessDenied;
+        return writeFailureCode(error);
     }
     // Held, so other saves' clean-up leaves it alone.
     flock(copy, LOCK_EX);
@@ -192,10 +195,7 @@ VqdErrTag overwriteInPlace(const std::string& target, const struct stat& held, i
         *written = fileStampOfStatus(opened);
     }
     close(out);
-    if (error == 0) {
-        return 0;
-    }
-    return isDiskFullErrno(error) ? kErrDiskFull : kErrAccessDenied;
+    return error == 0 ? 0 : writeFailureCode(error);
 }
 
 }  // namespace
@@ -233,9 +233,7 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
         // other refusal is a locked destination.
         if (errno == ENOENT || errno == ENOTDIR)
             return kErrLocationGone;
-        if (isDiskFullErrno(errno))
-            return kErrDiskFull;
-        return kErrAccessDenied;
+        return writeFailureCode(errno);
     }
     // Held until the file is closed: another save's clean-up leaves it alone.
     flock(made, LOCK_EX);
@@ -294,7 +292,7 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
     // Checked and replaced while no other save of it can replace it.
     const TargetLock lock(target);
     const std::optional<struct stat>& current = lock.status();
-    VqdErrTag result = lock.held() ? 0 : kErrAccessDenied;
+    VqdErrTag result = lock.held() ? 0 : lock.waitedOut() ? kErrSaveInProgress : kErrAccessDenied;
     if (result == 0 && stamps != nullptr && stamps->expected && current &&
         fileStampOfStatus(*current) != *stamps->expected) {
         result = kErrChangedMeanwhile;
@@ -305,11 +303,13 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
     }
     // Space the file system only claims when the data reaches the disk.
     if (result == 0 && fsync(descriptor) != 0) {
-        result = isDiskFullErrno(errno) ? kErrDiskFull : kErrAccessDenied;
+        result = writeFailureCode(errno);
     }
     FileStamp written{};
     bool renamed = false;
-    if (result == 0 && current && S_ISREG(current->st_mode) && current->st_nlink > 1) {
+    struct stat folder {};
+    if (result == 0 && current && stat(folderOf(target).c_str(), &folder) == 0 &&
+        savesInPlace(*current, folder, geteuid())) {
         // A file with other names keeps them all: its bytes are replaced.
         result = overwriteInPlace(target, *current, descriptor, &written);
         if (result == 0) {

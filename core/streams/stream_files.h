@@ -28,8 +28,8 @@ VqdErrTag deleteFileByName(std::u16string_view path);
 // The file is created exclusively and stays open: `*descriptor` is the caller's
 // to write and close, so nobody can slip another file in under the name. It
 // is locked until closed, so other saves of the same target leave it alone.
-// 33 when the target's folder no longer exists, 27 when its disk is full,
-// 47 for a link that is not followed, 22 when the target exists and may not
+// 33 when the target's folder no longer exists, 27 when its disk is full
+// (49 past the file-size limit), 47 for a link that is not followed, 22 when the target exists and may not
 // be written or no name can be made.
 VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
                            int* descriptor);
@@ -42,14 +42,17 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // new file gets the target's permissions (or the usual ones for a new file),
 // is synced to disk, then renamed over the target. The target is never
 // deleted first, so a failure leaves it as it was. A target with more than
-// one name (hard links) is not renamed over, which would part its names:
-// its bytes are replaced in place, a copy of the old ones kept on the disk
-// until the new ones are there. Other saves of the target wait while it is
-// checked and replaced; with `stamps`, a target that no longer stands as
+// one name (hard links) in a folder of the user's own is not renamed over,
+// which would part its names: its bytes are replaced in place, a copy of the
+// old ones kept on the disk until the new ones are there (savesInPlace says
+// where; elsewhere the name is replaced and the file's other names keep it
+// as it was). Other saves of the target wait while it is checked and
+// replaced; with `stamps`, a target that no longer stands as
 // `stamps->expected` says is not touched (48), and `stamps->written` tells
-// how the new file stands. 0, 27 when the disk turns out full (or the file
-// larger than this process may make), 47 for a link that is not followed,
-// or 22 on any other failure.
+// how the new file stands. 0, 27 when the disk turns out full, 49 when the
+// file is larger than this process may write, 47 for a link that is not
+// followed, 50 when another save held the file all the while, or 22 on any
+// other failure.
 // After the rename, temporaries that earlier saves of this target left behind
 // (killed mid-write) are removed: those no process holds and nobody has
 // written to for ten minutes, so a save running beside this one keeps its
@@ -58,8 +61,8 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
                                     std::u16string_view newFilePath,
                                     SaveStamps* stamps = nullptr);
 
-// A write past the process's file-size limit then fails as a full disk does,
-// instead of ending the process.
+// A write past the process's file-size limit then fails (49), instead of
+// ending the process.
 void letWritesPastTheSizeLimitFail();
 
 // The length of an open file, by seeking to its end and back.

@@ -40,7 +40,6 @@ struct ToolFolderScan : TaskRecord {
     bool showSummary = false;
     bool walkerReady = false;
     DirWalker walker;
-    std::u16string folder;
     // The documents of this walk that could not be read, named from the
     // folder down; told once when the walk ends.
     std::vector<std::u16string> unread;
@@ -56,14 +55,23 @@ std::vector<ToolFolderDocument>& folderTable() {
     return table;
 }
 
+// A document as the folder lists it, from the folder down ("sub/a.vqd"): by
+// its own name and its folders', not by where a link among them leads.
+std::u16string nameInFolder(const DirWalker& walker, const std::u16string& name) {
+    std::u16string listed;
+    for (int level = 0; level < walker.top; ++level) {
+        listed += walker.levels[static_cast<std::size_t>(level)].entry;
+        listed += u'/';
+    }
+    return listed + name;
+}
+
 int onFolderFile(const std::u16string& path, const std::u16string& name, std::uint32_t,
                  void* context) {
     if (isToolFolderDocumentName(name) &&
         !addToolFolderDocument(path, toolFolderDocumentTitle(name))) {
         auto& scan = *static_cast<ToolFolderScan*>(context);
-        const bool inFolder = path.size() > scan.folder.size() + 1 &&
-                              path.compare(0, scan.folder.size(), scan.folder) == 0;
-        scan.unread.push_back(shownPath(inFolder ? path.substr(scan.folder.size() + 1) : path));
+        scan.unread.push_back(shownPath(nameInFolder(scan.walker, name)));
     }
     return 1;
 }
@@ -95,12 +103,10 @@ bool setUpWalker(ToolFolderScan& scan) {
     const auto& stored = globalPreferences().toolFolder;
     const std::string_view folder(stored.data(), strnlen(stored.data(), stored.size()));
     std::u16string path;
-    scan.folder.clear();
     if (!folder.empty() && fromNativePath(folder, &path)) {
         while (path.size() > 1 && path.back() == u'/') {
             path.pop_back();
         }
-        scan.folder = path;
         startDirWalk(&scan.walker, path);
     }
     scan.unread.clear();

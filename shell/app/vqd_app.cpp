@@ -44,6 +44,7 @@
 #include "shell/documents/remote_documents.h"
 #include "shell/app/engine_loop/engine_ticker.h"
 #include "shell/app/engine_loop/input_polling.h"
+#include "shell/app/engine_loop/save_wait.h"
 #include "shell/app/startup/instance_handover.h"
 #include "shell/frames/main_frame.h"
 #include "shell/menus/menu_dismiss_watch.h"
@@ -206,6 +207,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         },
         &dialogOwner_);
     setAlertPresenter(alerts_.get());
+    startPaintingWhileSavesWait();
 
     // A copy that runs already on this display takes the documents over and
     // comes to the front. One that does not answer in time (busy, frozen or
@@ -611,6 +613,7 @@ int CVQDApp::exitInstance() {
     prompts_.reset();
     instance_.reset();
     if (alertPresenter() == alerts_.get()) setAlertPresenter(nullptr);
+    stopPaintingWhileSavesWait();
     alerts_.reset();
     removeShellServices();
     undoStartupSteps(steps_);

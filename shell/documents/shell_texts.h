@@ -28,15 +28,20 @@ inline constexpr int kSaveElsewhereButtonText = 202;
 inline constexpr int kCancelButtonText = 203;
 
 // A save refused to go through a link that another user made in a folder
-// everyone may write to: %1 the link, %2 the file it leads to.
+// everyone may write to (the name itself or one of its folders): %1 the
+// link, %2 the file the save would have written through it.
 inline const QString kLinkNotFollowed =
     QStringLiteral("Changes were not saved: “%1” is a link made by another user in a shared folder, "
-                   "and it leads to “%2”. Please save the document under a different name or in a "
-                   "different folder.");
+                   "and the file saved through it would be “%2”. Please save the document under a "
+                   "different name or in a different folder.");
 // The Save dialog's question before a save through a link: %1 the name
 // chosen, %2 the file that the save replaces.
 inline const QString kReplaceLinkedFile =
     QStringLiteral("%1 already exists as a link to %2.\nDo you want to replace %2?");
+// The same where a link leads one of the name's folders elsewhere.
+inline const QString kReplaceThroughLinkedFolder =
+    QStringLiteral("%1 is in a folder that a link leads to, and already exists there as %2.\n"
+                   "Do you want to replace %2?");
 
 inline const QString kDocumentFilter = QStringLiteral("Trellion Document (*.vqd;*.vq4)");
 inline const QString kAllFilesFilter = QStringLiteral("All Files (*.*)");

@@ -76,35 +76,40 @@ void CVqdFileDialog::filterChanged(const QString& filter) {
     edit->setText(nameAfterFilterChange(edit->text(), edit->text(), extension));
 }
 
-bool CVqdFileDialog::saveThroughLinkAgreed(const QString& chosen) {
-    std::u16string target;
-    std::u16string link;
-    std::u16string leadsTo;
-    const VqdErrTag code = saveTargetOf(chosen.toStdU16String(), &target, &link, &leadsTo);
+bool CVqdFileDialog::saveThroughLinkAgreed(const QString& chosen, VqdErrTag code, const QString& target,
+                                          const QString& link, const QString& leadsTo) {
     if (code == kErrLinkNotFollowed) {
-        QMessageBox::warning(this, windowTitle(),
-                             shell_texts::kLinkNotFollowed.arg(QString::fromStdU16String(link),
-                                                               QString::fromStdU16String(leadsTo)));
+        QMessageBox::warning(this, windowTitle(), shell_texts::kLinkNotFollowed.arg(link, leadsTo));
         return false;
     }
-    const QFileInfo replaced(QString::fromStdU16String(target));
-    if (code != 0 || QString::fromStdU16String(target) == chosen || !replaced.exists()) return true;
+    const QFileInfo replaced(target);
+    if (!replaced.exists()) return true;
+    // The name itself a link, or a name in a folder that a link leads to.
+    const QString& question = QFileInfo(chosen).isSymLink() ? shell_texts::kReplaceLinkedFile
+                                                            : shell_texts::kReplaceThroughLinkedFolder;
     return QMessageBox::warning(this, windowTitle(),
-                                shell_texts::kReplaceLinkedFile.arg(QFileInfo(chosen).fileName(),
-                                                                    replaced.canonicalFilePath()),
+                                question.arg(QFileInfo(chosen).fileName(), replaced.canonicalFilePath()),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CVqdFileDialog::accept() {
     const QStringList chosen = selectedFiles();
-    if (save_ && chosen.size() == 1 && !QFileInfo(chosen.front()).isDir() &&
-        QFileInfo(chosen.front()).isSymLink()) {
-        // A name that is a link replaces another file: the question names it.
-        if (!saveThroughLinkAgreed(chosen.front())) return;
-        setOption(QFileDialog::DontConfirmOverwrite, true);
-        QFileDialog::accept();
-        setOption(QFileDialog::DontConfirmOverwrite, false);
-        return;
+    if (save_ && chosen.size() == 1 && !QFileInfo(chosen.front()).isDir()) {
+        std::u16string target;
+        std::u16string link;
+        std::u16string leadsTo;
+        const VqdErrTag code = saveTargetOf(chosen.front().toStdU16String(), &target, &link, &leadsTo);
+        // A link among the parts of the name, the last or a folder, leads the
+        // save to another file: the question names that file.
+        if (code == kErrLinkNotFollowed || (code == 0 && QString::fromStdU16String(target) != chosen.front())) {
+            if (!saveThroughLinkAgreed(chosen.front(), code, QString::fromStdU16String(target),
+                                       QString::fromStdU16String(link), QString::fromStdU16String(leadsTo)))
+                return;
+            setOption(QFileDialog::DontConfirmOverwrite, true);
+            QFileDialog::accept();
+            setOption(QFileDialog::DontConfirmOverwrite, false);
+            return;
+        }
     }
     if (!save_) {
         const QStringList files = selectedFiles();

@@ -3,10 +3,13 @@
 // dialog completes a name typed without an extension from the chosen
 // filter; the Save dialog turns the shown name to a newly chosen filter's
 // extension and gives the save format of the chosen name and filter. A
-// chosen name that is a link is asked about by the file it leads to.
+// chosen name that a link leads elsewhere (the name itself or one of its
+// folders) is asked about by the file it leads to.
 #pragma once
 
 #include <QFileDialog>
+
+#include "core/result_codes.h"
 
 namespace trellion {
 
@@ -29,10 +32,12 @@ class CVqdFileDialog : public QFileDialog {
 
   private:
     void filterChanged(const QString& filter);
-    // Whether a save to the chosen name goes on: a link another user planted
-    // in a shared folder is refused with a message, and the question before
-    // replacing the file a link leads to names that file.
-    bool saveThroughLinkAgreed(const QString& chosen);
+    // Whether a save to the chosen name, which a link among its parts leads
+    // elsewhere, goes on: a link another user planted in a shared folder is
+    // refused with a message, and the question before replacing the file the
+    // links lead to names that file. `code` and the names: saveTargetOf's.
+    bool saveThroughLinkAgreed(const QString& chosen, VqdErrTag code, const QString& target,
+                               const QString& link, const QString& leadsTo);
 
     bool save_;
 };

@@ -23,7 +23,7 @@ class AlertsTest : public testing::EngineTest {
 
 TEST_F(AlertsTest, TableHoldsTheListedRowsWithUniqueCodes) {
     const auto rows = alertTable();
-    EXPECT_EQ(rows.size(), 126u);
+    EXPECT_EQ(rows.size(), 128u);
     std::set<VqdErrTag> codes;
     std::set<VqdErrTag> notices;
     for (const AlertRow& row : rows) {
@@ -108,6 +108,13 @@ TEST_F(AlertsTest, RowsCarryTheirExactTexts) {
         {27, 0, 0, u"Document Problem",
          u"Changes cannot be saved because the disk is full. Please make room on the disk, or "
          u"choose Save As to save changes to a different location."},
+        {49, 0, 0, u"Document Problem",
+         u"Changes cannot be saved because the file would be larger than the system lets this "
+         u"program write. Please choose Save As to save changes to a disk that holds larger files, "
+         u"or ask for the limit on the size of files to be raised."},
+        {50, 0, 0, u"Document Problem",
+         u"Changes cannot be saved because another program is saving the same file. Please try "
+         u"again once it has finished, or choose Save As to save changes to a different location."},
         {33, 0, 0, u"Document Problem",
          u"That document’s previous location is no longer available. Please resave it in a "
          u"different location."},

@@ -141,6 +141,83 @@ TEST_F(SaveTargetTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
     }
 }
 
+// A link among the folders of the name is judged as the last part is: one
+// that another user planted in a shared folder, leading to the saver's own
+// folder, carries no save there, and the refusal names where the file would
+// really have been written. The saver's own link there is followed.
+TEST_F(SaveTargetTest, ALinkAmongTheFoldersIsJudgedAsTheLastPartIs) {
+    constexpr uid_t kOther = 4321;
+    const uid_t me = geteuid();
+    const struct Case {
+        const char* what;
+        uid_t linkOwner;
+        const char* linkTo;  // under the test's folder
+        const char* name;    // saved, under the test's folder
+        const char* file;    // the file written or named, under the test's folder
+        bool followed;
+    } cases[] = {
+        {"another user's link to my folder", kOther, "victim", "shared/dirlink/notes2.vqd",
+         "victim/notes2.vqd", false},
+        {"the same, to a file not made yet", kOther, "victim", "shared/dirlink/new.vqd",
+         "victim/new.vqd", false},
+        {"the same, a folder further up", kOther, ".", "shared/dirlink/victim/notes2.vqd",
+         "victim/notes2.vqd", false},
+        {"the same, reached through a link of mine", kOther, "victim", "mine/notes2.vqd",
+         "victim/notes2.vqd", false},
+        {"my own link there", me, "victim", "shared/dirlink/notes2.vqd", "victim/notes2.vqd",
+         true},
+    };
+    bool skipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.linkOwner != me && me != 0) {
+            skipped = true;
+            continue;
+        }
+        for (const char* folder : {"shared", "victim", "mine"}) {
+            fs::remove_all(at(folder));
+        }
+        fs::create_directories(at("shared"));
+        fs::create_directories(at("victim"));
+        ASSERT_EQ(chmod(at("shared").c_str(), 01777), 0);
+        testing::TempFolder::write(at("victim") / "notes2.vqd", "my notes");
+        const fs::path planted = at("shared") / "dirlink";
+        fs::create_symlink(folder_.path() / c.linkTo, planted);
+        ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0);
+        fs::create_symlink(planted, at("mine"));
+        const fs::path named = folder_.path() / c.name;
+        const fs::path file = fs::weakly_canonical(folder_.path() / c.file);
+
+        std::u16string target;
+        std::u16string link;
+        std::u16string leadsTo;
+        const VqdErrTag code = saveTargetOf(named.u16string(), &target, &link, &leadsTo);
+        if (c.followed) {
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(fs::equivalent(fs::path(target), file));
+            EXPECT_EQ(save(named, "the document"), 0);
+            EXPECT_EQ(testing::TempFolder::read(file), "the document");
+        } else {
+            EXPECT_EQ(code, kErrLinkNotFollowed);
+            EXPECT_EQ(link, planted.u16string());
+            EXPECT_EQ(leadsTo, file.u16string());
+            EXPECT_EQ(save(named, "the document"), kErrLinkNotFollowed);
+            const fs::path elsewhere = at("written.tmp");
+            testing::TempFolder::write(elsewhere, "the document");
+            EXPECT_EQ(replaceFileKeepAttributes(named.u16string(), elsewhere.u16string()),
+                      kErrLinkNotFollowed);
+            fs::remove(elsewhere);
+            EXPECT_EQ(testing::TempFolder::read(at("victim") / "notes2.vqd"), "my notes");
+            EXPECT_EQ(std::distance(fs::directory_iterator(at("victim")), {}), 1)
+                << "no temporary in my folder";
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(at("shared")), {}), 1);
+    }
+    if (skipped) {
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    }
+}
+
 // How a file stands changes with every save, even one of the same length
 // within the same moment: the stamp names the file itself.
 TEST_F(SaveTargetTest, EverySaveLeavesAFileOfAnotherStamp) {

@@ -494,6 +494,64 @@ TEST_F(StreamFilesTest, SaveThroughAHardLinkKeepsEveryNameOfTheFile) {
     }
 }
 
+// A second name that lies in a folder others may write to could have been
+// given to the file by anyone: a save through it replaces that name, as a
+// rename does, and the file it stood for keeps its bytes. Only in a folder of
+// the saver's own is the file written in place, for every name to keep.
+TEST_F(StreamFilesTest, ASecondNameInAFolderOthersMayWriteIsReplacedNotWrittenThrough) {
+    constexpr uid_t kOther = 4321;
+    const uid_t me = geteuid();
+    const struct Case {
+        const char* what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t fileOwner;
+        bool inPlace;
+    } cases[] = {
+        {"a sticky folder everyone writes", me, 01777, me, false},
+        {"the same, another user's", kOther, 01777, me, false},
+        {"another user's folder everyone writes", kOther, 0777, me, false},
+        {"another user's folder a group writes", kOther, 0775, me, false},
+        {"another user's file in a sticky folder of mine a group writes", me, 01775, kOther, false},
+        {"a folder of mine a group writes", me, 0775, me, true},
+    };
+    bool skipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.folderOwner != me || c.fileOwner != me) && me != 0) {
+            skipped = true;
+            continue;
+        }
+        const fs::path home = folder_.path() / "home";
+        const fs::path shared = folder_.path() / "shared";
+        fs::remove_all(home);
+        fs::remove_all(shared);
+        fs::create_directories(home);
+        fs::create_directories(shared);
+        const fs::path notes = home / "notes.txt";
+        writeFile(notes, "my notes");
+        ASSERT_EQ(chown(notes.c_str(), c.fileOwner, c.fileOwner), 0);
+        const fs::path lesson = shared / "lesson.vqd";
+        fs::create_hard_link(notes, lesson);
+        ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+
+        SaveStamps stamps;
+        ASSERT_EQ(replaceFileKeepAttributes(lesson.u16string(),
+                                            writtenTemp(lesson, "the document"), &stamps),
+                  0);
+        EXPECT_EQ(contentsOf(lesson), "the document");
+        EXPECT_EQ(contentsOf(notes), c.inPlace ? "the document" : "my notes");
+        EXPECT_EQ(fs::equivalent(notes, lesson), c.inPlace);
+        EXPECT_EQ(stamps.written, fileStampOf(lesson.u16string()));
+        EXPECT_EQ(std::distance(fs::directory_iterator(home), {}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1);
+    }
+    if (skipped) {
+        GTEST_SKIP() << "only the superuser can give a folder or a file to another user";
+    }
+}
+
 // Should writing over a file with many names fail midway (here at the
 // file-size limit, which the engine's start-up makes a failed write), its
 // old bytes are put back under every name.
@@ -509,11 +567,50 @@ TEST_F(StreamFilesTest, AFailedWriteOverAFileWithManyNamesPutsItsBytesBack) {
         return replaceFileKeepAttributes(b.u16string(), temp);
     });
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(WEXITSTATUS(status), kErrFileTooLarge);
     EXPECT_EQ(contentsOf(a), old);
     EXPECT_TRUE(fs::equivalent(a, b));
     EXPECT_EQ(deleteFileByName(temp), 0);
     EXPECT_EQ(entriesInFolder(), 2u) << "the copy of the old bytes is gone";
+}
+
+// A save that finds the file held by another program's save waits for it,
+// letting the program go on a slice at a time meanwhile: when the other save
+// lets go, this one replaces the file; when it holds on past the longest a
+// save takes, the save says that another program is saving the file and
+// leaves it as it was.
+TEST_F(StreamFilesTest, ASaveWaitsForAnotherSavesLockASliceAtATime) {
+    const fs::path target = folder_.path() / "shared.vqd";
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the other save lets go" : "the other save holds on");
+        writeFile(target, "the other program's");
+        int held = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        const std::u16string temp = writtenTemp(target, "this program's");
+        int slices = 0;
+        setSaveWaitSlice([&] {
+            if (++slices == 3 && letsGo) {
+                close(held);
+                held = -1;
+            }
+        });
+        const VqdErrTag result = replaceFileKeepAttributes(target.u16string(), temp);
+        setSaveWaitSlice({});
+        if (held >= 0) {
+            close(held);
+        }
+        EXPECT_GE(slices, 3);
+        if (letsGo) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(contentsOf(target), "this program's");
+        } else {
+            EXPECT_EQ(result, kErrSaveInProgress);
+            EXPECT_EQ(contentsOf(target), "the other program's");
+            EXPECT_EQ(deleteFileByName(temp), 0);
+        }
+        EXPECT_EQ(entriesInFolder(), 1u);
+    }
 }
 
 // Two saves of one file at the same moment, both from the file as it stood

@@ -407,9 +407,9 @@ TEST_F(DocumentFileTest, SavingReplacesTheTargetOnlyWhenEverythingWasWritten) {
 }
 
 // A file-size limit smaller than the document (as `ulimit -f` sets it) fails
-// the save as a full disk does: the program goes on with every window's
-// work, the file keeps its bytes and no temporary stays.
-TEST_F(DocumentFileTest, ASaveMeetingTheFileSizeLimitIsToldAsAFullDisk) {
+// the save, told as that limit and not as a full disk: the program goes on
+// with every window's work, the file keeps its bytes and no temporary stays.
+TEST_F(DocumentFileTest, ASaveMeetingTheFileSizeLimitIsToldAsSuch) {
     testing::TempFolder folder;
     const std::filesystem::path target = folder.path() / "doc.vqd";
     DocumentRecord* document = newTestDocument();
@@ -434,7 +434,7 @@ TEST_F(DocumentFileTest, ASaveMeetingTheFileSizeLimitIsToldAsAFullDisk) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(WEXITSTATUS(status), kErrFileTooLarge);
     EXPECT_EQ(testing::TempFolder::read(target), saved);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }

@@ -227,6 +227,28 @@ TEST_F(ToolFolderTest, DocumentsThatCannotBeReadAreNamedInOneMessage) {
     EXPECT_TRUE(shownMessages().empty());
 }
 
+// A linked document that cannot be read, or one in a linked folder, is
+// named as the folder lists it, not by the file its link leads to.
+TEST_F(ToolFolderTest, LinkedDocumentsThatCannotBeReadAreNamedAsTheFolderListsThem) {
+    const fs::path root = fs::canonical(folder_.path()) / "tools";
+    const fs::path elsewhere = fs::canonical(folder_.path()) / "elsewhere";
+    fs::create_directories(root);
+    fs::create_directories(elsewhere / "inner");
+    TempFolder::write(elsewhere / "target.bin", "not a document");
+    TempFolder::write(elsewhere / "inner" / "broken.vqd", "not a document either");
+    fs::create_symlink(elsewhere / "target.bin", root / "linked.vqd");
+    fs::create_symlink(elsewhere / "inner", root / "shelf");
+    useFolder(root);
+    startToolFolderScan(false);
+    passesToFinish();
+    EXPECT_TRUE(toolFolderTools().empty());
+    const auto messages = shownMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].second == toolFolderUnreadText({u"linked.vqd", u"shelf/broken.vqd"}) ||
+                messages[0].second == toolFolderUnreadText({u"shelf/broken.vqd", u"linked.vqd"}))
+        << std::string(messages[0].second.begin(), messages[0].second.end());
+}
+
 TEST_F(ToolFolderTest, NamesTitlesAndSummaryTexts) {
     struct NameCase {
         std::u16string name;

@@ -467,48 +467,75 @@ TEST_F(DocumentTest, SaveThroughAHardLinkWritesEveryNameOfTheFile) {
 }
 
 // Another user's link planted in a shared folder leads to the user's own
-// document: neither Save nor Save As writes through it, and the message
-// names the link and the file it leads to.
+// document, or to its folder: neither Save nor Save As writes through it,
+// and the message names the link and the file the save would have written.
 TEST_F(DocumentTest, ASaveThroughALinkPlantedInASharedFolderIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a link to another user";
     ASSERT_TRUE(QDir(dir.path()).mkpath("home"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("shared"));
     const QString mine = savedDocument("home/mine.vqd");
     const QByteArray before = bytesOf(mine);
-    const QString planted = path("shared/lesson.vqd");
     ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(planted).constData()), 0);
-    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 4321, 4321), 0);
-    const QString told = shell_texts::kLinkNotFollowed.arg(planted, mine);
+    const struct Case {
+        const char* what;
+        const char* link;    // planted in the shared folder
+        const char* leadsTo;
+        const char* named;   // the name saved
+    } cases[] = {
+        {"a link to the document", "shared/lesson.vqd", "home/mine.vqd", "shared/lesson.vqd"},
+        {"a link to its folder", "shared/dirlink", "home", "shared/dirlink/mine.vqd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString planted = path(c.link);
+        const QString named = path(c.named);
+        ASSERT_EQ(::symlink(QFile::encodeName(path(c.leadsTo)).constData(), QFile::encodeName(planted).constData()),
+                  0);
+        ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 4321, 4321), 0);
+        const QString told = shell_texts::kLinkNotFollowed.arg(planted, mine);
+        prompts.messages.clear();
+        prompts.asked.clear();
 
-    // Save As a new document there.
-    CVQDAppDoc* fresh = manager->newDocument();
-    ASSERT_NE(fresh, nullptr);
-    prompts.saveName = planted;
-    EXPECT_FALSE(fresh->doSave({}, true));
-    EXPECT_EQ(prompts.messages, QStringList{told});
-    EXPECT_EQ(fresh->lastCode(), kErrLinkNotFollowed);
+        // Save As a new document there.
+        CVQDAppDoc* fresh = manager->newDocument();
+        ASSERT_NE(fresh, nullptr);
+        prompts.saveName = named;
+        EXPECT_FALSE(fresh->doSave({}, true));
+        EXPECT_EQ(prompts.messages, QStringList{told});
+        EXPECT_EQ(fresh->lastCode(), kErrLinkNotFollowed);
 
-    // Save of the document opened through the link: told, then asked where.
-    CVQDAppDoc* opened = manager->openDocumentFile(planted);
-    ASSERT_NE(opened, nullptr);
-    addPoint(opened, 100);
-    prompts.messages.clear();
-    prompts.asked.clear();
-    prompts.saveName.clear();
-    EXPECT_FALSE(opened->doFileSave());
-    EXPECT_EQ(prompts.messages, QStringList{told});
-    ASSERT_EQ(prompts.asked.size(), 1);
-    EXPECT_TRUE(prompts.asked.front().startsWith("Save As:"));
-    EXPECT_TRUE(opened->isModified());
-    EXPECT_EQ(bytesOf(mine), before);
-    EXPECT_TRUE(QFileInfo(planted).isSymLink());
-    EXPECT_EQ(alerts.alerts, 0);
+        // Save of the document opened through the link: told, then asked where.
+        CVQDAppDoc* opened = manager->openDocumentFile(named);
+        ASSERT_NE(opened, nullptr);
+        addPoint(opened, 100);
+        prompts.messages.clear();
+        prompts.asked.clear();
+        prompts.saveName.clear();
+        EXPECT_FALSE(opened->doFileSave());
+        EXPECT_EQ(prompts.messages, QStringList{told});
+        ASSERT_EQ(prompts.asked.size(), 1);
+        EXPECT_TRUE(prompts.asked.front().startsWith("Save As:"));
+        EXPECT_TRUE(opened->isModified());
+        EXPECT_EQ(bytesOf(mine), before);
+        EXPECT_TRUE(QFileInfo(planted).isSymLink());
+        EXPECT_EQ(QDir(path("home")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"mine.vqd"});
+        EXPECT_EQ(alerts.alerts, 0);
+        for (CVQDAppDoc* document : {fresh, opened}) {
+            document->setModified(false);
+            manager->closeDocument(document);
+        }
+    }
 }
 
 // A writer that meets a full disk.
 VqdErrTag diskFullWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
     return kErrDiskFull;
+}
+VqdErrTag fileTooLargeWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
+    return kErrFileTooLarge;
+}
+VqdErrTag savedElsewhereNowWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
+    return kErrSaveInProgress;
 }
 
 // Each failure of Save is told by its cause, and nothing is lost: the
@@ -528,6 +555,18 @@ TEST_F(DocumentTest, SaveFailuresAreToldByTheirCause) {
              return file;
          },
          204, false},
+        {"the file would be larger than the system lets the program write",
+         [](const QString& file, CVQDAppDoc* document) {
+             document->setWriter(fileTooLargeWriter);
+             return file;
+         },
+         198, false},
+        {"another program is saving it",
+         [](const QString& file, CVQDAppDoc* document) {
+             document->setWriter(savedElsewhereNowWriter);
+             return file;
+         },
+         199, false},
         {"the document's folder was deleted",
          [](const QString& file, CVQDAppDoc*) {
              const QString folder = QFileInfo(file).absolutePath();

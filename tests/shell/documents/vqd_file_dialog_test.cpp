@@ -82,10 +82,11 @@ TEST_F(FileDialogTest, OpenCompletesATypedNameFromTheFilter) {
     EXPECT_EQ(dialog.selectedFiles(), QStringList{dir.filePath("tri.vq4")});
 }
 
-// A chosen name that is a link replaces the file it leads to: the question
-// before the save names that file. A link another user planted in a shared
-// folder is refused with a message that names it and where it leads, and
-// the dialog stays open for another name.
+// A chosen name that is a link, or that lies in a folder a link leads to,
+// replaces the file the link leads to: the question before the save names
+// that file. A link another user planted in a shared folder, to the file or
+// to its folder, is refused with a message that names it and where the save
+// would have gone, and the dialog stays open for another name.
 TEST_F(FileDialogTest, SaveOverALinkNamesTheFileItReplaces) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("shared"));
@@ -97,7 +98,13 @@ TEST_F(FileDialogTest, SaveOverALinkNamesTheFileItReplaces) {
     const QString planted = dir.filePath("shared/lesson.vqd");
     ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(planted).constData()), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("shared")).constData(), 01777), 0);
-    const bool canPlant = ::geteuid() == 0 && ::lchown(QFile::encodeName(planted).constData(), 4321, 4321) == 0;
+    const QString plantedFolder = dir.filePath("shared/dirlink");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("real")).constData(),
+                        QFile::encodeName(plantedFolder).constData()),
+              0);
+    ASSERT_EQ(::symlink("real", QFile::encodeName(dir.filePath("mine")).constData()), 0);
+    const bool canPlant = ::geteuid() == 0 && ::lchown(QFile::encodeName(planted).constData(), 4321, 4321) == 0 &&
+                          ::lchown(QFile::encodeName(plantedFolder).constData(), 4321, 4321) == 0;
     const QString canonical = QFileInfo(real).canonicalFilePath();
 
     const struct Case {
@@ -109,6 +116,10 @@ TEST_F(FileDialogTest, SaveOverALinkNamesTheFileItReplaces) {
         {"shown.vqd", QMessageBox::No, shell_texts::kReplaceLinkedFile.arg("shown.vqd", canonical), false},
         {"shown.vqd", QMessageBox::Yes, shell_texts::kReplaceLinkedFile.arg("shown.vqd", canonical), true},
         {"shared/lesson.vqd", QMessageBox::Ok, shell_texts::kLinkNotFollowed.arg(planted, canonical), false},
+        {"mine/doc.vqd", QMessageBox::No, shell_texts::kReplaceThroughLinkedFolder.arg("doc.vqd", canonical), false},
+        {"mine/doc.vqd", QMessageBox::Yes, shell_texts::kReplaceThroughLinkedFolder.arg("doc.vqd", canonical), true},
+        {"shared/dirlink/doc.vqd", QMessageBox::Ok, shell_texts::kLinkNotFollowed.arg(plantedFolder, canonical),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +139,7 @@ TEST_F(FileDialogTest, SaveOverALinkNamesTheFileItReplaces) {
             EXPECT_EQ(dialog.selectedFiles(), QStringList{dir.filePath(c.name)});
         }
     }
+    if (!canPlant) GTEST_SKIP() << "only the superuser can give a link to another user";
 }
 
 }  // namespace

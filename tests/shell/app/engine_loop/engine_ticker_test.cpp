@@ -20,6 +20,7 @@
 #include "shell/app/engine_loop/engine_ticker.h"
 #include "shell/frames/child_frame.h"
 #include "shell/app/engine_loop/engine_update_step.h"
+#include "shell/app/engine_loop/save_wait.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
 #include "shell/view/sketch_view.h"
@@ -410,6 +411,49 @@ TEST_F(IdleProgramTest, SleepsWhileNothingIsDueAndHoverFollowsMoves) {
     QTest::keyRelease(viewport, Qt::Key_Shift, Qt::NoModifier);
     testing::spinEventLoopUntil([] { return !shiftMenuMode(); }, 2000);
     EXPECT_FALSE(shiftMenuMode());
+}
+
+// A window that counts its paints and notes whether the engine was kept out
+// while it painted.
+class CountingWindow : public QWidget {
+  public:
+    int paints = 0;
+    int guardWhilePainting = -1;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        guardWhilePainting = shellState().engineUpdateGuard;
+    }
+};
+
+// A slice of a save's wait for another save paints what waits to be painted,
+// with the engine kept out, and leaves the timers (the engine's ticks among
+// them) for after the wait, when they still fire.
+TEST_F(EngineTickerTest, ASliceOfASavesWaitPaintsAndLeavesTheTimersForAfter) {
+    CountingWindow window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    window.paints = 0;
+    bool fired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { fired = true; });
+    timer.start(0);
+    window.update();
+
+    paintWhileASaveWaits();
+    EXPECT_GE(window.paints, 1);
+    EXPECT_EQ(window.guardWhilePainting, 1);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(shellState().engineUpdateGuard, 0);
+
+    for (int pass = 0; pass < 1000 && !fired; ++pass) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    EXPECT_TRUE(fired);
 }
 
 }  // namespace
