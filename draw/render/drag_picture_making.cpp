@@ -12,6 +12,7 @@
 #include "draw/render/drag_picture_pixels.h"
 #include "draw/render/drag_pictures.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
@@ -47,6 +48,56 @@ QRect DragPictures::markStill(StillPicture& still, const QImage& image, int top,
     return held;
 }
 
+std::vector<DrawStretch> DragPictures::runsDrawnEachTick(const DragDrawRuns& order) const {
+    std::vector<DrawStretch> runs = order.moving;
+    // A growing trace is composited among the layers: everything is drawn.
+    if (!rectIsEmpty(currentSketch()->traceBounds)) {
+        runs = {{0, order.count - 1}};
+    }
+    // A short stretch between runs costs less drawn with them each tick than
+    // laid as a picture; past the most pictures kept, the shortest are too.
+    const auto gap = [&](std::size_t i) { return runs[i].first - runs[i - 1].last - 1; };
+    for (std::size_t i = 1; i < runs.size();) {
+        if (gap(i) <= shortStillRun_) {
+            runs[i - 1].last = runs[i].last;
+            runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    while (runs.size() > static_cast<std::size_t>(kMostStillPictures) - 1) {
+        std::size_t shortest = 1;
+        for (std::size_t i = 2; i < runs.size(); ++i) {
+            if (gap(i) < gap(shortest)) {
+                shortest = i;
+            }
+        }
+        runs[shortest - 1].last = runs[shortest].last;
+        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(shortest));
+    }
+    return runs;
+}
+
+bool DragPictures::picturesPay() const {
+    if (wholeTicksShare_ > 1) {
+        return true;
+    }
+    int moving = 0;
+    int shown = 0;
+    const Sketch* sketch = currentSketch();
+    for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
+        GObj* entry = sketch->layerRings[static_cast<std::size_t>(layer)];
+        for (GObj* obj = entry; obj != nullptr;) {
+            if (obj->hidden == kShown && obj->defined) {
+                ++shown;
+                moving += obj->motionState != 0 ? 1 : 0;
+            }
+            obj = obj->ringNext == entry ? nullptr : obj->ringNext;
+        }
+    }
+    return moving < wholeTicksShare_ * shown;
+}
+
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
     // The pixels of the last making are drawn over rather than allocated
     // afresh: a fresh image of the view's size costs more in the system's
@@ -68,32 +119,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     ++timesMade_;
     key_ = key;
     Sketch* sketch = currentSketch();
-    runs_ = order.moving;
-    // A growing trace is composited among the layers: everything is drawn.
-    if (!rectIsEmpty(sketch->traceBounds)) {
-        runs_ = {{0, order.count - 1}};
-    }
-    // A short stretch between runs costs less drawn with them each tick than
-    // laid as a picture; past the most pictures kept, the shortest are too.
-    const auto gap = [&](std::size_t i) { return runs_[i].first - runs_[i - 1].last - 1; };
-    for (std::size_t i = 1; i < runs_.size();) {
-        if (gap(i) <= shortStillRun_) {
-            runs_[i - 1].last = runs_[i].last;
-            runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    while (runs_.size() > static_cast<std::size_t>(kMostStillPictures) - 1) {
-        std::size_t shortest = 1;
-        for (std::size_t i = 2; i < runs_.size(); ++i) {
-            if (gap(i) < gap(shortest)) {
-                shortest = i;
-            }
-        }
-        runs_[shortest - 1].last = runs_[shortest].last;
-        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(shortest));
-    }
+    runs_ = runsDrawnEachTick(order);
     const QRect all(QPoint(0, 0), key.size);
     const int tilesWide = (key.size.width() + kTileSize - 1) / kTileSize;
     const int tilesHigh = (key.size.height() + kTileSize - 1) / kTileSize;

@@ -216,6 +216,7 @@ void DragPictures::drop() {
     shownKept_ = false;
     marksCurrent_ = false;
     tilesDontPay_ = false;
+    wholeTicks_ = false;
 }
 
 std::size_t DragPictures::bytes() const {
@@ -615,6 +616,13 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     std::vector<const GObj*> relit;
     std::optional<QRect> mendPart;
     const bool sameBut = kept() && index_ && key.sameBut(key_);
+    // Most of what is shown moves: whole passes in bands while the same
+    // objects move, whatever highlights come or go.
+    if (wholeTicks_ && sameBut && membersMoveAsMade(*index_) && area &&
+        askedDevice.contains(*area)) {
+        drawSketchScreenInBands(rect, context, bands_);
+        return;
+    }
     if (sameBut) {
         relit = highlightsSinceMade(sketch);
         if (!relit.empty() && !key_.traces && membersMoveAsMade(*index_)) {
@@ -645,9 +653,20 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     key.count = order.count;
     // What overlays drew outside the rectangle stays on the image.
     shownKept_ = shownKept_ && !overlaysListedFor(sketch);
-    const bool fresh = !(key == key_) || (!relit.empty() && !mends);
+    // Whole ticks whose objects move otherwise are decided afresh.
+    const bool fresh = wholeTicks_ || !(key == key_) || (!relit.empty() && !mends);
     const QRect mended = mends ? *mendPart & *area : QRect();
     if (fresh) {
+        if (!picturesPay()) {
+            drop();
+            key_ = key;
+            // The index tells when other objects move or stand still.
+            runs_ = runsDrawnEachTick(order);
+            index_ = indexDrawRuns(runs_);
+            wholeTicks_ = true;
+            drawSketchScreenInBands(rect, context, bands_);
+            return;
+        }
         make(key, context, order);
         noteHighlightsMade(sketch);
     } else {

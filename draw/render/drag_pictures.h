@@ -43,7 +43,10 @@
 // changed: other moving runs or structure, a change of a still object (every
 // invalidation but those of the moving objects counts), the selection, the
 // port's colours, a scroll of the view's origin or a new size of its image.
-// A drag that leaves a trace draws the whole order each tick. Short still
+// A drag that leaves a trace draws the whole order each tick. When most of
+// the shown objects move (a triangle's vertex that the whole figure hangs
+// on), no pictures are kept: each tick is a whole pass in bands, while the
+// same objects move. Short still
 // runs are drawn each tick with the moving ones, and so are the shortest
 // others past kMostStillPictures pictures. The base is 4 bytes a pixel of
 // the view's image (8.3 MB for 1920 x 1080), the others 4 bytes a pixel of
@@ -111,6 +114,17 @@ class DragPictures {
     // tick rather than kept as pictures (at first kShortStillRun); with 0
     // every still run is kept, up to kMostStillPictures.
     void setShortStillRun(int ranks) { shortStillRun_ = ranks; }
+    // When at least `share` of the shown objects move (at first
+    // kWholeTicksShare), no pictures are kept: each tick is a whole pass in
+    // bands. The runs drawn each tick, joined over the short still stretches
+    // between the moving objects, then hold nearly everything, and drawing
+    // them over pictures cost more than a whole pass: the pictures' making,
+    // marking, copying and laying are saved. Above 1, pictures are always
+    // kept.
+    static constexpr double kWholeTicksShare = 0.5;
+    void setWholeTicksFrom(double share) { wholeTicksShare_ = share; }
+    // Whether the ticks are drawn as whole passes, with no pictures kept.
+    bool wholeTicks() const { return wholeTicks_; }
     // Ticks redraw only the runs of pixels that may change, read from what
     // the changing objects draw: the base copied and the fills and pictures
     // laid only there. Off at first: each fill is still blended over every
@@ -165,6 +179,12 @@ class DragPictures {
     // walk reaches each: in order, once.
     class Layering;
 
+    // The ranks drawn each tick: the moving runs, joined over short still
+    // stretches and past the most pictures kept.
+    std::vector<DrawStretch> runsDrawnEachTick(const DragDrawRuns& order) const;
+    // Whether few enough of the shown objects move for pictures of the
+    // others to pay.
+    bool picturesPay() const;
     void make(const Key& key, DrawContext* context, const DragDrawRuns& order);
     // The still pictures laid over each other, for ticks drawn whole.
     void flatten();
@@ -259,6 +279,8 @@ class DragPictures {
     bool tilesAlways_ = false;
     bool maskedAlways_ = false;
     int shortStillRun_ = kShortStillRun;
+    double wholeTicksShare_ = kWholeTicksShare;
+    bool wholeTicks_ = false;
     int tilesDrawn_ = -1;
     int timesMade_ = 0;
     // The highlighted objects when the pictures were made, and now as last

@@ -26,6 +26,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
+#include "model/objects/opacity.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/preferences.h"
@@ -285,6 +286,66 @@ TEST_F(ScaledSketchTest, APointIsTakenAtTheSameDistanceAndDraggedWithoutSeams) {
         modelServices().requestViewRedraw(lesson.sketch, true);
     }
     const QImage whole = lesson.view->backBuffer();
+    ASSERT_EQ(dragged.size(), whole.size());
+    int seams = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) seams += farApart(dragged.pixel(x, y), whole.pixel(x, y)) ? 1 : 0;
+    EXPECT_EQ(seams, 0) << "pixels the drag left unlike a whole redraw";
+}
+
+// A lesson's triangle that most of the figure hangs on (its interior,
+// medians, perpendicular bisectors across the view, circumcircle, angle mark
+// and a measurement), dragged by a vertex: the drag keeps no pictures, and
+// leaves what a whole redraw draws at any ratio.
+TEST_F(ScaledSketchTest, ATriangleThatMostOfTheFigureHangsOnIsDraggedWithoutPictures) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.view, nullptr);
+    GObj* a = nullptr;
+    Point16 vertex{};
+    {
+        CurrentSketchScope scope(placed.sketch);
+        using testing::constructInSketch;
+        const Rect16 seen = placed.sketch->window;
+        const auto point = [&](int x, int y) { return testing::freePointInSketch(seen.left + x, seen.top + y); };
+        vertex = Point16{static_cast<std::int16_t>(seen.left + 80), static_cast<std::int16_t>(seen.top + 300)};
+        a = point(80, 300);
+        GObj* b = point(400, 330);
+        GObj* c = point(220, 60);
+        GObj* ab = constructInSketch(constraint::Segment, {a, b});
+        GObj* bc = constructInSketch(constraint::Segment, {b, c});
+        constructInSketch(constraint::Segment, {c, a});
+        setGObjOpacity(constructInSketch(constraint::PolygonFromPoints, {a, b, c}), 0.5f);
+        GObj* midAB = constructInSketch(constraint::Midpoint, {ab});
+        GObj* midBC = constructInSketch(constraint::Midpoint, {bc});
+        constructInSketch(constraint::Segment, {a, midBC});
+        constructInSketch(constraint::Segment, {c, midAB});
+        GObj* o = constructInSketch(constraint::Intersection,
+                                    {constructInSketch(constraint::Perpendicular, {midAB, ab}),
+                                     constructInSketch(constraint::Perpendicular, {midBC, bc})});
+        constructInSketch(constraint::CircleFromTwoPoints, {o, a});
+        setGObjOpacity(constructInSketch(constraint::AngleMarker_Simple, {b, a, c}), 0.25f);
+        constructInSketch(constraint::MeasurementLength, {ab});
+        constructInSketch(constraint::Segment, {point(480, 40), point(560, 380)});
+        sketchInvalidateRect(placed.sketch->window);
+        modelServices().requestViewRedraw(placed.sketch, true);
+    }
+    QApplication::processEvents();
+    QWidget* viewport = placed.view->viewport();
+    const QPoint from = sketchPointToViewPoint(placed.view->mapping(), vertex);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) moveHeldOver(viewport, from + QPoint(7 * step, -4 * step));
+    EXPECT_EQ(pointData(a).location.x, vertex.x + 28) << "the vertex was taken and followed";
+    EXPECT_TRUE(placed.view->dragPictures().kept());
+    EXPECT_EQ(placed.view->dragPictures().bytes(), 0u) << "pictures kept while most of the figure moves";
+    const QImage dragged = placed.view->backBuffer().copy();
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(28, -16));
+
+    placed.view->invalidateAll();
+    {
+        CurrentSketchScope scope(placed.sketch);
+        modelServices().requestViewRedraw(placed.sketch, true);
+    }
+    const QImage whole = placed.view->backBuffer();
     ASSERT_EQ(dragged.size(), whole.size());
     int seams = 0;
     for (int y = 0; y < whole.height(); ++y)

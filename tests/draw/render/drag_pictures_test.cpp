@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -25,6 +26,7 @@
 #include "draw/model_sketch_services.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/surface_pixel_ratio.h"
+#include "draw/render/band_render.h"
 #include "draw/render/drag_pictures.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
@@ -358,6 +360,10 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     picturesMasked.setShortStillRun(0);
     picturesWhole.setShortStillRun(0);
     picturesRuns.setShortStillRun(0);
+    // Most of so small a figure moves: the pictures are kept all the same.
+    for (DragPictures* each : {&pictures, &picturesInBands, &picturesMasked, &picturesWhole, &picturesRuns}) {
+        each->setWholeTicksFrom(2);
+    }
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
     render(keptInBands, sketch->window, nullptr);
@@ -430,22 +436,25 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     EXPECT_EQ(pictures.bytes(), 0u);
 }
 
-// The view on a screen of ratio 2: each unit two device pixels a side, as
-// the shell's view draws there.
+// The view on a screen of ratio 2 (or `scale`): each unit two device pixels
+// a side, as the shell's view draws there.
 struct ScaledDragView {
-    ScaledDragView() : buffer(2 * kWidth, 2 * kHeight, QImage::Format_ARGB32_Premultiplied) {
+    explicit ScaledDragView(double scale = 2)
+        : scale(scale),
+          buffer(static_cast<int>(std::ceil(scale * kWidth)), static_cast<int>(std::ceil(scale * kHeight)),
+                 QImage::Format_ARGB32_Premultiplied) {
         buffer.fill(Qt::white);
         auto surface = std::make_shared<Surface>(&buffer);
-        ratio = std::make_unique<SurfacePixelRatio>(surface.get(), 2.0);
+        ratio = std::make_unique<SurfacePixelRatio>(surface.get(), scale);
         dc = std::make_unique<DeviceContext>(surface);
-        dc->setWindowScale(2);
+        dc->setWindowScale(scale);
         port.targetDC = dc.get();
         port.memoryDC = dc.get();
         port.bufferExtent = {0, 0, kWidth, kHeight};
         port.pageRect = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
         initContrastColors(&port, 0xFFFFFF, makeColorRef(255, 0, 255));
         for (std::size_t i = 0; i < layers.size(); ++i) {
-            setPixelBufferScale(&layers[i], 2);
+            setPixelBufferScale(&layers[i], static_cast<int>(std::ceil(scale - 1e-9)));
             coverPixelBufferRect(0, 0, kWidth, kHeight, &layers[i]);
             port.layers[i].bitmap = &layers[i];
         }
@@ -454,16 +463,23 @@ struct ScaledDragView {
     ScaledDragView(const ScaledDragView&) = delete;
     ScaledDragView& operator=(const ScaledDragView&) = delete;
 
-    void render(const Rect16& rect, DragPictures* pictures) {
+    // Through the pictures when they are given, else in `bands` bands.
+    void render(const Rect16& rect, DragPictures* pictures, int bands = 1) {
         port.deviceContext = dc.get();
         port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-        const DeviceRect clip{rect.left * 2, rect.top * 2, rect.right * 2, rect.bottom * 2};
+        const auto device = [this](int v, bool up) {
+            return static_cast<int>(up ? std::ceil(v * scale) : std::floor(v * scale));
+        };
+        const DeviceRect clip{device(rect.left, false), device(rect.top, false), device(rect.right, true),
+                              device(rect.bottom, true)};
         beginViewRender(rect, &clip, &port);
         fillPortBackground(&port);
         DrawContext context;
         context.port = &port;
         if (pictures != nullptr) {
             pictures->drawSketchScreen(rect, &context);
+        } else if (bands > 1) {
+            drawSketchScreenInBands(rect, &context, bands);
         } else {
             drawSketchScreen(rect, &context);
         }
@@ -471,6 +487,7 @@ struct ScaledDragView {
         dc->surface()->finish();
     }
 
+    double scale;
     QImage buffer;
     std::unique_ptr<SurfacePixelRatio> ratio;
     std::unique_ptr<DeviceContext> dc;
@@ -493,6 +510,8 @@ TEST_P(DragPicturesTest, TicksOnAScreenOfRatioTwoMatchWholePasses) {
     picturesRuns.setSpanTicks(true);
     picturesRuns.setShortStillRun(0);
     picturesRuns.setFillsRowByRowFrom(0);
+    pictures.setWholeTicksFrom(2);
+    picturesRuns.setWholeTicksFrom(2);
     kept.render(sketch->window, nullptr);
     keptRuns.render(sketch->window, nullptr);
     passes.render(sketch->window, nullptr);
@@ -547,6 +566,7 @@ TEST_F(DragPicturesTest, AWideDragKeepsNoPictureOfTheViewBesidesTheBase) {
     FakeView passes(kWidth, kHeight, nullptr);
     DragPictures pictures;
     pictures.setShortStillRun(0);
+    pictures.setWholeTicksFrom(2);
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
@@ -569,6 +589,78 @@ TEST_F(DragPicturesTest, AWideDragKeepsNoPictureOfTheViewBesidesTheBase) {
             EXPECT_LT(pictures.bytes(), 2 * image);
         }
         ++tick;
+    }
+}
+
+// A lesson's figure on the triangle ABC: its interior, medians, the lines
+// of the perpendicular bisectors across the view, the circumcircle, the
+// angle at A marked and a translucent circle on AB; a still segment and
+// circle interior beside it. Dragging A moves most of what is shown.
+GObj* buildLessonFigure() {
+    GObj* a = freePoint(30, 120);
+    GObj* b = freePoint(150, 130);
+    GObj* c = freePoint(80, 30);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* bc = construct(constraint::Segment, {b, c});
+    GObj* ca = construct(constraint::Segment, {c, a});
+    setGObjOpacity(construct(constraint::PolygonFromPoints, {a, b, c}), 0.5f);
+    GObj* midAB = construct(constraint::Midpoint, {ab});
+    GObj* midBC = construct(constraint::Midpoint, {bc});
+    construct(constraint::Segment, {a, midBC});
+    construct(constraint::Segment, {c, midAB});
+    GObj* o = construct(constraint::Intersection, {construct(constraint::Perpendicular, {midAB, ab}),
+                                                   construct(constraint::Perpendicular, {midBC, bc})});
+    construct(constraint::CircleFromTwoPoints, {o, a});
+    construct(constraint::Segment, {o, a});
+    setGObjOpacity(construct(constraint::AngleMarker_Simple, {b, a, c}), 0.25f);
+    GObj* onAB = construct(constraint::CircleFromTwoPoints, {midAB, a});
+    setGObjOpacity(construct(constraint::CircleInterior, {onAB}), 0.3f);
+    construct(constraint::Midpoint, {ca});
+    construct(constraint::Segment, {freePoint(160, 20), freePoint(190, 140)});
+    setGObjOpacity(construct(constraint::CircleInterior,
+                             {construct(constraint::CircleFromTwoPoints, {freePoint(175, 60), freePoint(190, 60)})}),
+                   0.4f);
+    return a;
+}
+
+// When most of the shown objects move, the ticks are whole passes, in bands
+// or not, and keep no pictures (they would cost more than they save): at
+// ratios 1, 1.25 and 2 every tick shows the pixels of a whole redraw.
+TEST_F(DragPicturesTest, ADragThatMovesMostObjectsKeepsNoPictures) {
+    GObj* a = buildLessonFigure();
+    for (const double ratio : {1.0, 1.25, 2.0}) {
+        for (const int bands : {1, 3}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << ratio << ", " << bands << " bands");
+            ScaledDragView kept(ratio);
+            ScaledDragView passes(ratio);
+            DragPictures pictures;
+            pictures.setBands(bands);
+            kept.render(sketch->window, nullptr);
+            sketch->invalidRect = kEmptyRect16;
+            DragPlan plan;
+            ASSERT_TRUE(planDrag(kDragTranslate, &a, 1, plan));
+            ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+            int tick = 0;
+            for (const DPoint& to : {DPoint{3, 1}, DPoint{12, -6}, DPoint{20, -15}, DPoint{8, 4}}) {
+                trackDragTo(to);
+                runTrackedDragTick(sketch);
+                const Rect16 rect = grown(sketch->invalidRect);
+                sketch->invalidRect = kEmptyRect16;
+                kept.render(rect, &pictures);
+                // The whole view redrawn as the view redraws it, in as many bands.
+                passes.render(sketch->window, nullptr, bands);
+                EXPECT_TRUE(pictures.kept()) << "tick " << tick;
+                EXPECT_EQ(pictures.bytes(), 0u) << "tick " << tick;
+                EXPECT_EQ(pictures.timesMade(), 0) << "tick " << tick;
+                EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRounding) << "tick " << tick;
+                ++tick;
+            }
+            // Back where it started for the next ratio.
+            trackDragTo(DPoint{0, 0});
+            runTrackedDragTick(sketch);
+            endTrackedDrag();
+            sketch->invalidRect = kEmptyRect16;
+        }
     }
 }
 
