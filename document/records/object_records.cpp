@@ -697,6 +697,13 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
     }
     const KindClass& kc = kindClass(object->kind);
     if (stored.hasConstructionData && !isErrorCode(running)) {
+        // The data was judged against the stored construction; the one made
+        // may keep none, which only a damaged record asks of it.
+        if (constructionDataStream(object->constraint) == nullptr) {
+            running = kResultDocumentDamaged;
+        }
+    }
+    if (stored.hasConstructionData && !isErrorCode(running)) {
         const ConstructionDataStream stream = constructionDataStream(object->constraint);
         running = worseResult(
             running, readInto(info, stored.constructionData.data() + kTypeWordBytes,

@@ -49,6 +49,10 @@ TEST_F(DamagedDocumentTest, EachOpensOrIsRefusedAndWhatOpensWritesBack) {
     // The coordinate text that was rebuilt over its own freed choice.
     ASSERT_NE(std::find(files.begin(), files.end(), damagedFolder() / "coordinate_text_rebuilt.vqd"),
               files.end());
+    // Construction data on an object whose construction, once made, keeps none.
+    ASSERT_NE(std::find(files.begin(), files.end(),
+                        damagedFolder() / "construction_data_of_another_construction.vqd"),
+              files.end());
     for (const std::filesystem::path& path : files) {
         SCOPED_TRACE(path.filename().string());
         const std::string bytes = fileBytes(path);
