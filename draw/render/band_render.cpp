@@ -13,6 +13,7 @@
 #include "draw/port/surface_pixel_ratio.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/render/view_render.h"
+#include "draw/spans/span_fill.h"
 #include "model/update/draw_order.h"
 #include "model/update/band_rows.h"
 #include "model/update/draw_pass.h"
@@ -138,8 +139,9 @@ void runBand(void* data) {
                  pass.image->format());
     auto surface = std::make_shared<Surface>(&image);
     // As on the view's image in a pass (draw/render/view_render.h), fills
-    // wait as spans till the band is finished or anything else draws.
-    surface->setSpansDeferred(true);
+    // wait as spans till the band is finished or anything else draws, on an
+    // image larger than the processor's cache.
+    surface->setSpansDeferred(image.sizeInBytes() >= kDeferredFillBytes);
     const SurfacePixelRatio ratio(surface.get(), pass.ratio);
     DeviceContext dc(surface);
     dc.setWindowScale(pass.scale);

@@ -4,6 +4,7 @@
 
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/render/pixel_buffer.h"
+#include "draw/spans/span_fill.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
 
@@ -35,7 +36,8 @@ void beginViewRender(const std::optional<Rect16>& rect, const DeviceRect* clip, 
         // The pass's fills wait as spans and are blended row by row when
         // anything else draws on the image: where fills lie over each other,
         // each row is read from memory once, not once a fill.
-        if (dc->surface() && dc->surface()->image() != nullptr) {
+        if (dc->surface() && dc->surface()->image() != nullptr &&
+            dc->surface()->image()->sizeInBytes() >= kDeferredFillBytes) {
             dc->surface()->setSpansDeferred(true);
         }
     }

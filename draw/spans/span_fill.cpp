@@ -4,9 +4,13 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,6 +59,48 @@ FT_Library threadLibrary() {
 
 }  // namespace
 
+// Up to `capacity` plain items in pages mapped for the store alone: touched
+// only as far as used, and given back whole when it goes. Taken from the
+// heap, the stores of the bands on the worker pool left each worker's arena
+// holding the pages of its largest one after every pass (some 45 MB resident
+// at rest after a view of 10,000 objects was drawn).
+template <typename T>
+class SpanPageStore {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+  public:
+    explicit SpanPageStore(std::size_t capacity) : bytes_(capacity * sizeof(T)), capacity_(capacity) {
+        void* pages = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        items_ = pages == MAP_FAILED ? nullptr : static_cast<T*>(pages);
+    }
+    ~SpanPageStore() {
+        if (items_ != nullptr) {
+            munmap(items_, bytes_);
+        }
+    }
+    SpanPageStore(const SpanPageStore&) = delete;
+    SpanPageStore& operator=(const SpanPageStore&) = delete;
+
+    bool usable() const { return items_ != nullptr; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool full() const { return size_ >= capacity_; }
+    void clear() { size_ = 0; }
+    // Room for `count` items, each to be written before it is read.
+    void resize(std::size_t count) { size_ = std::min(count, capacity_); }
+    void push_back(const T& item) { items_[size_++] = item; }
+    T& operator[](std::size_t i) { return items_[i]; }
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + size_; }
+
+  private:
+    T* items_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+};
+
 // Spans kept for a flush, in the order they came, each with its row and the
 // fill's colour already taken times its coverage.
 struct SpanFill::Deferred {
@@ -85,8 +131,8 @@ struct SpanFill::Deferred {
     // The columns the waiting spans reach, past the last.
     int left = 0;
     int right = 0;
-    std::vector<Span> spans;
-    std::vector<RowSpan> sorted;
+    SpanPageStore<Span> spans{kMostWaiting};
+    SpanPageStore<RowSpan> sorted{kMostWaiting};
     std::vector<std::uint32_t> firsts;
 
     void flush();
@@ -103,7 +149,7 @@ struct SpanFill::Deferred {
             right = std::max(right, x + count);
         }
         spans.push_back({y, x, count, source});
-        if (spans.size() >= kMostWaiting) {
+        if (spans.full()) {
             flush();
         }
     }
@@ -291,6 +337,8 @@ SpanFill::~SpanFill() = default;
 void SpanFill::setDeferring(bool on) {
     if (!on) {
         flush();
+        // The store's pages go back at the pass's end: nothing is kept at rest.
+        deferred_.reset();
     }
     deferring_ = on;
 }
@@ -440,6 +488,8 @@ bool SpanFill::fill(QImage& image, const QPainterPath& path, const QTransform& t
         if (!deferred_) {
             deferred_ = std::make_unique<Deferred>();
         }
+    }
+    if (deferring_ && deferred_->spans.usable() && deferred_->sorted.usable()) {
         // Spans kept for another image are blended there first.
         if (deferred_->bits != bits || deferred_->bytesPerLine != image.bytesPerLine() ||
             deferred_->height != image.height()) {

@@ -21,6 +21,13 @@ namespace trellion {
 
 class FillTileMask;
 
+// A pass's fills wait as spans only on an image of at least so many bytes,
+// larger than the processor's cache, where fill after fill would each stream
+// its rows from memory (a view at scale 2). On a smaller one (a view at 1x)
+// the rows stay in the cache anyway, and keeping and sorting the spans cost
+// more than it saved: a whole view 1.1 times as long, on one core.
+inline constexpr qsizetype kDeferredFillBytes = qsizetype{16} << 20;
+
 class SpanFill {
   public:
     SpanFill();

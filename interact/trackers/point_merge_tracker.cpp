@@ -245,13 +245,19 @@ int trackPointMerge(DPoint* pointer, PointMergeTracker* tracker) {
             MergeTarget target;
             if (findMergeTarget(*tracker, *pointer, &target)) {
                 arm(tracker, target);
+                tracker->armedAt = *pointer;
                 snapPointer(*tracker, pointer);
             }
         }
         return tracker->state == kMergeArmed ? 1 : 0;
     }
+    // Moved on past the pick distance from where it rested: the point is let
+    // go and follows the pointer, whatever lies under it now.
+    const double hold = std::max(pickTolerance(), 1);
+    const double dx = pointer->x - tracker->armedAt.x;
+    const double dy = pointer->y - tracker->armedAt.y;
     MergeTarget target;
-    if (!findMergeTarget(*tracker, *pointer, &target)) {
+    if (dx * dx + dy * dy > hold * hold || !findMergeTarget(*tracker, *pointer, &target)) {
         disarm(tracker);
         tracker->state = kMergeWaiting;
         restartRest(tracker, *pointer);

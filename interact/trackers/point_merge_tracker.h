@@ -1,6 +1,10 @@
 // Dragging a free point onto another point, a path or a crossing of two
 // paths: a rest of 500 ms within 6 units over a target snaps the point onto
 // it and highlights the target; the release then merges the point there.
+// The snap holds while the pointer stays within the pick distance of where
+// it rested: a move past it lets go, and the point follows the pointer until
+// it rests again. Held further, a point in a crowded sketch went from target
+// to target under a pointer moved a little at a time, and stood still.
 //
 // A rest is time the program could see the pointer: the time it spends
 // drawing the sketch is no rest. A drag that draws slowly (its first tick on
@@ -46,6 +50,8 @@ struct PointMergeTracker {
     // The point's place minus the pointer at the start.
     DPoint offset{};
     DPoint restOrigin{};
+    // Where the pointer was when the target lit.
+    DPoint armedAt{};
     // When the rest began, and the time spent drawing till then.
     TimeValue restBegan = 0;
     TimeValue drawingBefore = 0;

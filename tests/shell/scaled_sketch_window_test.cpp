@@ -122,6 +122,14 @@ class ScaledSketchTest : public testing::ProgramTest {
         QApplication::sendEvent(viewport, &move);
         beat();
     }
+    // The window's pixels around `at`, read back: a move is shown when they
+    // change by more than kRedrawnApart in a channel, not when a paint comes
+    // (a paint may change nothing, and the drag's pictures redraw what stands
+    // still within a unit or two a channel).
+    static constexpr int kRedrawnApart = 8;
+    static QImage nearPointer(QWidget* viewport, QPoint at) {
+        return viewport->grab(QRect(at - QPoint(16, 16), QSize(32, 32))).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
     // A small lesson figure: a thin segment AB, a thick segment CD, a lone
     // point E, a circle and AB's length, in a 600 by 420 window.
     struct Lesson {
@@ -389,9 +397,12 @@ TEST_F(ScaledSketchTest, AHeldPointerAtRestRedrawsNothing) {
     EXPECT_EQ(lesson.view->renders() - renders, 0) << "renders while the pointer rested";
     EXPECT_EQ(counter.paints - paints, 0) << "paints while the pointer rested";
 
+    const QImage before = nearPointer(viewport, from + QPoint(40, 24));
     moveHeld(from + QPoint(40, 24));
     EXPECT_EQ(pointData(lesson.e).location.x, start.x + 40) << "the drag goes on after the rest";
     EXPECT_GT(lesson.view->renders(), renders) << "the move after the rest is drawn";
+    EXPECT_GT(testing::differingPixels(nearPointer(viewport, from + QPoint(40, 24)), before, kRedrawnApart), 0)
+        << "the move after the rest is shown near the pointer";
     viewport->removeEventFilter(&counter);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 24));
 }
@@ -452,6 +463,47 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
     // Off every target before the release: nothing merges.
     moveHeld(bare);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, bare);
+}
+
+// Single moves a second apart, as the heartbeat sees them, from a rest that
+// snapped the dragged point onto a crossing: each move changes the window's
+// pixels near the pointer within that second. Held on the crossing while the
+// pointer moved on along one of its segments, the point stood still and
+// nothing near the pointer changed.
+TEST_F(ScaledSketchTest, EachSingleMoveFromASnappedRestIsShownNearThePointer) {
+    const Lesson lesson = drawLesson();
+    ASSERT_NE(lesson.view, nullptr);
+    QWidget* viewport = lesson.view->viewport();
+    {
+        // A segment through the thin one's middle at a shallow slope: near
+        // their crossing the pointer lies on both, as it does where many
+        // lines meet in a crowded sketch.
+        CurrentSketchScope scope(lesson.sketch);
+        const Point16 x = lesson.thinMiddle;
+        testing::constructInSketch(constraint::Segment, {testing::freePointInSketch(x.x - 100, x.y - 10),
+                                                         testing::freePointInSketch(x.x + 100, x.y + 10)});
+        sketchInvalidateRect(lesson.sketch->window);
+        modelServices().requestViewRedraw(lesson.sketch, true);
+    }
+    QApplication::processEvents();
+    const QPoint crossing = sketchPointToViewPoint(lesson.view->mapping(), lesson.thinMiddle);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier,
+                      sketchPointToViewPoint(lesson.view->mapping(), lesson.lone));
+    QPoint at = crossing + QPoint(2, 0);
+    moveHeldOver(viewport, at);
+    // The first move after the rest snaps the point onto the crossing; each
+    // after it goes on along the thin segment, a few units a second.
+    for (const int dx : {-1, 3, 3, 3}) {
+        for (int i = 0; i < 25; ++i) beat();
+        const QImage before = nearPointer(viewport, at + QPoint(dx, 0));
+        at += QPoint(dx, 0);
+        moveHeldOver(viewport, at);
+        for (int i = 0; i < 24; ++i) beat();
+        EXPECT_GT(testing::differingPixels(nearPointer(viewport, at), before, kRedrawnApart), 0)
+            << "the move to " << at.x() - crossing.x() << " units from the crossing, at ratio "
+            << viewport->devicePixelRatioF();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // A traced point leaves its trace at the screen's resolution: each mark is
