@@ -17,6 +17,7 @@
 #include "document/files/busy_period.h"
 #include "document/open_document/document_record.h"
 #include "document/online/remote_download.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/app/engine_loop/input_polling.h"
 #include "shell/app/shell_state.h"
 #include "shell/documents/shell_texts.h"
@@ -120,13 +121,15 @@ DelayDialog* openDelayDialog(const QString& text, int range, bool cancel, const 
 
 void advanceDelayDialog(int position, DelayDialog* dialog) {
     dialog->progress()->setValue(position);
-    // Let waiting input through (the Cancel button among it) without
-    // letting the engine run in the middle of the operation.
-    ShellState& shell = shellState();
-    const int guard = shell.engineUpdateGuard;
-    shell.engineUpdateGuard = 1;
-    QApplication::processEvents();
-    shell.engineUpdateGuard = guard;
+    // The window takes its input (Cancel among it); the program's input
+    // waits for the end of the operation, and its Escape stops the operation
+    // as the window's Escape does.
+    runEventsHoldingInput([dialog](QEvent* event) {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        dialog->reject();
+        return true;
+    });
 }
 
 }  // namespace
@@ -135,6 +138,7 @@ DelayDialog::DelayDialog(QWidget* parent, const QString& text, int range, bool c
     : QDialog(parent), progress_(new QProgressBar(this)), cancel_(new QPushButton(tr("Cancel"), this)),
       cancelOffered_(cancel) {
     setObjectName(QStringLiteral("DelayDialog"));
+    setProperty(kTakesInputDuringWork, true);
     setWindowTitle(text);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
@@ -183,6 +187,7 @@ BusyRecord* newBusyProgress(int textIndex, int range, bool cancel) {
     record->prompt = {.callback = busyPrompt,
                       .context = reinterpret_cast<void*>(static_cast<std::intptr_t>(textIndex))};
     shellState().busyKeepGoing = 1;
+    beginHeldInputPeriod();
     return record;
 }
 
@@ -214,6 +219,8 @@ void endBusyProgress(BusyRecord* record) {
         delete record->dialog;
     }
     delete record;
+    // The input that waited goes to the enabled window.
+    endHeldInputPeriod();
 }
 
 void setBusyMainWindow(QWidget* window) {
