@@ -38,6 +38,7 @@ QWidget* mainWindow = nullptr;
 BusyRecord* computePeriod = nullptr;
 BusyRecord* documentPeriod = nullptr;
 BusyRecord* samplingPeriod = nullptr;
+int openPeriods = 0;
 
 // Escape stops long sampling work wherever the focus is, as Cancel does;
 // a press or a key outside the engine's work ends the work of the operation
@@ -52,7 +53,9 @@ class SamplingInputFilter : public QObject {
             endSamplingWork();
             return false;
         }
-        if (samplingPeriod != nullptr && type == QEvent::KeyPress &&
+        // Escape while a document opens stops the computing that follows in
+        // the same operation, when it begins before the computing does.
+        if ((samplingPeriod != nullptr || documentPeriod != nullptr) && type == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             shell.busyKeepGoing = 0;
             return true;
@@ -127,7 +130,8 @@ void advanceDelayDialog(int position, DelayDialog* dialog) {
     runEventsHoldingInput([dialog](QEvent* event) {
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
             return false;
-        dialog->reject();
+        if (dialog->cancelButton()->isVisibleTo(dialog) || samplingPeriod != nullptr || documentPeriod != nullptr)
+            shellState().busyKeepGoing = 0;
         return true;
     });
 }
@@ -186,7 +190,8 @@ BusyRecord* newBusyProgress(int textIndex, int range, bool cancel) {
     record->cancel = cancel;
     record->prompt = {.callback = busyPrompt,
                       .context = reinterpret_cast<void*>(static_cast<std::intptr_t>(textIndex))};
-    shellState().busyKeepGoing = 1;
+    // A stop asked in an operation holds for every period it opens after.
+    if (openPeriods++ == 0) shellState().busyKeepGoing = 1;
     beginHeldInputPeriod();
     return record;
 }
@@ -219,6 +224,7 @@ void endBusyProgress(BusyRecord* record) {
         delete record->dialog;
     }
     delete record;
+    if (openPeriods > 0) --openPeriods;
     // The input that waited goes to the enabled window.
     endHeldInputPeriod();
 }
