@@ -39,6 +39,7 @@
 #include "model/update/draw_pass.h"
 #include "model/update/invalidate.h"
 #include "shell/app/engine_loop/engine_update_step.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/menus/menu_dismiss_watch.h"
 #include "shell/app/shell_state.h"
 #include "shell/documents/vqd_app_doc.h"
@@ -579,14 +580,17 @@ void CVQDView::paintEvent(QPaintEvent* event) {
     const SketchDrawingTime drawing;
     painting_ = true;
     paintingRect_ = event->rect();
-    Sketch* shown = sketch();
+    // In the middle of the engine's work its objects may be half computed:
+    // the view shows what it drew before, and draws anew once the work ends.
+    const bool engineFree = !engineWorkRunsEvents();
+    Sketch* shown = engineFree ? sketch() : nullptr;
     if (shown != nullptr && !rectIsEmpty(shown->invalidRect)) {
         CurrentSketchScope scope(shown);
         requestViewRedraw(true);
     }
     // Moved to a screen of another ratio: the buffer is made again and
     // everything drawn anew.
-    if (initialised_ && memoryDC_ && viewport()->devicePixelRatioF() != bufferRatio(memoryDC_)) {
+    if (engineFree && initialised_ && memoryDC_ && viewport()->devicePixelRatioF() != bufferRatio(memoryDC_)) {
         ensureOffscreenBuffer();
         invalidateAll();
         if (shown != nullptr) {
@@ -596,7 +600,7 @@ void CVQDView::paintEvent(QPaintEvent* event) {
     }
     QRect rect = event->rect();
     if (!rect.isEmpty()) {
-        if (!rectIsEmpty(pending_)) renderPendingRect();
+        if (engineFree && !rectIsEmpty(pending_)) renderPendingRect();
         rect.adjust(-1, -1, 1, 1);
         QPainter painter(viewport());
         if (memoryDC_) memoryDC_->surface()->finish();

@@ -2,7 +2,12 @@
 // a locus) at the largest sample counts opens within the sampling budget,
 // and Escape during a long recompute or a handed-over open stops it, before
 // its window shows or after, leaving every open document intact and the
-// undo list as it was.
+// undo list as it was. Input that comes while the engine works, given as the
+// window system gives it, reaches nothing in the middle of the work: it
+// waits, in its order, and is handed over when the work ends, except the
+// presses, wheel turns and keys aimed at the program while its busy window
+// shows, which are dropped as a disabled window drops them. A drag whose step
+// shows the busy window, stopped or not, ends at its release.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,7 +15,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QWindow>
 #include <functional>
+#include <vector>
 
 #include "compute/compute_services.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
@@ -18,6 +27,8 @@
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
 #include "model/constraints/constraint.h"
+#include "model/drag/tracked_drag.h"
+#include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -28,9 +39,13 @@
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
 #include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
+#include "stepped_progress.h"
 #include "support/family_of_loci.h"
 #include "support/sketch_construction.h"
+#include "window_system_input.h"
 
 namespace trellion {
 namespace {
@@ -61,53 +76,10 @@ QByteArray savedBytes(CVQDAppDoc* document, const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The shell's own progress step, driven through the test's clock moving a
-// fixed time a step; `eachStep` acts between two steps, as a user would.
-struct SteppedProgress {
-    testing::ManualClock* clock = nullptr;
-    int stepMs = 100;
-    std::function<void(int step)> eachStep;
-    int steps = 0;
-    // The step at which the shell's step said to stop.
-    int stoppedAt = -1;
-    int (*shellStep)() = nullptr;
-};
-
-SteppedProgress* stepped = nullptr;
-
-int steppingProgress() {
-    stepped->clock->advance(stepped->stepMs);
-    if (stepped->eachStep) stepped->eachStep(stepped->steps);
-    const int goOn = stepped->shellStep();
-    if (goOn == 0 && stepped->stoppedAt < 0) stepped->stoppedAt = stepped->steps;
-    ++stepped->steps;
-    return goOn;
-}
-
-class SteppedProgressScope {
-  public:
-    explicit SteppedProgressScope(SteppedProgress* progress) {
-        progress->shellStep = computeServices().stepSamplingProgress;
-        stepped = progress;
-        ComputeServices services = computeServices();
-        services.stepSamplingProgress = steppingProgress;
-        setComputeServices(services);
-    }
-    ~SteppedProgressScope() {
-        ComputeServices services = computeServices();
-        services.stepSamplingProgress = stepped->shellStep;
-        setComputeServices(services);
-        stepped = nullptr;
-    }
-    SteppedProgressScope(const SteppedProgressScope&) = delete;
-    SteppedProgressScope& operator=(const SteppedProgressScope&) = delete;
-};
-
-QWidget* shownProgressWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("DelayDialog") && widget->isVisible()) return widget;
-    return nullptr;
-}
+using testing::shownProgressWindow;
+using testing::SteppedProgress;
+using testing::SteppedProgressScope;
+using testing::WindowSystemInput;
 
 // Escape as the window system gives it: to the window with the focus.
 void pressEscape(QWidget* window) {
@@ -350,6 +322,273 @@ TEST_F(LongWorkWindowTest, AHandedOverOpenStopsWithTheOtherDocumentsUntouched) {
     QFile saved(otherPath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before);
+}
+
+// A family small enough to compute quickly, long enough for a tick or a Redo
+// of some fifty progress steps.
+constexpr std::int32_t kInnerSamples = 2000;
+constexpr std::int32_t kOuterSamples = 100;
+
+// What reached the program's window and its sketch view, in order: input
+// that passes the window reaches every handler of the program. `during`
+// counts what came while the work was in a progress step.
+class InputLog : public QObject {
+  public:
+    struct Entry {
+        QEvent::Type type;
+        QPoint at;
+        int key;
+        bool operator==(const Entry&) const = default;
+    };
+
+    InputLog(QWindow* window, QWidget* viewport, const SteppedProgress* work)
+        : window_(window), viewport_(viewport), work_(work) {
+        window->installEventFilter(this);
+        viewport->installEventFilter(this);
+    }
+    ~InputLog() override {
+        if (window_) window_->removeEventFilter(this);
+        if (viewport_) viewport_->removeEventFilter(this);
+    }
+    // Commands chosen by their shortcuts while the work ran.
+    void watchCommands(QWidget* frame) {
+        for (QAction* action : frame->findChildren<QAction*>())
+            connect(action, &QAction::triggered, this, [this] { noteEntered(); });
+    }
+
+    std::vector<Entry> viewportMice;
+    std::vector<int> keyPresses;
+    int enteredDuringWork = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+        const bool input = mouse || type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                           type == QEvent::Wheel || type == QEvent::Enter || type == QEvent::Leave;
+        if (input) noteEntered();
+        if (watched == viewport_ && mouse)
+            viewportMice.push_back({type, static_cast<QMouseEvent*>(event)->position().toPoint(), 0});
+        if (watched == window_ && type == QEvent::KeyPress) keyPresses.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+
+  private:
+    void noteEntered() {
+        if (work_->inStep) ++enteredDuringWork;
+    }
+    QPointer<QWindow> window_;
+    QPointer<QWidget> viewport_;
+    const SteppedProgress* work_;
+};
+
+QByteArray bytesOfFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LongWorkInputTest : public testing::ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        placed = newActiveDocument();
+        ASSERT_NE(placed.view, nullptr);
+        viewport = placed.view->viewport();
+    }
+
+    void makeFamily(bool outerUndoable) {
+        CurrentSketchScope scope(placed.sketch);
+        family = testing::buildFamilyOfLoci(kInnerSamples, kOuterSamples, outerUndoable);
+        ASSERT_NE(family.outer, nullptr);
+    }
+    QPoint viewPoint(DPoint p) const {
+        return QPoint(static_cast<int>(std::lround(p.x)) - placed.sketch->window.left,
+                      static_cast<int>(std::lround(p.y)) - placed.sketch->window.top);
+    }
+    // The free point the family hangs on at (x, y), in the sketch.
+    GObj* freePointAt(double x, double y) const {
+        for (GObj* o = placed.sketch->firstObject; o != nullptr && o != kUnlinked; o = o->next)
+            if (o->constraint == constraint::Free && pointData(o).location.x == x && pointData(o).location.y == y)
+                return o;
+        return nullptr;
+    }
+    // Spins the program's loop until the work that ran has ended: its
+    // progress closed and its stop forgotten.
+    void settle() {
+        testing::spinEventLoopUntil([] { return shownProgressWindow() == nullptr && !samplingWorkStopped(); });
+        QApplication::processEvents();
+    }
+
+    // The program's window takes the input again once a window over it has
+    // gone, as the window manager gives it back.
+    void activateFrame() {
+        frame->activateWindow();
+        testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
+    }
+
+    PlacedDocument placed;
+    QWidget* viewport = nullptr;
+    testing::FamilyOfLoci family;
+};
+
+// Press on a point the family hangs on, move it 20 and 40 pixels, and let go
+// while the step that moves it computes: with Escape pressed in the busy
+// window or not, the drag ends at the release; nothing reached the engine in
+// the middle of the step; then a click selects, Undo takes the drag back,
+// Save writes and Quit asks.
+TEST_F(LongWorkInputTest, ADragWhoseStepShowsTheBusyWindowEndsAtItsRelease) {
+    ASSERT_NO_FATAL_FAILURE(makeFamily(false));
+    GObj* dragged = freePointAt(100, 80);
+    ASSERT_NE(dragged, nullptr);
+    CVQDAppDoc* document = placed.window->document();
+    const QString path = dir.filePath(QStringLiteral("family.vqd"));
+    ASSERT_TRUE(document->doSave(path, true));
+    settle();
+
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape pressed in the busy window" : "no Escape");
+        activateFrame();
+        const DPoint start = pointData(dragged).location;
+        const QPoint from = viewPoint(start);
+        const QPoint to = from + QPoint(40, 0);
+        WindowSystemInput input(frame);
+        SteppedProgress work{.clock = &clock, .stepMs = 100};
+        InputLog log(frame->windowHandle(), viewport, &work);
+        log.watchCommands(frame);
+        bool shown = false;
+        bool released = false;
+        work.eachStep = [&](int step) {
+            if (released) return;
+            if (step == 2) input.move(viewport, to);
+            if (shownProgressWindow() == nullptr) return;
+            shown = true;
+            if (escape) input.key(Qt::Key_Escape);
+            input.release(viewport, to);
+            released = true;
+        };
+        {
+            const SteppedProgressScope scope(&work);
+            // The press and the first move come before the work: the drag
+            // begins, and its first step computes.
+            input.press(viewport, from);
+            input.move(viewport, from + QPoint(20, 0));
+            clock.advance(40);
+            testing::spinEventLoopUntil([&] { return released && !isTrackedDragActive(); });
+            settle();
+        }
+        ASSERT_TRUE(shown) << "the step was long enough for the busy window";
+        EXPECT_EQ(work.stoppedAt >= 0, escape);
+        ASSERT_FALSE(isTrackedDragActive()) << "the drag ended at its release";
+        EXPECT_EQ(log.enteredDuringWork, 0) << "input reached the program in the middle of the step";
+        // The press comes with the move that brings the pointer there.
+        const std::vector<InputLog::Entry> inOrder{{QEvent::MouseMove, from, 0},
+                                                   {QEvent::MouseButtonPress, from, 0},
+                                                   {QEvent::MouseMove, from + QPoint(20, 0), 0},
+                                                   {QEvent::MouseMove, to, 0},
+                                                   {QEvent::MouseButtonRelease, to, 0}};
+        EXPECT_EQ(log.viewportMice, inOrder) << "the last move and the release come after the step";
+        EXPECT_TRUE(frame->isEnabled());
+        const DPoint moved = pointData(dragged).location;
+        EXPECT_NE(moved.x, start.x);
+
+        // A click on empty paper takes the selection away and moves nothing.
+        activateFrame();
+        ASSERT_TRUE(isSelectedGObj(*dragged));
+        input.click(viewport, QPoint(30, 150));
+        settle();
+        EXPECT_FALSE(isSelectedGObj(*dragged));
+        EXPECT_EQ(pointData(dragged).location.x, moved.x);
+
+        // Save writes the moved point; Undo takes the drag back; Quit asks.
+        ASSERT_TRUE(QFile::remove(path));
+        input.key(Qt::Key_S, Qt::ControlModifier);
+        settle();
+        EXPECT_FALSE(bytesOfFile(path).isEmpty()) << "Save wrote";
+        EXPECT_FALSE(document->isModified());
+        input.key(Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(pointData(dragged).location.x, start.x) << "Undo took the drag back in one step";
+        EXPECT_EQ(pointData(dragged).location.y, start.y);
+        EXPECT_TRUE(document->isModified());
+        QString asked;
+        testing::answerMessageBox(QMessageBox::Cancel, &asked);
+        input.key(Qt::Key_Q, Qt::ControlModifier);
+        testing::spinEventLoopUntil([&] { return !asked.isEmpty(); });
+        EXPECT_EQ(asked, QStringLiteral("Save changes to %1?").arg(document->title()));
+        settle();
+        ASSERT_TRUE(frame->isVisible());
+    }
+}
+
+// During a long Redo: a hover, a press and a drag on the paper, and Undo's
+// key before the busy window shows; a click and a move while it shows. None
+// reaches the program in the middle of the work. Afterwards the first ones
+// come in their order (Undo taking the Redo back), the click is dropped and
+// the move kept.
+TEST_F(LongWorkInputTest, InputDuringALongRedoWaitsInOrderOrIsDroppedUnderTheBusyWindow) {
+    ASSERT_NO_FATAL_FAILURE(makeFamily(true));
+    QAction* undo = nullptr;
+    testing::spinEventLoopUntil([&] {
+        undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+        return undo != nullptr && undo->isEnabled();
+    });
+    ASSERT_TRUE(undo != nullptr && undo->isEnabled());
+    undo->trigger();
+    settle();
+    ASSERT_EQ(lociOf(placed.sketch).size(), 1u);
+
+    const QPoint paper(40, 300);
+    WindowSystemInput input(frame);
+    SteppedProgress work{.clock = &clock, .stepMs = 100};
+    InputLog log(frame->windowHandle(), viewport, &work);
+    log.watchCommands(frame);
+    bool shown = false;
+    bool underWindow = false;
+    work.eachStep = [&](int step) {
+        if (step == 1) {
+            input.move(viewport, paper);
+            input.move(viewport, paper + QPoint(5, 0));
+        } else if (step == 3) {
+            input.press(viewport, paper);
+            input.move(viewport, paper + QPoint(10, 10));
+        } else if (step == 4) {
+            input.move(viewport, paper + QPoint(20, 20));
+            input.release(viewport, paper + QPoint(20, 20));
+            input.key(Qt::Key_Z, Qt::ControlModifier);
+        } else if (shownProgressWindow() != nullptr && !underWindow) {
+            shown = true;
+            underWindow = true;
+            input.click(viewport, paper + QPoint(30, 0));
+            input.move(viewport, paper + QPoint(60, 0));
+        }
+    };
+    {
+        const SteppedProgressScope scope(&work);
+        QAction* redo = testing::menuItemStartingWith(frame, QStringLiteral("&Redo"));
+        ASSERT_TRUE(redo != nullptr && redo->isEnabled());
+        redo->trigger();
+        settle();
+    }
+    ASSERT_TRUE(shown) << "the Redo was long enough for the busy window";
+    EXPECT_EQ(log.enteredDuringWork, 0) << "input reached the program in the middle of the Redo";
+    // Each press comes with the move that brings the pointer to it, the
+    // dropped click's too.
+    const std::vector<InputLog::Entry> handedOver{
+        {QEvent::MouseMove, paper, 0},
+        {QEvent::MouseMove, paper + QPoint(5, 0), 0},
+        {QEvent::MouseMove, paper, 0},
+        {QEvent::MouseButtonPress, paper, 0},
+        {QEvent::MouseMove, paper + QPoint(10, 10), 0},
+        {QEvent::MouseMove, paper + QPoint(20, 20), 0},
+        {QEvent::MouseButtonRelease, paper + QPoint(20, 20), 0},
+        {QEvent::MouseMove, paper + QPoint(30, 0), 0},
+        {QEvent::MouseMove, paper + QPoint(60, 0), 0},
+    };
+    EXPECT_EQ(log.viewportMice, handedOver);
+    EXPECT_EQ(log.keyPresses, std::vector<int>{Qt::Key_Z});
+    EXPECT_EQ(lociOf(placed.sketch).size(), 1u) << "Undo's key came after the Redo and took it back";
+    EXPECT_TRUE(frame->isEnabled());
 }
 
 }  // namespace

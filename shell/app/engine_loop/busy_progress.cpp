@@ -17,6 +17,7 @@
 #include "document/files/busy_period.h"
 #include "document/open_document/document_record.h"
 #include "document/online/remote_download.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/app/engine_loop/input_polling.h"
 #include "shell/app/shell_state.h"
 #include "shell/documents/shell_texts.h"
@@ -37,6 +38,7 @@ QWidget* mainWindow = nullptr;
 BusyRecord* computePeriod = nullptr;
 BusyRecord* documentPeriod = nullptr;
 BusyRecord* samplingPeriod = nullptr;
+int openPeriods = 0;
 
 // Escape stops long sampling work wherever the focus is, as Cancel does;
 // a press or a key outside the engine's work ends the work of the operation
@@ -51,7 +53,9 @@ class SamplingInputFilter : public QObject {
             endSamplingWork();
             return false;
         }
-        if (samplingPeriod != nullptr && type == QEvent::KeyPress &&
+        // Escape while a document opens stops the computing that follows in
+        // the same operation, when it begins before the computing does.
+        if ((samplingPeriod != nullptr || documentPeriod != nullptr) && type == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             shell.busyKeepGoing = 0;
             return true;
@@ -120,13 +124,16 @@ DelayDialog* openDelayDialog(const QString& text, int range, bool cancel, const 
 
 void advanceDelayDialog(int position, DelayDialog* dialog) {
     dialog->progress()->setValue(position);
-    // Let waiting input through (the Cancel button among it) without
-    // letting the engine run in the middle of the operation.
-    ShellState& shell = shellState();
-    const int guard = shell.engineUpdateGuard;
-    shell.engineUpdateGuard = 1;
-    QApplication::processEvents();
-    shell.engineUpdateGuard = guard;
+    // The window takes its input (Cancel among it); the program's input
+    // waits for the end of the operation, and its Escape stops the operation
+    // as the window's Escape does.
+    runEventsHoldingInput([dialog](QEvent* event) {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        if (dialog->cancelButton()->isVisibleTo(dialog) || samplingPeriod != nullptr || documentPeriod != nullptr)
+            shellState().busyKeepGoing = 0;
+        return true;
+    });
 }
 
 }  // namespace
@@ -135,6 +142,7 @@ DelayDialog::DelayDialog(QWidget* parent, const QString& text, int range, bool c
     : QDialog(parent), progress_(new QProgressBar(this)), cancel_(new QPushButton(tr("Cancel"), this)),
       cancelOffered_(cancel) {
     setObjectName(QStringLiteral("DelayDialog"));
+    setProperty(kTakesInputDuringWork, true);
     setWindowTitle(text);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
@@ -182,7 +190,9 @@ BusyRecord* newBusyProgress(int textIndex, int range, bool cancel) {
     record->cancel = cancel;
     record->prompt = {.callback = busyPrompt,
                       .context = reinterpret_cast<void*>(static_cast<std::intptr_t>(textIndex))};
-    shellState().busyKeepGoing = 1;
+    // A stop asked in an operation holds for every period it opens after.
+    if (openPeriods++ == 0) shellState().busyKeepGoing = 1;
+    beginHeldInputPeriod();
     return record;
 }
 
@@ -214,6 +224,9 @@ void endBusyProgress(BusyRecord* record) {
         delete record->dialog;
     }
     delete record;
+    if (openPeriods > 0) --openPeriods;
+    // The input that waited goes to the enabled window.
+    endHeldInputPeriod();
 }
 
 void setBusyMainWindow(QWidget* window) {

@@ -3,58 +3,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <memory>
-#include <vector>
+
+#include "shell/app/engine_loop/held_input.h"
 
 namespace trellion {
 
 namespace {
 
-bool isKeyOrButton(QEvent::Type type) {
-    switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel: return true;
-        default: return false;
-    }
-}
-
 bool isFocusLoss(QEvent::Type type) {
     return type == QEvent::ApplicationDeactivate || type == QEvent::WindowDeactivate;
 }
-
-// Delivers the waiting events while it is installed: what `claim` takes is
-// swallowed; every other key or button event is kept and posted again, in
-// its order, when the filter goes.
-class InputCapture : public QObject {
-  public:
-    explicit InputCapture(std::function<bool(QEvent*)> claim) : claim_(std::move(claim)) {
-        qApp->installEventFilter(this);
-    }
-    ~InputCapture() override {
-        qApp->removeEventFilter(this);
-        for (auto& [receiver, event] : held_)
-            if (receiver) QCoreApplication::postEvent(receiver, event.release());
-    }
-    bool focusLost = false;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (isFocusLoss(event->type())) focusLost = true;
-        if (!isKeyOrButton(event->type())) return false;
-        if (claim_(event)) return true;
-        held_.emplace_back(QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()));
-        return true;
-    }
-
-  private:
-    std::function<bool(QEvent*)> claim_;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
-};
 
 struct KeyState {
     bool left = false, right = false, up = false, down = false;
@@ -89,13 +48,6 @@ class KeyStateWatch : public QObject {
 
 std::unique_ptr<KeyStateWatch> keyWatch;
 
-// Delivers what waits now, then (when `until` is set) waits for it.
-void deliverWaitingEvents(const InputCapture& capture, const std::function<bool()>& until) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (until && !until() && !capture.focusLost)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
 }  // namespace
 
 bool checkUserInterrupt(int flags) {
@@ -103,7 +55,7 @@ bool checkUserInterrupt(int flags) {
     int pressedKey = 0;
     bool found = false;
     bool released = false;
-    InputCapture capture([&](QEvent* event) {
+    const auto take = [&](QEvent* event) {
         if (found) {
             // Only the release of the interrupting press is taken.
             if (waiting == Waiting::button && event->type() == QEvent::MouseButtonRelease &&
@@ -133,37 +85,30 @@ bool checkUserInterrupt(int flags) {
         waiting = Waiting::key;
         pressedKey = key->key();
         return true;
-    });
-    deliverWaitingEvents(capture, [&] { return !found || released; });
+    };
+    runEventsHoldingInput(take, [&] { return !found || released; });
     return found;
 }
 
 bool takeWaitingEscape() {
     bool escape = false;
-    {
-        // Held key and button events go back to the queue in their order when
-        // the capture ends; the releases of the taken presses go their way.
-        InputCapture capture([&escape](QEvent* event) {
-            if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
-                return false;
-            escape = true;
-            return true;
-        });
-        deliverWaitingEvents(capture, {});
-    }
+    // The releases of the taken presses wait with the rest.
+    runEventsHoldingInput([&escape](QEvent* event) {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        escape = true;
+        return true;
+    });
     return escape;
 }
 
 bool readArrowKeyStep(int* dx, int* dy) {
-    {
-        // The waiting key events are taken; the held keys follow them.
-        InputCapture capture([](QEvent* event) {
-            if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-            if (keyWatch) keyWatch->note(event);
-            return true;
-        });
-        deliverWaitingEvents(capture, {});
-    }
+    // The waiting key events are taken; the held keys follow them.
+    runEventsHoldingInput([](QEvent* event) {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        if (keyWatch) keyWatch->note(event);
+        return true;
+    });
     return heldArrowKeys(dx, dy);
 }
 

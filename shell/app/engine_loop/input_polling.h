@@ -1,8 +1,8 @@
 // Polling the user during long engine work: whether a click or a key asks
 // to stop it, and which arrow keys are held. Qt offers no look into the
-// event queue, so the waiting events are delivered through a filter that
-// takes the interrupting press (and later its release) and puts every other
-// key and button event back in the queue in its order.
+// event queue, so the waiting events are run with the program's input held
+// (shell/app/engine_loop/held_input.h): what asks to stop is taken, the rest
+// waits for the work to end.
 #pragma once
 
 namespace trellion {
@@ -18,7 +18,7 @@ inline constexpr int kInterruptEscape = 4;
 bool checkUserInterrupt(int flags);
 
 // True when Escape was pressed since the last look: every waiting Escape
-// press is taken, every other key and button event kept for later.
+// press is taken, every other input held.
 bool takeWaitingEscape();
 
 // The held arrows as steps (-1, 0, +1; both keys of a pair cancel), and

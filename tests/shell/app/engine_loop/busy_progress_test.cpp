@@ -5,10 +5,13 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QKeyEvent>
 
 #include "core/alerts/status_prompt.h"
 #include "core/tasks/task_list.h"
 #include "core/text/string_groups.h"
+#include "compute/compute_services.h"
+#include "document/open_document/document_record.h"
 #include "document/files/busy_period.h"
 #include "shell/app/engine_loop/busy_progress.h"
 #include "shell/app/engine_loop/engine_update_step.h"
@@ -165,6 +168,35 @@ TEST_F(BusyProgressTest, PumpingKeepsTheEngineOut) {
     endBusyProgress(busy);
     EXPECT_EQ(syncEngineAfterInput(false), 1);
     EXPECT_EQ(runs, 1);
+}
+
+// Escape pressed while a document opens, before its computing begins (in
+// the "Opening…" window, which offers no Cancel, or in the program's window
+// under it): the computing that follows in the same open stops at its first
+// step. The next operation may go on.
+TEST_F(BusyProgressTest, EscapeWhileOpeningStopsTheComputingThatFollows) {
+    installDocumentBusyProgress();
+    for (const bool inTheWindow : {true, false}) {
+        SCOPED_TRACE(inTheWindow ? "in the Opening window" : "in the program's window");
+        const DocumentShellServices documents = documentShellServices();
+        documents.beginBusyProgress(kOpening, 100);
+        clock.advance(1000);
+        documents.stepBusyProgress(10);
+        QWidget* opening = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("DelayDialog") && top->isVisible()) opening = top;
+        ASSERT_NE(opening, nullptr);
+        QCoreApplication::postEvent(inTheWindow ? opening : window.get(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        clock.advance(100);
+        documents.stepBusyProgress(20);
+        EXPECT_EQ(computeServices().stepSamplingProgress(), 0) << "the computing of the open stops";
+        computeServices().endSamplingProgress();
+        documents.endBusyProgress();
+        EXPECT_TRUE(window->isEnabled());
+    }
+    EXPECT_EQ(computeServices().stepSamplingProgress(), 1) << "the next operation goes on";
+    computeServices().endSamplingProgress();
 }
 
 }  // namespace
