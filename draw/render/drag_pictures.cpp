@@ -260,11 +260,14 @@ void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, co
     const Rect16 pass = grownRect(logicalRect(drawn, origin, scale), kDrawnBeyondBox);
     const DeviceRect clip{drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
     // Over what the image holds, the background fill is given nothing to fill.
-    // The clip is set even over the whole image: without a clip rectangle the
-    // painter strokes its lines through the clipped span blend, pixel by
-    // pixel, which made a picture of lines cost half as much again as drawing
-    // them on the view.
-    beginViewRender(base == PartBase::kKept ? Rect16{} : pass, &clip, &port);
+    // On an image the clip is set even over the whole of it: without a clip
+    // rectangle the painter strokes its lines through the clipped span blend,
+    // pixel by pixel, which made a picture of lines cost half as much again
+    // as drawing them on the view. The coverage devices are given none over
+    // their whole size: they would mark the clip's edge, the view's border,
+    // for every shape, and the ticks would lay the pictures there too.
+    const bool clipped = image != nullptr || drawn != all;
+    beginViewRender(base == PartBase::kKept ? Rect16{} : pass, clipped ? &clip : nullptr, &port);
     if (base == PartBase::kViewBackground) {
         fillPortBackground(&port);
     }

@@ -303,9 +303,19 @@ class TileCoverageEngine : public ShapeFollowingEngine {
         const QList<QPolygonF> polygons = path.toSubpathPolygons(transform_);
         std::optional<QPainterPath> clip;
         if (QPainter* p = painter(); p != nullptr && p->hasClipping()) {
-            // A shape cut by a clip changes along the clip's edge too.
+            // A shape cut by a clip changes along the clip's edge too. A clip
+            // holding the whole device cuts nothing: its edge, often the
+            // view's border, is not marked for every shape. (A path holds no
+            // rectangle whose edges lie on its own: the device's is taken a
+            // hair smaller.)
+            constexpr double kHair = 1.0 / 64;
             clip = transform_.map(p->clipPath());
-            markOutline(clip->toSubpathPolygons(), kEdgeReach, true);
+            if (clip->contains(
+                    QRectF(QPointF(0, 0), QSizeF(size_)).adjusted(kHair, kHair, -kHair, -kHair))) {
+                clip.reset();
+            } else {
+                markOutline(clip->toSubpathPolygons(), kEdgeReach, true);
+            }
         }
         markOutline(polygons, stroked ? penReach() : kEdgeReach, filled);
         if (!filled) {

@@ -176,6 +176,29 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TileCoverageTest, ::testing::ValuesIn(coverageC
                              return param.param.name;
                          });
 
+// A clip that holds the whole device cuts nothing: the tiles along its edge
+// (the view's border when a whole picture is measured under one) are left as
+// the shape alone marks them, with the clip set as the device's size or beyond.
+TEST(TileCoverageClipTest, AClipHoldingTheWholeDeviceMarksNoEdge) {
+    const auto disc = [](QPainter& p) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(200, 40, 40, 120));
+        p.drawPath(ellipse({128, 96}, 20, 20));
+    };
+    const TileMarks alone = measured([&](QPainter& p, int) { disc(p); }, 0);
+    for (const QRect& clip :
+         {QRect(0, 0, kWidth, kHeight), QRect(-10, -10, kWidth + 20, kHeight + 20)}) {
+        const TileMarks clipped = measured(
+            [&](QPainter& p, int) {
+                p.setClipRect(clip);
+                disc(p);
+            },
+            0);
+        EXPECT_EQ(clipped.crossed, alone.crossed) << clip.x();
+        EXPECT_EQ(clipped.inside, alone.inside) << clip.x();
+    }
+}
+
 // Runs of marked tiles become rectangles: gaps of one tile are bridged, and
 // equal runs of following rows join one rectangle.
 TEST(TileRectanglesTest, JoinsRunsAndRows) {
