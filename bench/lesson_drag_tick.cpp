@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_engine.h"
+#include "bench/two_screen_application.h"
 #include "bench/lesson_figure.h"
 
 #include <QApplication>
@@ -43,40 +44,13 @@ namespace {
 
 using namespace trellion;
 
-struct SilentPrompts : DocumentPrompts {
-    int askSaveChanges(const QString&) override { return 0; }
-    bool askSaveName(const QString&, QString*, int*) override { return false; }
-    void showMessage(const QString&) override {}
-};
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "trellion_bench";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() != nullptr) return;
-    // Without a display, two screens: one of ratio 1 and one of ratio 2.
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    static QTemporaryFile screens;
-    if ((platform.isEmpty() || platform == "offscreen") && screens.open()) {
-        screens.write(R"({"screens": [
-            {"name": "plain", "x": 0, "y": 0, "width": 1920, "height": 1080},
-            {"name": "scaled", "x": 1920, "y": 0, "width": 3840, "height": 2160, "dpr": 2}]})");
-        screens.flush();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    }
-    new QApplication(argc, argv);
-}
-
-QScreen* screenOfRatio(double ratio) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->devicePixelRatio() == ratio) return screen;
-    return nullptr;
-}
+using bench::SilentPrompts;
+using bench::screenOfRatio;
 
 // The lesson in a document shown in a view of 1920 x 1080 on the screen of `ratio`.
 struct LessonScene {
     explicit LessonScene(double ratio) {
-        ensureApplication();
+        bench::ensureTwoScreenApplication();
         bench::startBenchEngine();
         startFontList(&fonts);
         installViewServices();
