@@ -45,6 +45,21 @@ int handOverStepping() {
 
 using HandedOverWorkWindowTest = testing::ProgramTest;
 
+// What a second start does: hands `path` to the running copy listening at
+// `server` and confirms once the copy has acknowledged it.
+void handOverThrough(QLocalSocket& sender, const QString& server, const QString& path) {
+    sender.connectToServer(server);
+    ASSERT_TRUE(sender.waitForConnected(2000));
+    sender.write(encodeHandOver({path}));
+    sender.flush();
+    testing::spinEventLoopUntil([&] { return sender.bytesAvailable() > 0; });
+    char answer = 0;
+    ASSERT_TRUE(sender.getChar(&answer));
+    ASSERT_EQ(answer, kHandOverAcknowledged);
+    sender.putChar(kHandOverConfirmed);
+    sender.flush();
+}
+
 TEST_F(HandedOverWorkWindowTest, AHandedOverFamilyOfLociComesToTheFrontAndSaysItWasSampledMoreCoarsely) {
     // The family saved and closed; another document in front.
     const QString path = dir.filePath(QStringLiteral("family.vqd"));
@@ -74,16 +89,7 @@ TEST_F(HandedOverWorkWindowTest, AHandedOverFamilyOfLociComesToTheFrontAndSaysIt
     setComputeServices(services);
     // A second start hands the file over through the running copy's socket.
     QLocalSocket sender;
-    sender.connectToServer(name);
-    ASSERT_TRUE(sender.waitForConnected(2000));
-    sender.write(encodeHandOver({path}));
-    sender.flush();
-    testing::spinEventLoopUntil([&] { return sender.bytesAvailable() > 0; });
-    char answer = 0;
-    ASSERT_TRUE(sender.getChar(&answer));
-    ASSERT_EQ(answer, kHandOverAcknowledged);
-    sender.putChar(kHandOverConfirmed);
-    sender.flush();
+    ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, path));
     // The window of the open document read from the file (a closed
     // document's window may linger until its deletion is delivered).
     const auto handedOver = [&]() -> CChildFrame* {
@@ -149,16 +155,7 @@ TEST_F(HandedOverWorkWindowTest, AHandOverDuringTheQuitQuestionOpensOnceItIsAnsw
             QWidget* question = QApplication::activeModalWidget();
             // A second start hands the file over while the question is open.
             QLocalSocket sender;
-            sender.connectToServer(name);
-            ASSERT_TRUE(sender.waitForConnected(2000));
-            sender.write(encodeHandOver({path}));
-            sender.flush();
-            testing::spinEventLoopUntil([&] { return sender.bytesAvailable() > 0; });
-            char answer = 0;
-            ASSERT_TRUE(sender.getChar(&answer));
-            ASSERT_EQ(answer, kHandOverAcknowledged);
-            sender.putChar(kHandOverConfirmed);
-            sender.flush();
+            ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, path));
             // The running copy lets go of the connection as it takes the files.
             testing::spinEventLoopUntil([&] { return sender.state() == QLocalSocket::UnconnectedState; });
             questionStood = QApplication::activeModalWidget() == question && question->isVisible();

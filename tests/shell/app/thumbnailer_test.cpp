@@ -2,6 +2,8 @@
 // gives up with no picture, so a file manager is never held.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../shell_test_support.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
@@ -19,24 +21,29 @@ namespace {
 
 class ThumbnailerTest : public testing::ShellTest {};
 
+// Saves at `path` a new document whose first page `build` fills.
+void saveDocumentBuiltBy(const QString& path, const std::function<void(Sketch*)>& build) {
+    DocumentRecord* document = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    Sketch* page = document->pages.empty() ? nullptr : document->pages.front();
+    if (page == nullptr) {
+        ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+    }
+    {
+        CurrentSketchScope scope(page);
+        build(page);
+    }
+    const VqdErrTag saved = saveDocumentToPath(document, path.toStdU16String(), kSaveDocument);
+    freeDocument(document);
+    ASSERT_FALSE(isErrorCode(saved));
+}
+
 TEST_F(ThumbnailerTest, AFamilyOfLociGivesAPictureInTimeAndNoneWhenTheTimeIsUp) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("family.vqd"));
-    {
-        DocumentRecord* document = nullptr;
-        ASSERT_EQ(newDocument(&document, nullptr), 0);
-        Sketch* page = document->pages.empty() ? nullptr : document->pages.front();
-        if (page == nullptr) {
-            ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
-        }
-        {
-            CurrentSketchScope scope(page);
-            ASSERT_NE(testing::buildFamilyOfLoci(20000, 200).outer, nullptr);
-        }
-        const VqdErrTag saved = saveDocumentToPath(document, path.toStdU16String(), kSaveDocument);
-        freeDocument(document);
-        ASSERT_FALSE(isErrorCode(saved));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveDocumentBuiltBy(path, [](Sketch*) {
+        ASSERT_NE(testing::buildFamilyOfLoci(20000, 200).outer, nullptr);
+    }));
     // The test's clock stands still: a deadline ahead is never reached, one
     // now is reached at the first question.
     struct Case {
@@ -57,27 +64,15 @@ TEST_F(ThumbnailerTest, FortyFamiliesOfLociOpenWithinTheBudgetsOfSamplesAndWork)
     constexpr std::int32_t kCount = 50000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("families.vqd"));
-    {
-        DocumentRecord* document = nullptr;
-        ASSERT_EQ(newDocument(&document, nullptr), 0);
-        Sketch* page = document->pages.empty() ? nullptr : document->pages.front();
-        if (page == nullptr) {
-            ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+    ASSERT_NO_FATAL_FAILURE(saveDocumentBuiltBy(path, [&](Sketch* page) {
+        // Made with the work stopped: only the counts are written.
+        stopSamplingWork();
+        for (int i = 0; i < kFamilies; ++i) {
+            ASSERT_NE(testing::buildFamilyOfLoci(kCount, kCount).outer, nullptr);
         }
-        {
-            CurrentSketchScope scope(page);
-            // Made with the work stopped: only the counts are written.
-            stopSamplingWork();
-            for (int i = 0; i < kFamilies; ++i) {
-                ASSERT_NE(testing::buildFamilyOfLoci(kCount, kCount).outer, nullptr);
-            }
-            endSamplingWork();
-            ASSERT_EQ(storedSampleCount(page), 2 * kFamilies * kCount);
-        }
-        const VqdErrTag saved = saveDocumentToPath(document, path.toStdU16String(), kSaveDocument);
-        freeDocument(document);
-        ASSERT_FALSE(isErrorCode(saved));
-    }
+        endSamplingWork();
+        ASSERT_EQ(storedSampleCount(page), 2 * kFamilies * kCount);
+    }));
     endSamplingWork();
     clearStatusPrompt(0);
     DocumentRecord* opened = nullptr;
