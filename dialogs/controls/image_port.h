@@ -40,11 +40,14 @@ class ImagePort {
   public:
     explicit ImagePort(QImage* image, double ratio = 1.0)
         : surface_(std::make_shared<Surface>(image)), dc_(surface_) {
-        openPortOnDC(&port_, &dc_);
+        // The scale first: the port's anti-aliased layer takes the context's
+        // mapping when it is opened, and shapes drawn there (a triangle or a
+        // ring among the text) would otherwise land at 1.
         if (ratio > 0 && ratio != 1.0) {
             ratio_.emplace(surface_.get(), ratio);
             dc_.setWindowScale(ratio);
         }
+        openPortOnDC(&port_, &dc_);
         const double r = ratio > 0 ? ratio : 1.0;
         port_.pageRect = {0, 0, static_cast<int>(std::ceil(image->width() / r - 1e-9)),
                           static_cast<int>(std::ceil(image->height() / r - 1e-9))};

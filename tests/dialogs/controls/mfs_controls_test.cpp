@@ -12,9 +12,12 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "../button_page_fixture.h"
 #include "core/styles/font_lookup.h"
+#include "dialogs/controls/image_port.h"
 #include "dialogs/controls/mfs_button.h"
 #include "dialogs/controls/reference_highlight.h"
 #include "interact/picking/object_pick.h"
@@ -22,6 +25,7 @@
 #include "dialogs/controls/mfs_menu.h"
 #include "dialogs/controls/mfs_object_window.h"
 #include "dialogs/controls/number_or_object_field.h"
+#include "mathtext/layout/mfs_layout.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/model_services.h"
@@ -329,6 +333,62 @@ TEST_F(MfsControlsTest, TypingIntoAFieldThatShowsAnObjectStartsANumber) {
         other.show();
         other.setFocus();
         EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+}
+
+// The rows and height of the ink (darker than mid grey) between two device
+// columns; {-1, -1} when there is none.
+std::pair<int, int> inkBottomAndHeight(const QImage& image, int fromColumn, int toColumn) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, fromColumn); x < std::min(image.width(), toColumn); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    return {bottom, top < 0 ? -1 : bottom - top + 1};
+}
+
+// A description's "△ABC": the triangle is a shape drawn on the port's
+// anti-aliased layer, the letters are text. On a screen of 1.25 or 2 device
+// pixels a pixel both must take the ratio, so that the triangle stands on
+// the letters' baseline at the size it has unscaled.
+TEST_F(MfsControlsTest, ATriangleSymbolStandsOnTheTextsBaselineAtEveryRatio) {
+    constexpr int kSize = 24;
+    constexpr int kLeft = 10;
+    constexpr int kBaseline = 34;
+    int unscaledHeight = 0;
+    for (const double ratio : {1.0, 1.25, 2.0}) {
+        MfsNode* tree = treeOf(u"<H<!102><T'H'>>");
+        ASSERT_NE(tree, nullptr);
+        QImage image = screenImage(QSize(80, 48), ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            ImagePort port(&image, ratio);
+            DrawContext context;
+            context.port = port.port();
+            context.opacity = 1.0f;
+            context.style.font = static_cast<std::int16_t>(fontId);
+            context.style.size = kSize;
+            layoutMfsTree(context, tree);
+            context.originX = kLeft;
+            context.originY = kBaseline;
+            drawMfsTree(context, tree, nullptr);
+        }
+        freeMfsTree(tree);
+        const int split = static_cast<int>(std::ceil((kLeft + kSize) * ratio));
+        const auto [triangleBottom, triangleHeight] =
+            inkBottomAndHeight(image, static_cast<int>(kLeft * ratio), split);
+        const auto [letterBottom, letterHeight] = inkBottomAndHeight(image, split, image.width());
+        ASSERT_GT(triangleHeight, 0) << ratio;
+        ASSERT_GT(letterHeight, 0) << ratio;
+        // The letter ends on the baseline; the triangle's base line lies a
+        // pixel of the drawing's own above it.
+        EXPECT_EQ(letterBottom, static_cast<int>(std::ceil(kBaseline * ratio)) - 1) << ratio;
+        EXPECT_NEAR(triangleBottom, letterBottom, ratio + 1) << ratio;
+        if (ratio == 1.0) unscaledHeight = triangleHeight;
+        EXPECT_NEAR(triangleHeight, unscaledHeight * ratio, ratio + 1) << ratio;
     }
 }
 
