@@ -11,7 +11,9 @@
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
 #include "model/update/propagation.h"
 
 namespace trellion {
@@ -96,11 +98,19 @@ bool parameterValue(const GObj* parameter, double* value, std::int32_t* precisio
 // the Parameter dialog does: 0.5 typed over 1 reads 0.5, not 0.
 int setTypedParameterValue(GObj* parameter, double value, int typedDecimals) {
     const MeasureData& measure = expressionData(parameter).measure;
-    if (typedDecimals > measure.precision) {
+    const std::int32_t precision = measure.precision;
+    if (typedDecimals > precision) {
         updateParameterGenus(parameter, false, typedDecimals);
     }
     if (value == measure.value) {
         recomputeGObj(parameter, nullptr, false);
+        // The value shows with the decimals typed: a change of the document
+        // that no undo step holds.
+        if (typedDecimals > precision) {
+            if (auto modified = modelServices().markDocumentModified; modified && currentSketch()) {
+                modified(currentSketch());
+            }
+        }
         return 0;
     }
     return setParameterValue(parameter, value, true);

@@ -510,7 +510,10 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     state.record.editor = editor;
     state.frame = frame;
     sketch->activeTextEdit = &state.record;
-    if (auto modified = modelServices().markDocumentModified) {
+    // A value opened for typing changes nothing until a new value is
+    // entered, which records its own undo step; left with Escape, or with
+    // the same value, the document stays as it was.
+    if (auto modified = modelServices().markDocumentModified; modified && !valueMode) {
         modified(sketch);
     }
     markGroups(commandGroupBit(4));

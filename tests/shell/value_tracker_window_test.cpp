@@ -2,8 +2,11 @@
 // steps it by one unit (one undo step), a quick click opens it for typing.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
+#include "commands/undo/undo_list.h"
 #include "commands/undo/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
@@ -16,6 +19,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "shell/documents/vqd_app_doc.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
@@ -130,6 +134,75 @@ TEST_F(ValueTrackerWindowTest, AHeldFlickIsOneUndoStepAndAStillPressOpensTheValu
     EXPECT_DOUBLE_EQ(value(), before);
     CurrentSketchScope scope(sketch);
     commitInPlaceEdit();
+}
+
+// A value opened for typing and left as it was is no change: the saved
+// document keeps its title without the changed mark and asks nothing at
+// Quit. A value typed and entered marks it, and one Undo gives back the
+// document as it was saved.
+TEST_F(ValueTrackerWindowTest, AValueOpenedAndLeftUnchangedLeavesTheDocumentUnchanged) {
+    struct Case {
+        const char* typed;
+        Qt::Key key;
+        double value;
+        bool changed;
+        bool undoStep;
+    };
+    const Case cases[] = {
+        {"", Qt::Key_Escape, 2.0, false, false},
+        {"7", Qt::Key_Escape, 2.0, false, false},
+        {"", Qt::Key_Return, 2.0, false, false},
+        {"5", Qt::Key_Return, 5.0, true, true},
+        // The same value with more decimals shows with them.
+        {"2.00000", Qt::Key_Return, 2.0, true, false},
+    };
+    CChildFrame* window = activeWindow();
+    ASSERT_NE(window, nullptr);
+    CVQDAppDoc* document = window->document();
+    QWidget* viewport = view->viewport();
+    // The frame follows the document's state when the event loop waits.
+    const auto title = [&] {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+        return window->windowTitle();
+    };
+    ASSERT_TRUE(document->onSaveDocument(dir.filePath("value.vqd")));
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.typed) + (c.key == Qt::Key_Escape ? " Escape" : " Enter");
+        ASSERT_FALSE(document->isModified()) << what;
+        ASSERT_FALSE(title().startsWith('*')) << what;
+        UndoRecord* saved = currentUndoRecord(sketch);
+        QTest::mouseMove(viewport, onValue());
+        QApplication::processEvents();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onValue());
+        QApplication::processEvents();
+        ASSERT_NE(sketch->activeTextEdit, nullptr) << what;
+        if (*c.typed != '\0') {
+            QTest::keyClick(viewport, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(viewport, c.typed);
+        }
+        QTest::keyClick(viewport, c.key);
+        QApplication::processEvents();
+        ASSERT_EQ(sketch->activeTextEdit, nullptr) << what;
+        EXPECT_DOUBLE_EQ(value(), c.value) << what;
+        EXPECT_EQ(document->isModified(), c.changed) << what;
+        EXPECT_EQ(title().startsWith('*'), c.changed) << what << ": " << title().toStdString();
+        if (c.changed && !c.undoStep) {
+            ASSERT_TRUE(document->onSaveDocument(dir.filePath("value.vqd"))) << what;
+        } else if (c.changed) {
+            EXPECT_NE(currentUndoRecord(sketch), saved) << what;
+            {
+                CurrentSketchScope scope(sketch);
+                OnUndoRedo(0);
+            }
+            EXPECT_DOUBLE_EQ(value(), 2.0) << what;
+            EXPECT_EQ(currentUndoRecord(sketch), saved) << what << ": one step";
+            EXPECT_FALSE(document->isModified()) << what;
+        } else {
+            EXPECT_EQ(currentUndoRecord(sketch), saved) << what << ": nothing recorded";
+        }
+    }
 }
 
 // The box a click opens for typing is the box drawn after the parameter's
