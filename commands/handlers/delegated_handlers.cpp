@@ -6,6 +6,7 @@
 #include "commands/commands_state.h"
 #include "commands/constructions/construction_programs.h"
 #include "commands/undo/undo_list.h"
+#include "commands/undo/undo_record.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "compute/coordinates/graph_commands.h"
@@ -132,7 +133,19 @@ std::int32_t eraseTracesHandler(std::int32_t) {
 }
 
 std::int32_t derivativeHandler(std::int32_t) {
-    return newDerivative() != nullptr ? 0 : 1;
+    Sketch* sketch = currentSketch();
+    UndoRecord* before = sketch != nullptr ? currentUndoRecord(sketch) : nullptr;
+    if (newDerivative() == nullptr) {
+        return 1;
+    }
+    // The step is recorded while the new derivatives are still approximate;
+    // those derived exactly afterwards are plain derivatives, and the Undo
+    // item names them so.
+    if (UndoRecord* made = sketch != nullptr ? currentUndoRecord(sketch) : nullptr;
+        made != nullptr && made != before) {
+        nameUndoRecordAfterSelection(made);
+    }
+    return 0;
 }
 
 // The menu layer notes which item of the arc interior submenu was chosen.

@@ -126,6 +126,10 @@ std::int16_t undoRecordNoun(const UndoRecord* record) {
     return load<std::int16_t>(bytesOf(record) + kNounAt);
 }
 
+void nameUndoRecordAfterSelection(UndoRecord* record) {
+    store(bytesOf(record) + kNounAt, static_cast<std::int16_t>(selectionNoun()));
+}
+
 std::u16string_view undoRecordInlineName(const UndoRecord* record) {
     const std::byte* at = bytesOf(record) + kHeaderBytes;
     const std::uint32_t word = load<std::uint32_t>(at);

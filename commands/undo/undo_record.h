@@ -55,6 +55,9 @@ void setOlderUndoRecord(UndoRecord* record, UndoRecord* older);
 
 std::uint16_t undoRecordAction(const UndoRecord* record);
 std::int16_t undoRecordNoun(const UndoRecord* record);
+// Names the record anew after the selection, as kDeriveNoun names it when it
+// is made: for a step whose objects changed their genus after it was pushed.
+void nameUndoRecordAfterSelection(UndoRecord* record);
 // The inline name (empty when there is none).
 std::u16string_view undoRecordInlineName(const UndoRecord* record);
 

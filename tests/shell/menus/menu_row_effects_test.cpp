@@ -108,6 +108,60 @@ TEST_F(MenuRowEffectsTest, OneUndoTakesADerivativeFunctionAway) {
     EXPECT_TRUE(derivative->defined);
 }
 
+// y = 2x, as data: a function without a definition to differentiate.
+class DoublingData : public DataFunction {
+  public:
+    bool valueAt(double x, double* value) const override {
+        *value = 2 * x;
+        return true;
+    }
+};
+
+// The derivatives are made approximate and then derived exactly where they
+// can be: the Undo item names them by what they became.
+TEST_F(MenuRowEffectsTest, TheDerivativesUndoItemNamesWhatWasMade) {
+    const DoublingData data;
+    const auto dataFunction = [&] {
+        CurrentSketchScope scope(sketch);
+        StagedExpression staged;
+        staged.tokens.form = kFormYOfX;
+        staged.data = &data;
+        GObj* made = createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+        if (made != nullptr) recomputeGObj(made, nullptr, false);
+        return made;
+    };
+    struct Case {
+        std::vector<GObj*> functions;
+        GenusId made;
+        QString undo;
+    };
+    const Case cases[] = {
+        {{function()}, genus::ExactDerivative, QStringLiteral("&Undo Construct Derivative")},
+        {{function(), function()}, genus::ExactDerivative, QStringLiteral("&Undo Construct Derivatives")},
+        {{dataFunction()}, genus::ApproxDerivative, QStringLiteral("&Undo Construct Approximate Derivative")},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.undo.toStdString();
+        for (GObj* f : c.functions) ASSERT_NE(f, nullptr) << what;
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            for (GObj* f : c.functions) selectGObj(f);
+        }
+        choose(QStringLiteral("Define Deri&vative Function"));
+        EXPECT_EQ(objects().back()->genus, c.made) << what;
+        // The item's text, before its shortcut.
+        const auto itemText = [&](const QString& prefix) {
+            QAction* item = testing::menuItemStartingWith(frame, prefix);
+            return item != nullptr ? item->text().section('\t', 0, 0).toStdString() : std::string();
+        };
+        EXPECT_EQ(itemText(QStringLiteral("&Undo")), what);
+        choose(QStringLiteral("&Undo"));
+        EXPECT_EQ(itemText(QStringLiteral("&Redo")), "&Redo" + what.substr(5));
+        choose(QStringLiteral("&Redo"));
+    }
+}
+
 // The selection is read in the order it was made: the point selected first
 // is the circle's centre and is named first in a distance or an angle.
 TEST_F(MenuRowEffectsTest, TheObjectSelectedFirstTakesTheFirstRole) {
