@@ -320,6 +320,9 @@ void endValueEdit(MfsNode* tree, bool commit) {
     if (auto mark = textReferenceHooks().markValueEditing) {
         mark(obj, false);
     }
+    // Selected before its new value is given, so that the undo step is
+    // named after the parameter ("Edit Parameter"), not an empty selection.
+    selectGObj(obj);
     if (commit && tree != nullptr) {
         MfsWriteOptions options;
         options.flags = kMfsWritePlainText;
@@ -355,7 +358,6 @@ void endValueEdit(MfsNode* tree, bool commit) {
     if (auto refresh = textReferenceHooks().refreshValueDisplay) {
         refresh(obj);
     }
-    selectGObj(obj);
 }
 
 // After Tab: the next parameter in tab order after the one just edited

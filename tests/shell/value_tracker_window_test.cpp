@@ -192,6 +192,9 @@ TEST_F(ValueTrackerWindowTest, AValueOpenedAndLeftUnchangedLeavesTheDocumentUnch
             ASSERT_TRUE(document->onSaveDocument(dir.filePath("value.vqd"))) << what;
         } else if (c.changed) {
             EXPECT_NE(currentUndoRecord(sketch), saved) << what;
+            QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+            ASSERT_NE(undo, nullptr) << what;
+            EXPECT_EQ(undo->text().section('\t', 0, 0).toStdString(), "&Undo Edit Parameter") << what;
             {
                 CurrentSketchScope scope(sketch);
                 OnUndoRedo(0);
