@@ -3,17 +3,21 @@
 // window system, not the test, decides which window a click activates and
 // where a window's frame goes. The calculator is filled by clicks in the
 // sketch and typing in turn; Rotate takes an angle typed at once; a dialog
-// opens where it was left, wholly on the screen. Elsewhere (the offscreen
-// platform) these tests are skipped.
+// opens where it was left, wholly on the screen; the main window left
+// maximised opens filling the screen. Elsewhere (the offscreen platform)
+// these tests are skipped.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -23,6 +27,7 @@
 #include "compute/calculator/calc_editor.h"
 #include "compute/measurements/measurement.h"
 #include "dialogs/framework/vqd_dialog.h"
+#include "dialogs/program_startup.h"
 #include "dialogs/transforms/transform_dialogs.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "model/constraints/constraint.h"
@@ -32,9 +37,12 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "shell/app/shell_state.h"
+#include "shell/app/startup/startup_steps.h"
 #include "shell/app/vqd_app.h"
 #include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
 #include "sketch_window_fixture.h"
@@ -205,6 +213,61 @@ TEST_F(DesktopWindowTest, DialogsOpenWhereTheyWereLeftWhollyOnTheScreen) {
             run<CTransformDlg>(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) { act(dialog); });
         });
     }
+}
+
+// The program started and ended as main() does, run after run, with the
+// settings it keeps from one run to the next.
+class DesktopStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureWidgetApplication();
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
+        nameProgram();
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+        name = QStringLiteral("trellion-desktop-start-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        QSettings().clear();
+        QLocalServer::removeServer(name);
+        resetShellState();
+        testing::stopTestEngine();
+    }
+    // One run: `during` is given the main window once the program has started.
+    void run(const std::function<void(CMainFrame*)>& during) {
+        CVQDApp app(defaultStartupSteps(), name);
+        const QStringList arguments{QStringLiteral("-pref"), dir.filePath(QStringLiteral("Trellion.prefs"))};
+        ASSERT_TRUE(startProgram(app, arguments, dir.path()));
+        during(app.mainFrame());
+        endProgram(app);
+    }
+
+    QString name;
+    QTemporaryDir dir;
+};
+
+// Left maximised, the window opens filling the screen's available area, also
+// when no window manager carries the maximise out (the user could not
+// enlarge it then), and keeps its size before as the one to come back to.
+TEST_F(DesktopStartTest, AWindowLeftMaximisedOpensFillingTheScreen) {
+    const QRect normal(60, 50, 720, 480);
+    run([&](CMainFrame* frame) {
+        frame->setGeometry(normal);
+        frame->showMaximized();
+        QApplication::processEvents();
+    });
+    run([&](CMainFrame* frame) {
+        const QRect available = frame->screen()->availableGeometry();
+        testing::spinEventLoopUntil([&] { return frame->frameGeometry() == available; }, kPatienceMs);
+        EXPECT_EQ(frame->frameGeometry(), available)
+            << frame->frameGeometry().width() << "x" << frame->frameGeometry().height() << " on "
+            << available.width() << "x" << available.height();
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_EQ(frame->normalGeometry().size(), normal.size());
+    });
 }
 
 }  // namespace
