@@ -249,25 +249,55 @@ class DesktopStartTest : public ::testing::Test {
     QTemporaryDir dir;
 };
 
+// Whether a window manager has announced itself on the display.
+bool windowManaged() {
+    QProcess process;
+    process.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return process.waitForFinished(30000) && process.readAllStandardOutput().contains("window id");
+}
+
 // Left maximised, the window opens filling the screen's available area, also
 // when no window manager carries the maximise out (the user could not
 // enlarge it then), and keeps its size before as the one to come back to.
-TEST_F(DesktopStartTest, AWindowLeftMaximisedOpensFillingTheScreen) {
-    const QRect normal(60, 50, 720, 480);
-    run([&](CMainFrame* frame) {
-        frame->setGeometry(normal);
-        frame->showMaximized();
-        QApplication::processEvents();
-    });
-    run([&](CMainFrame* frame) {
-        const QRect available = frame->screen()->availableGeometry();
-        testing::spinEventLoopUntil([&] { return frame->frameGeometry() == available; }, kPatienceMs);
-        EXPECT_EQ(frame->frameGeometry(), available)
-            << frame->frameGeometry().width() << "x" << frame->frameGeometry().height() << " on "
-            << available.width() << "x" << available.height();
-        EXPECT_TRUE(frame->isMaximized());
-        EXPECT_EQ(frame->normalGeometry().size(), normal.size());
-    });
+// Left hanging off the screen, it comes back whole when no window manager
+// lets the user move it; a window manager places it as it likes.
+TEST_F(DesktopStartTest, AWindowLeftMaximisedOrOffTheScreenOpensFillingIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool managed = windowManaged();
+    const QSize size(720, 480);
+    const struct {
+        const char* left;
+        QPoint place;
+        bool maximized;
+    } cases[] = {
+        {"maximised", QPoint(60, 50), true},
+        {"hanging off the screen's corner", screen.bottomRight() - QPoint(300, 200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        QSettings().clear();
+        run([&](CMainFrame* frame) {
+            frame->setGeometry(QRect(c.place, size));
+            if (c.maximized) frame->showMaximized();
+            QApplication::processEvents();
+        });
+        run([&](CMainFrame* frame) {
+            const QRect available = frame->screen()->availableGeometry();
+            if (!c.maximized && managed) {
+                EXPECT_EQ(frame->geometry().size(), size);
+                return;
+            }
+            testing::spinEventLoopUntil([&] { return frame->frameGeometry() == available; }, kPatienceMs);
+            EXPECT_EQ(frame->frameGeometry(), available)
+                << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
+                << frame->frameGeometry().width() << "x" << frame->frameGeometry().height() << " on "
+                << available.width() << "x" << available.height();
+            EXPECT_EQ(frame->isMaximized(), c.maximized);
+            if (c.maximized) {
+                EXPECT_EQ(frame->normalGeometry().size(), size);
+            }
+        });
+    }
 }
 
 }  // namespace
