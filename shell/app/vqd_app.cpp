@@ -437,8 +437,9 @@ void CVQDApp::documentAdded(CVQDAppDoc* document) {
         if (frame_ && frame_->mdiArea()->activeSubWindow() == window) settings_.maximizeDocuments = maximized;
     };
     frame_->mdiArea()->addSubWindow(window);
-    // A window opened maximised still has a size of its own to come back to.
-    window->resize(restoredDocumentWindowSize(frame_->mdiArea()->viewport()->size()));
+    // A window opened maximised still has a size of its own to come back to,
+    // a part of the area the main window has once it is maximised too.
+    window->resize(restoredDocumentWindowSize(sizeOnceMaximized(*frame_, frame_->mdiArea()->viewport()->size())));
     if (settings_.maximizeDocuments)
         window->showMaximized();
     else

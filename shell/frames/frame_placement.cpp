@@ -90,4 +90,10 @@ void showMainWindow(QWidget& window, bool maximized) {
     QObject::disconnect(sizing);
 }
 
+QSize sizeOnceMaximized(const QWidget& window, QSize inner) {
+    if (!window.isMaximized() || window.screen() == nullptr) return inner;
+    const QSize growth = window.screen()->availableGeometry().size() - window.frameGeometry().size();
+    return inner + growth.expandedTo(QSize(0, 0));
+}
+
 }  // namespace trellion

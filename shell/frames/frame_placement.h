@@ -17,4 +17,9 @@ bool windowManagerRunning(QWidget& window);
 // itself, keeping the size it had as the one to come back to.
 void showMainWindow(QWidget& window, bool maximized);
 
+// The size a part of the main window that grows with it (`inner`) has once
+// the window fills the screen when it is to be maximised: a window manager
+// carries the maximise out some time after it was asked for.
+QSize sizeOnceMaximized(const QWidget& window, QSize inner);
+
 }  // namespace trellion

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -260,7 +261,9 @@ bool windowManaged() {
 // when no window manager carries the maximise out (the user could not
 // enlarge it then), and keeps its size before as the one to come back to.
 // Left hanging off the screen, it comes back whole when no window manager
-// lets the user move it; a window manager places it as it likes.
+// lets the user move it; a window manager places it as it likes. Either way
+// a document window left restored opens three quarters as wide as the area
+// the main window has once it fills the screen, not the area before.
 TEST_F(DesktopStartTest, AWindowLeftMaximisedOrOffTheScreenOpensFillingIt) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const bool managed = windowManaged();
@@ -277,6 +280,7 @@ TEST_F(DesktopStartTest, AWindowLeftMaximisedOrOffTheScreenOpensFillingIt) {
         SCOPED_TRACE(c.left);
         QSettings().clear();
         run([&](CMainFrame* frame) {
+            frame->mdiArea()->currentSubWindow()->showNormal();
             frame->setGeometry(QRect(c.place, size));
             if (c.maximized) frame->showMaximized();
             QApplication::processEvents();
@@ -296,6 +300,11 @@ TEST_F(DesktopStartTest, AWindowLeftMaximisedOrOffTheScreenOpensFillingIt) {
             if (c.maximized) {
                 EXPECT_EQ(frame->normalGeometry().size(), size);
             }
+            const QSize area = frame->mdiArea()->viewport()->size();
+            const QSize document = frame->mdiArea()->currentSubWindow()->size();
+            EXPECT_EQ(document.width(), restoredDocumentWindowSize(area).width());
+            EXPECT_GE(document.height(), restoredDocumentWindowSize(area).height());
+            EXPECT_LE(document.height(), area.height());
         });
     }
 }
