@@ -32,6 +32,7 @@
 #include "shell/app/engine_loop/busy_progress.h"
 #include "shell/app/desktop/calculator_services.h"
 #include "shell/frames/child_frame.h"
+#include "shell/frames/frame_placement.h"
 #include "shell/bars/toolbox/custom_tool_popup.h"
 #include "shell/menus/app_command_keys.h"
 #include "shell/app/desktop/desktop_services.h"
@@ -403,10 +404,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         frame_->restoreGeometry(kept);
         frame_->setWindowState(frame_->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     }
-    if (settings_.maximizeApplication)
-        frame_->showMaximized();
-    else
-        frame_->show();
+    showMainWindow(*frame_, settings_.maximizeApplication);
     // The shell command: the named documents, or a new sketch when none is named.
     if (settings_.files.isEmpty()) newDocument();
     for (const QString& file : settings_.files) openDocumentFile(file);
@@ -439,8 +437,9 @@ void CVQDApp::documentAdded(CVQDAppDoc* document) {
         if (frame_ && frame_->mdiArea()->activeSubWindow() == window) settings_.maximizeDocuments = maximized;
     };
     frame_->mdiArea()->addSubWindow(window);
-    // A window opened maximised still has a size of its own to come back to.
-    window->resize(restoredDocumentWindowSize(frame_->mdiArea()->viewport()->size()));
+    // A window opened maximised still has a size of its own to come back to,
+    // a part of the area the main window has once it is maximised too.
+    window->resize(restoredDocumentWindowSize(sizeOnceMaximized(*frame_, frame_->mdiArea()->viewport()->size())));
     if (settings_.maximizeDocuments)
         window->showMaximized();
     else

@@ -3,17 +3,22 @@
 // window system, not the test, decides which window a click activates and
 // where a window's frame goes. The calculator is filled by clicks in the
 // sketch and typing in turn; Rotate takes an angle typed at once; a dialog
-// opens where it was left, wholly on the screen. Elsewhere (the offscreen
-// platform) these tests are skipped.
+// opens where it was left, wholly on the screen; the main window left
+// maximised opens filling the screen. Elsewhere (the offscreen platform)
+// these tests are skipped.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocalServer>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -23,6 +28,7 @@
 #include "compute/calculator/calc_editor.h"
 #include "compute/measurements/measurement.h"
 #include "dialogs/framework/vqd_dialog.h"
+#include "dialogs/program_startup.h"
 #include "dialogs/transforms/transform_dialogs.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "model/constraints/constraint.h"
@@ -32,9 +38,12 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "shell/app/shell_state.h"
+#include "shell/app/startup/startup_steps.h"
 #include "shell/app/vqd_app.h"
 #include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell_test_support.h"
 #include "sketch_window_fixture.h"
@@ -203,6 +212,99 @@ TEST_F(DesktopWindowTest, DialogsOpenWhereTheyWereLeftWhollyOnTheScreen) {
         SCOPED_TRACE("Rotate");
         check([&](const std::function<void(QWidget*)>& act) {
             run<CTransformDlg>(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) { act(dialog); });
+        });
+    }
+}
+
+// The program started and ended as main() does, run after run, with the
+// settings it keeps from one run to the next.
+class DesktopStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureWidgetApplication();
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
+        nameProgram();
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+        name = QStringLiteral("trellion-desktop-start-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        QSettings().clear();
+        QLocalServer::removeServer(name);
+        resetShellState();
+        testing::stopTestEngine();
+    }
+    // One run: `during` is given the main window once the program has started.
+    void run(const std::function<void(CMainFrame*)>& during) {
+        CVQDApp app(defaultStartupSteps(), name);
+        const QStringList arguments{QStringLiteral("-pref"), dir.filePath(QStringLiteral("Trellion.prefs"))};
+        ASSERT_TRUE(startProgram(app, arguments, dir.path()));
+        during(app.mainFrame());
+        endProgram(app);
+    }
+
+    QString name;
+    QTemporaryDir dir;
+};
+
+// Whether a window manager has announced itself on the display.
+bool windowManaged() {
+    QProcess process;
+    process.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return process.waitForFinished(30000) && process.readAllStandardOutput().contains("window id");
+}
+
+// Left maximised, the window opens filling the screen's available area, also
+// when no window manager carries the maximise out (the user could not
+// enlarge it then), and keeps its size before as the one to come back to.
+// Left hanging off the screen, it comes back whole when no window manager
+// lets the user move it; a window manager places it as it likes. Either way
+// a document window left restored opens three quarters as wide as the area
+// the main window has once it fills the screen, not the area before.
+TEST_F(DesktopStartTest, AWindowLeftMaximisedOrOffTheScreenOpensFillingIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool managed = windowManaged();
+    const QSize size(720, 480);
+    const struct {
+        const char* left;
+        QPoint place;
+        bool maximized;
+    } cases[] = {
+        {"maximised", QPoint(60, 50), true},
+        {"hanging off the screen's corner", screen.bottomRight() - QPoint(300, 200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        QSettings().clear();
+        run([&](CMainFrame* frame) {
+            frame->mdiArea()->currentSubWindow()->showNormal();
+            frame->setGeometry(QRect(c.place, size));
+            if (c.maximized) frame->showMaximized();
+            QApplication::processEvents();
+        });
+        run([&](CMainFrame* frame) {
+            const QRect available = frame->screen()->availableGeometry();
+            if (!c.maximized && managed) {
+                EXPECT_EQ(frame->geometry().size(), size);
+                return;
+            }
+            testing::spinEventLoopUntil([&] { return frame->frameGeometry() == available; }, kPatienceMs);
+            EXPECT_EQ(frame->frameGeometry(), available)
+                << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
+                << frame->frameGeometry().width() << "x" << frame->frameGeometry().height() << " on "
+                << available.width() << "x" << available.height();
+            EXPECT_EQ(frame->isMaximized(), c.maximized);
+            if (c.maximized) {
+                EXPECT_EQ(frame->normalGeometry().size(), size);
+            }
+            const QSize area = frame->mdiArea()->viewport()->size();
+            const QSize document = frame->mdiArea()->currentSubWindow()->size();
+            EXPECT_EQ(document.width(), restoredDocumentWindowSize(area).width());
+            EXPECT_GE(document.height(), restoredDocumentWindowSize(area).height());
+            EXPECT_LE(document.height(), area.height());
         });
     }
 }
