@@ -219,8 +219,8 @@ std::vector<const GObj*> namedBefore(const GObj* image) {
         return named;
     }
     const std::u16string figure(labelText(firstPreImage(image)->label));
-    for (GObj* other = sketch->firstObject; other != nullptr && other != kUnlinked && other != image;
-         other = other->next) {
+    for (GObj* other = sketch->firstObject;
+         other != nullptr && other != kUnlinked && other != image; other = other->next) {
         if (other->preview != 0) {
             continue;
         }
