@@ -159,8 +159,8 @@ std::int32_t lastingOriginLevel(const GObj* obj) {
 
 // The image of a figure named by its points is named by their images: the
 // image of triangle ABC is A'B'C' (ABC' would read as A, B and C'), the
-// image of segment AB is A'B'.
-bool primeEachName(const GObj* preImage, std::u16string& out) {
+// image of segment AB is A'B'. Each name takes `primes` primes.
+bool primeEachName(const GObj* preImage, int primes, std::u16string& out) {
     const std::int32_t level = lastingOriginLevel(preImage);
     if (level != label_origin::Derived && level != label_origin::DerivedImage) {
         return false;
@@ -177,12 +177,84 @@ bool primeEachName(const GObj* preImage, std::u16string& out) {
             out.push_back(kJoiner);
         }
         out.append(names[i]);
-        out.push_back(kPrime);
+        out.append(static_cast<std::size_t>(primes), kPrime);
     }
     if (out.size() > kDerivedLabelLimit) {
         out.resize(kDerivedLabelLimit);
     }
     return true;
+}
+
+void composeImageName(const GObj* preImage, int primes, std::u16string& out) {
+    if (primeEachName(preImage, primes, out)) {
+        return;
+    }
+    out.assign(labelText(preImage->label));
+    out.append(static_cast<std::size_t>(primes), kPrime);
+    if (out.size() > kDerivedLabelLimit) {
+        out.resize(kDerivedLabelLimit);
+    }
+}
+
+// The figure an image is the image of, through images of images.
+const GObj* firstPreImage(const GObj* obj) {
+    while (isLabelImage(obj)) {
+        const ParentRange range = labelParentRange(obj);
+        if (range.end <= range.first) {
+            break;
+        }
+        obj = listPointer<GObj>(obj->parents, range.first);
+    }
+    return obj;
+}
+
+// The objects made before the image that go by a name. An earlier image of
+// a figure of the same name that has none yet is named first: an image's
+// name then follows from what was made before it, whichever of them was
+// named first. A transformation's preview images are not the user's.
+std::vector<const GObj*> namedBefore(const GObj* image) {
+    std::vector<const GObj*> named;
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return named;
+    }
+    const std::u16string figure(labelText(firstPreImage(image)->label));
+    for (GObj* other = sketch->firstObject;
+         other != nullptr && other != kUnlinked && other != image; other = other->next) {
+        if (other->preview != 0) {
+            continue;
+        }
+        if (other->label.originLevel < label_origin::Derived && isLabelImage(other)) {
+            const GObj* source = firstPreImage(other);
+            if (source->label.originLevel >= label_origin::Derived &&
+                labelText(source->label) == figure) {
+                refreshObjectLabel(other, label_origin::Derived, {}, false, false);
+            }
+        }
+        if (other->label.originLevel >= label_origin::Derived) {
+            named.push_back(other);
+        }
+    }
+    return named;
+}
+
+// An image takes one prime more while an object made before it goes by the
+// name: the second image of A is A'', the second of triangle ABC A''B''C''.
+void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& out) {
+    composeImageName(preImage, 1, out);
+    const std::vector<const GObj*> named = namedBefore(image);
+    const auto held = [&named](std::u16string_view text) {
+        return std::any_of(named.begin(), named.end(),
+                           [text](const GObj* other) { return labelText(other->label) == text; });
+    };
+    // Each prime added passes over a name one of them holds.
+    for (std::size_t primes = 2; primes <= named.size() + 1 && held(out); ++primes) {
+        const std::size_t before = out.size();
+        composeImageName(preImage, static_cast<int>(primes), out);
+        if (out.size() == before) {
+            break;
+        }
+    }
 }
 
 int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
@@ -206,8 +278,8 @@ int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
     for (int i = range.first; i < range.end; ++i) {
         simple = simple && simpleLabel(labelText(listPointer<GObj>(obj->parents, i)->label));
     }
-    if (image && range.end - range.first == 1 &&
-        primeEachName(listPointer<GObj>(obj->parents, range.first), out)) {
+    if (image && range.end - range.first == 1) {
+        composeImageLabel(obj, listPointer<GObj>(obj->parents, range.first), out);
         return kResultSuccess;
     }
     out.clear();
@@ -249,6 +321,17 @@ bool takesDerivedAutomaticLabel(const GObj* obj) {
 
 bool labelFromParentsRule(const GObj* obj) {
     return (constraintFlags(obj) & kLabelFromParents) || isSmallPointPolygon(obj);
+}
+
+// An image's name is its pre-image's with a prime. A pre-image without a
+// name yet takes the name it would have had itself: a triangle its
+// vertices' ABC, whether its own name or its image's is asked for first (so
+// its area reads "Area ΔABC" either way); one with no name from its points
+// takes its sequence label. One already named keeps the name its captions
+// show.
+bool takesSequenceForImage(const GObj* obj) {
+    return !isLabelImage(obj) && obj->label.originLevel < label_origin::Derived &&
+           !hasDerivedLabel(obj, false);
 }
 
 bool drawnByKind(const GObj* obj) {
@@ -302,11 +385,7 @@ bool isSmallPointPolygon(const GObj* obj) {
 
 int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed, bool notify,
                        bool imagesOnly) {
-    // An image's name is its pre-image's with a prime: a pre-image without a
-    // name of its own yet takes its sequence label, one already named (a
-    // triangle by its vertices, say) keeps the name its captions show.
-    if (imagesOnly && level < label_origin::Sequence && !isLabelImage(obj) &&
-        obj->label.originLevel < label_origin::Derived) {
+    if (imagesOnly && level < label_origin::Sequence && takesSequenceForImage(obj)) {
         level = label_origin::Sequence;
     }
     if (obj->label.originLevel >= level) {
@@ -377,13 +456,11 @@ void nameInConstructionOrder(const std::vector<GObj*>& objects, std::int32_t lev
                              bool imagesOnly) {
     std::vector<GObj*> due;
     for (GObj* obj : objects) {
-        // As refreshObjectLabel raises it: an image's pre-image without a
-        // name takes its sequence label.
-        const std::int32_t wanted = imagesOnly && level < label_origin::Sequence &&
-                                            !isLabelImage(obj) &&
-                                            obj->label.originLevel < label_origin::Derived
-                                        ? label_origin::Sequence
-                                        : level;
+        // As refreshObjectLabel raises it for an image's pre-image.
+        const std::int32_t wanted =
+            imagesOnly && level < label_origin::Sequence && takesSequenceForImage(obj)
+                ? label_origin::Sequence
+                : level;
         if (obj->label.originLevel < wanted) {
             due.push_back(obj);
         }
@@ -451,6 +528,9 @@ namespace {
 struct TextsToRefresh {
     int depth = 0;
     std::vector<GObj*> flagged;
+    // Images whose names are made again once the labels they come from are,
+    // in construction order (see relabelImages).
+    std::vector<GObj*> images;
 };
 
 TextsToRefresh& textsToRefresh() {
@@ -474,11 +554,47 @@ void offerTextChange(GObj* obj, int mode) {
     }
 }
 
+void relabelNow(GObj* obj) {
+    const std::int32_t level = obj->label.originLevel;
+    if (level >= label_origin::Derived && level <= label_origin::DerivedImage) {
+        obj->label.originLevel = label_origin::FromSequence20;
+        refreshObjectLabel(obj, level, {}, true, false);
+    }
+}
+
+// An image's extra primes count the images made before it that go by its
+// name: named again in construction order, each meets those before it with
+// their new names, so no image drifts to another's name on the way (when A
+// is renamed, its second image is named before the image of its first).
+void relabelImages() {
+    std::vector<GObj*>& pending = textsToRefresh().images;
+    std::vector<GObj*> due;
+    std::size_t next = 0;
+    while (next < due.size() || !pending.empty()) {
+        if (!pending.empty()) {
+            // Those the last one's renaming added follow it in the chain.
+            due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(next));
+            due.insert(due.end(), pending.begin(), pending.end());
+            pending.clear();
+            due = inConstructionOrder(due);
+            next = 0;
+        }
+        relabelNow(due[next++]);
+    }
+}
+
 // In construction order, so that a text is rebuilt after those it names.
 void rebuildFlaggedTexts() {
     TextsToRefresh& texts = textsToRefresh();
     Sketch* sketch = currentSketch();
-    while (sketch != nullptr && !texts.flagged.empty()) {
+    while (sketch != nullptr && (!texts.flagged.empty() || !texts.images.empty())) {
+        // Images first: a text is rebuilt with the names they end with.
+        if (!texts.images.empty()) {
+            ++texts.depth;
+            relabelImages();
+            --texts.depth;
+            continue;
+        }
         std::vector<GObj*> due;
         due.swap(texts.flagged);
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
@@ -494,6 +610,7 @@ void rebuildFlaggedTexts() {
         }
     }
     texts.flagged.clear();
+    texts.images.clear();
 }
 
 }  // namespace
@@ -512,10 +629,13 @@ void refreshDependentLabels(GObj* obj) {
         if (kindClass(child->kind).kindFlags & kKindFlagNoLabelRefresh) {
             continue;
         }
-        const std::int32_t level = child->label.originLevel;
-        if (level >= label_origin::Derived && level <= label_origin::DerivedImage) {
-            child->label.originLevel = label_origin::FromSequence20;
-            refreshObjectLabel(child, level, {}, true, false);
+        if (isLabelImage(child)) {
+            std::vector<GObj*>& images = texts.images;
+            if (std::find(images.begin(), images.end(), child) == images.end()) {
+                images.push_back(child);
+            }
+        } else {
+            relabelNow(child);
         }
         offerTextChange(child, kTextParentChange);
     }

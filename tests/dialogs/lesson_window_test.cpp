@@ -235,13 +235,14 @@ class LessonWindowTest : public testing::SketchWindowTest {
         return text.substr(0, text.find(" = "));
     }
     // The name of a figure's image: each point of "Area △ABC" primed, "Area
-    // △A'B'C'" (not "Area △ABC'", which names the points A, B and C').
-    static std::string primedEach(const std::string& name) {
+    // △A'B'C'" (not "Area △ABC'", which names the points A, B and C'); a
+    // second image of the same figure "Area △A''B''C''".
+    static std::string primedEach(const std::string& name, std::size_t primes = 1) {
         const std::size_t points = name.rfind(' ') + 1 + std::string("△").size();
         std::string out = name.substr(0, points);
         for (std::size_t i = points; i < name.size(); ++i) {
             out += name[i];
-            out += '\'';
+            out.append(primes, '\'');
         }
         return out;
     }
@@ -1347,14 +1348,15 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
         EXPECT_EQ(overlaps(), std::vector<std::string>{});
     };
     figure("built");
-    // The images are named by the images of the pre-image's points; the
-    // pre-image keeps its name in every caption.
+    // The images are named by the images of the pre-image's points, each
+    // with one prime more than the image made before it; the pre-image keeps
+    // its name in every caption.
     const std::string preImageName = nameInCaption(areas[0]);
     const std::string shape = preImageName.substr(preImageName.find(' '));
     std::vector<std::string> names;
     for (GObj* value : areas) names.push_back(nameInCaption(value));
     for (std::size_t i = 1; i < names.size(); ++i) {
-        EXPECT_EQ(names[i], primedEach(preImageName)) << preImageName;
+        EXPECT_EQ(names[i], primedEach(preImageName, i)) << preImageName;
     }
     EXPECT_EQ(nameInCaption(perimeter), "Perimeter" + shape);
     EXPECT_EQ(nameInCaption(dilatedPerimeter), "Perimeter" + names[4].substr(names[4].find(' ')));
@@ -1382,6 +1384,81 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
     EXPECT_EQ(reopened, shown);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
     compareWithReference(QStringLiteral("transformation.png"));
+}
+
+// Lesson: two images of one triangle. The triangle interior reflected in a
+// marked mirror and dilated by one half about a marked centre; the areas
+// measured, the dilated image's first and the triangle's last. The second
+// image takes one prime more than the first, and the triangle keeps the name
+// of its points; the names stay through Undo and Redo, a reopening, and a
+// third image (a translation) made after it.
+TEST_F(LessonWindowTest, LessonTwoImagesOfOneTriangle) {
+    GObj* a = point(120, 120);
+    GObj* b = point(240, 160);
+    GObj* c = point(160, 260);
+    selectOnly({a, b, c});
+    choose(QStringLiteral("Triangle I&nterior"));
+    GObj* interior = sketch->lastObject;
+    ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
+    selectOnly({segment(point(300, 40), point(300, 340))});
+    choose(QStringLiteral("Mark &Mirror"));
+    selectOnly({point(200, 330)});
+    choose(QStringLiteral("Mark Ce&nter"));
+    const auto image = [&](const QString& item) -> GObj* {
+        selectOnly({interior});
+        GObj* last = sketch->lastObject;
+        if (item.endsWith(QStringLiteral("…"))) {
+            run<CTransformDlg>(item, [](CTransformDlg* dialog) {
+                QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+            });
+        } else {
+            choose(item);
+        }
+        settle();
+        return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    };
+    GObj* reflected = image(QStringLiteral("Re&flect"));
+    GObj* dilated = image(QStringLiteral("&Dilate…"));
+    ASSERT_NE(reflected, nullptr);
+    ASSERT_NE(dilated, nullptr);
+    GObj* dilatedArea = construct({dilated}, QStringLiteral("Ar&ea"));
+    GObj* reflectedArea = construct({reflected}, QStringLiteral("Ar&ea"));
+    GObj* area = construct({interior}, QStringLiteral("Ar&ea"));
+    for (GObj* value : {dilatedArea, reflectedArea, area}) ASSERT_NE(value, nullptr);
+    const std::vector<std::string> names{nameInCaption(area), nameInCaption(reflectedArea),
+                                         nameInCaption(dilatedArea)};
+    // The triangle measured after its images is named by its points still.
+    EXPECT_EQ(names[0].rfind("Area △", 0), 0u) << names[0];
+    EXPECT_EQ(names[0].size(), std::string("Area △ABC").size()) << names[0];
+    EXPECT_EQ(names[1], primedEach(names[0]));
+    EXPECT_EQ(names[2], primedEach(names[0], 2));
+    const auto captions = [&] {
+        std::vector<std::string> shown;
+        for (GObj* value : textObjects()) shown.push_back(nameInCaption(value));
+        return shown;
+    };
+    const std::vector<std::string> made = captions();
+    ASSERT_EQ(made.size(), 3u);
+    for (int i = 0; i < 3; ++i) choose(QStringLiteral("&Undo"));
+    settle();
+    EXPECT_TRUE(textObjects().empty());
+    for (int i = 0; i < 3; ++i) choose(QStringLiteral("&Redo"));
+    settle();
+    EXPECT_EQ(captions(), made) << "after Undo and Redo";
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+
+    saveAndReopen(QStringLiteral("two_images.vqd"));
+    EXPECT_EQ(captions(), made) << "after a reopening";
+    interior = firstOf(constraint::PolygonFromPoints);
+    ASSERT_NE(interior, nullptr);
+    GObj* third = image(QStringLiteral("&Translate…"));
+    ASSERT_NE(third, nullptr);
+    GObj* thirdArea = construct({third}, QStringLiteral("Ar&ea"));
+    ASSERT_NE(thirdArea, nullptr);
+    EXPECT_EQ(nameInCaption(thirdArea), primedEach(names[0], 3));
+    std::vector<std::string> after = captions();
+    after.pop_back();
+    EXPECT_EQ(after, made) << "a third image leaves the names made before it";
 }
 
 // A point renamed after it was measured: every caption that names it, or

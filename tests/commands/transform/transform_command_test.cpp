@@ -15,6 +15,8 @@
 #include "core/alerts/alert_presenter.h"
 #include "core/math_constants.h"
 #include "core/text/string_groups.h"
+#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
@@ -332,6 +334,35 @@ TEST_F(TransformCommandTest, DescriptionsReadTheStoredConstants) {
         EXPECT_NEAR(descriptionSource()->dataValue(sketch->firstSelected, c.number, &kind), c.value, 1e-12);
         EXPECT_EQ(kind, c.kind);
     }
+}
+
+// A second image made through a dialog is named after the first, A'': its
+// previews, named while the dialog is open, take the same name and no
+// letter of the page's.
+TEST_F(TransformCommandTest, ASecondImageOfAPointIsNamedAfterTheFirst) {
+    ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+    select({a});
+    run(2, [](TransformOptions&) {});
+    GObj* dilated = selection().front();
+    ASSERT_EQ(dilated->constraint, constraint::DilateFixFactor);
+    EXPECT_EQ(std::u16string(getObjectLabel(dilated, label_origin::Derived)), u"A'");
+    select({a});
+    const LabelCounter points = sketch->labelCounters[1];
+    run(1, [&](TransformOptions& o) {
+        for (int i = 1; i <= 3; ++i) {
+            o[RotationAngle].real = 10.0 * i;
+            transformPreview(o);
+            GObj* preview = sketch->lastObject;
+            ASSERT_EQ(preview->preview, 1);
+            EXPECT_EQ(std::u16string(getObjectLabel(preview, label_origin::Derived)), u"A''");
+        }
+    });
+    GObj* rotated = selection().front();
+    ASSERT_EQ(rotated->constraint, constraint::Rotate);
+    EXPECT_EQ(std::u16string(getObjectLabel(rotated, label_origin::Derived)), u"A''");
+    EXPECT_EQ(std::u16string(labelText(dilated->label)), u"A'");
+    EXPECT_EQ(sketch->labelCounters[1].position, points.position) << "the previews took no letter";
+    EXPECT_EQ(sketch->labelCounters[1].round, points.round);
 }
 
 // An undo list shorter than the preview remembered ends the undoing.

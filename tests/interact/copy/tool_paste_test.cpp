@@ -30,6 +30,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/update/propagation.h"
+#include "support/nested_samplings.h"
 #include "support/token_rows.h"
 
 namespace trellion::testing {
@@ -256,6 +257,28 @@ TEST_F(ToolPasteTest, AValueLabelledFromAGivenShowsItsLabelAsItsName) {
     ASSERT_EQ(made->kind, kind::Measure);
     EXPECT_EQ(std::u16string(labelText(made->label)), u"P to Q");
     EXPECT_EQ(measureData(made).nameMode, kCurrentLabel);
+}
+
+// A tool's image named by its label shown travels as the image of the given
+// it lands on, named after the images the page made before it: a second
+// image of P is P''.
+TEST_F(ToolPasteTest, AToolsImageTakesANameNoImageMadeBeforeItHolds) {
+    inTool([] {
+        GObj* image = reflectedThrough(labelledPoint(0, 0, u"P"), labelledPoint(10, 0, u"Q"));
+        ASSERT_NE(image, nullptr);
+        showObjectLabel(image, true, nullptr, false);
+        EXPECT_EQ(std::u16string(labelText(image->label)), u"P'");
+    });
+    GObj* p = labelledPoint(100, 100, u"P");
+    labelledPoint(300, 200, u"Q");
+    GObj* mirror = constructInSketch(constraint::Line, {freePointInSketch(400, 0), freePointInSketch(400, 10)});
+    GObj* first = constructInSketch(constraint::Reflect, {p, mirror});
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(pasteGObjs(tool, kToolName), 0);
+    GObj* made = objectsOf(*sketch).back();
+    ASSERT_EQ(made->constraint, constraint::DilateFixFactor);
+    EXPECT_EQ(std::u16string(labelText(made->label)), u"P''");
+    EXPECT_EQ(std::u16string(getObjectLabel(first, label_origin::Derived)), u"P'");
 }
 
 GObj* functionOf(std::string_view text) {

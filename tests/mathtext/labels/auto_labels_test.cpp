@@ -1,5 +1,7 @@
 // Label sequences and their counters, numbered labels, and labels derived
 // from the construction.
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/memory/list_arena.h"
@@ -9,12 +11,14 @@
 #include "mathtext/object_text/object_names.h"
 #include "model/constraints/genus.h"
 #include "model/order/replacement_undo.h"
+#include "support/nested_samplings.h"
 
 namespace trellion {
 namespace {
 
 using testing::LabelTest;
 using testing::narrow;
+using testing::reflectedThrough;
 
 struct SequenceCase {
     const char* name;
@@ -159,19 +163,24 @@ TEST_F(LabelTest, ImagesArePrimed) {
 
 // Naming an image never renames its pre-image: a triangle or a segment named
 // by its points keeps that name and the image is named by the images of the
-// points (A'B'C': ABC' would name the points A, B and C'); a pre-image with
-// no name yet takes its sequence label, which the image then primes.
+// points (A'B'C': ABC' would name the points A, B and C'). A pre-image with
+// no name yet takes the one it would have had itself, whichever is named
+// first (the triangle ABC, so that its area reads "Area ΔABC"); one with no
+// name from its points (a polygon of seven) its sequence label, which the
+// image then primes.
 TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
     struct Case {
         const char* name;
+        int vertices;
         bool namedFirst;  // the pre-image's name asked for before the image's
         std::string preImage;
         std::string image;
         std::int32_t preImageLevel;
     };
     const Case cases[] = {
-        {"triangle named by its vertices", true, "ABC", "A'B'C'", label_origin::Derived},
-        {"triangle not named yet", false, "P[1]", "P[1]'", label_origin::Sequence},
+        {"triangle named by its vertices", 3, true, "ABC", "A'B'C'", label_origin::Derived},
+        {"triangle not named yet", 3, false, "ABC", "A'B'C'", label_origin::Derived},
+        {"polygon of seven not named yet", 7, false, "P[1]", "P[1]'", label_origin::Sequence},
     };
     // Each figure in a sketch of its own, whose names start at A: a sketch
     // never gives a name twice.
@@ -185,19 +194,24 @@ TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshSketch();
-        GObj* a = freePoint(10, 10);
-        GObj* b = freePoint(100, 10);
-        GObj* cc = freePoint(50, 80);
-        GObj* triangle = construct(constraint::PolygonFromPoints, {a, b, cc});
+        ListRef vertices = 0;
+        for (int i = 0; i < c.vertices; ++i) {
+            listAppendPointer(&vertices, freePoint(50 + 40 * std::cos(i), 50 + 40 * std::sin(i)));
+        }
+        std::int16_t status = 0;
+        GObj* polygon = newGObjOfConstraint(kShown, vertices, constraint::PolygonFromPoints,
+                                            nullptr, 0, true, false, &status);
+        ASSERT_NE(polygon, nullptr);
+        recomputeGObj(polygon, nullptr, true);
         GObj* mirror = construct(constraint::Line, {freePoint(200, 0), freePoint(200, 100)});
-        GObj* image = construct(constraint::Reflect, {triangle, mirror});
+        GObj* image = construct(constraint::Reflect, {polygon, mirror});
         ASSERT_NE(image, nullptr);
         if (c.namedFirst) {
-            EXPECT_EQ(narrow(getObjectLabel(triangle, label_origin::Derived)), c.preImage);
+            EXPECT_EQ(narrow(getObjectLabel(polygon, label_origin::Derived)), c.preImage);
         }
         EXPECT_EQ(narrow(getObjectLabel(image, label_origin::Derived)), c.image);
-        EXPECT_EQ(text(triangle), c.preImage);
-        EXPECT_EQ(triangle->label.originLevel, c.preImageLevel);
+        EXPECT_EQ(text(polygon), c.preImage);
+        EXPECT_EQ(polygon->label.originLevel, c.preImageLevel);
         if (c.namedFirst) {
             GObj* across = construct(constraint::Line, {freePoint(0, 200), freePoint(100, 200)});
             GObj* again = construct(constraint::Reflect, {image, across});
@@ -218,6 +232,141 @@ TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
     setUserLabel(listPointer<GObj>(ab->parents, 0), u"Q", true);
     EXPECT_EQ(text(ab), "QB");
     EXPECT_EQ(text(image), "Q'B'");
+}
+
+// Images of one figure in a sketch: the point A, its triangle ABC, a mirror
+// and a centre, each image made in turn of one of them.
+class ImageNamesTest : public LabelTest {
+  protected:
+    enum Source { PointA = 0, TriangleABC = 1 };
+    void SetUp() override {
+        LabelTest::SetUp();
+        a = freePoint(10, 10);
+        GObj* b = freePoint(100, 10);
+        GObj* c = freePoint(50, 80);
+        triangle = construct(constraint::PolygonFromPoints, {a, b, c});
+        EXPECT_EQ(narrow(getObjectLabel(triangle, label_origin::Derived)), "ABC");
+        mirror = construct(constraint::Line, {freePoint(200, 0), freePoint(200, 100)});
+        centre = freePoint(150, 150);
+        figures = {a, triangle};
+    }
+    // The source of each step is a figure or an image made before (2, 3 ...);
+    // a reflection in the mirror, or a half turn about the centre.
+    struct Step {
+        int source;
+        bool reflect;
+    };
+    std::vector<GObj*> make(const std::vector<Step>& steps) {
+        std::vector<GObj*> images;
+        for (const Step& step : steps) {
+            GObj* source = figures[static_cast<std::size_t>(step.source)];
+            GObj* image = step.reflect ? construct(constraint::Reflect, {source, mirror})
+                                       : reflectedThrough(source, centre);
+            EXPECT_NE(image, nullptr);
+            images.push_back(image);
+            figures.push_back(image);
+        }
+        return images;
+    }
+    static std::vector<std::string> names(const std::vector<GObj*>& images) {
+        std::vector<std::string> out;
+        for (GObj* image : images) {
+            out.push_back(text(image));
+        }
+        return out;
+    }
+
+    GObj* a = nullptr;
+    GObj* triangle = nullptr;
+    GObj* mirror = nullptr;
+    GObj* centre = nullptr;
+    std::vector<GObj*> figures;
+};
+
+// A second image of the same figure takes one prime more than the first: no
+// two images share a name, whatever order their names are asked for in (an
+// image counts only the objects made before it, naming first any image of
+// the same figure among them), and a name the user typed is passed over and
+// kept.
+TEST_F(ImageNamesTest, EachImageTakesANameNoObjectMadeBeforeItHolds) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<int> asked;      // the images whose names are asked for, in turn
+        const char16_t* typedFirst;  // a point the user named before the images
+        std::vector<std::string> images;
+    };
+    const Case cases[] = {
+        {"two images of one point", {{PointA, true}, {PointA, false}}, {0, 1}, nullptr, {"A'", "A''"}},
+        {"one triangle by two transformations",
+         {{TriangleABC, true}, {TriangleABC, false}}, {0, 1}, nullptr, {"A'B'C'", "A''B''C''"}},
+        {"the second named first", {{TriangleABC, true}, {TriangleABC, false}}, {1, 0}, nullptr,
+         {"A'B'C'", "A''B''C''"}},
+        {"an image of an image, then a second image of the point",
+         {{PointA, true}, {2, false}, {PointA, false}}, {2, 0, 1}, nullptr, {"A'", "A''", "A'''"}},
+        {"a point and its triangle apart", {{PointA, true}, {TriangleABC, true}}, {1, 0}, nullptr,
+         {"A'", "A'B'C'"}},
+        {"a name typed before", {{PointA, false}}, {0}, u"A'", {"A''"}},
+        {"a name typed after", {{PointA, false}}, {0}, nullptr, {"A'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GObj* typed = nullptr;
+        if (c.typedFirst != nullptr) {
+            typed = freePoint(300, 10);
+            setUserLabel(typed, c.typedFirst, true);
+        }
+        const std::vector<GObj*> images = make(c.steps);
+        for (int i : c.asked) {
+            getObjectLabel(images[static_cast<std::size_t>(i)], label_origin::Derived);
+        }
+        EXPECT_EQ(names(images), c.images);
+        if (typed != nullptr) {
+            EXPECT_EQ(text(typed), narrow(c.typedFirst));
+        } else {
+            // Typed later, a name an image holds stays with the image.
+            GObj* later = freePoint(300, 10);
+            setUserLabel(later, u"A'", true);
+            EXPECT_EQ(names(images), c.images);
+            EXPECT_EQ(text(later), "A'");
+        }
+    }
+}
+
+// Renaming what the images come from names them again in the order they
+// were made: each keeps its count of primes (the point's second image is
+// named before the image of its first, which must pass over it), and an
+// image whose name the user typed keeps it.
+TEST_F(ImageNamesTest, RenamingTheFigureKeepsEachImagesPlace) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> renamed;
+    };
+    const Case cases[] = {
+        {"two images of one point, then an image of the first",
+         {{PointA, true}, {PointA, false}, {2, false}}, {"Q'", "Q''", "Q'''"}},
+        {"an image of the first made before the second",
+         {{PointA, true}, {2, false}, {PointA, false}}, {"Q'", "Q''", "Q'''"}},
+        {"one triangle twice", {{TriangleABC, true}, {TriangleABC, false}},
+         {"Q'B'C'", "Q''B''C''"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::vector<GObj*> images = make(c.steps);
+        for (GObj* image : images) {
+            getObjectLabel(image, label_origin::Derived);
+        }
+        setUserLabel(a, u"Q", true);
+        EXPECT_EQ(names(images), c.renamed);
+        setUserLabel(images.front(), u"K", true);
+        setUserLabel(a, u"A", true);
+        EXPECT_EQ(text(images.front()), "K");
+    }
 }
 
 TEST_F(LabelTest, RelabelledAfterThePolygonsGenusChanges) {
