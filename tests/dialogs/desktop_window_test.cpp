@@ -280,9 +280,17 @@ TEST_F(DesktopStartTest, AWindowLeftMaximisedOrOffTheScreenOpensFillingIt) {
         SCOPED_TRACE(c.left);
         QSettings().clear();
         run([&](CMainFrame* frame) {
+            // A window manager frames the window in its own time; a place set
+            // before that is overridden when the framing arrives.
+            if (managed)
+                testing::spinEventLoopUntil([&] { return frame->frameGeometry() != frame->geometry(); }, kPatienceMs);
             frame->mdiArea()->currentSubWindow()->showNormal();
             frame->setGeometry(QRect(c.place, size));
-            if (c.maximized) frame->showMaximized();
+            testing::spinEventLoopUntil([&] { return frame->geometry().size() == size; }, kPatienceMs);
+            if (c.maximized) {
+                frame->showMaximized();
+                testing::spinEventLoopUntil([&] { return frame->isMaximized(); }, kPatienceMs);
+            }
             QApplication::processEvents();
         });
         run([&](CMainFrame* frame) {
