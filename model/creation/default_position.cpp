@@ -211,10 +211,26 @@ bool figureMeets(const Figure& figure, const Rect16& box) {
     return false;
 }
 
+// How a search treats the figure: left out, as the end of a column (the
+// usual search: new captions stay above the figure, in reading order), or
+// as something to pass below within the column (a figure that reaches into
+// every column still leaves room under or beside it).
+enum class FigureRule { Ignored, EndsColumn, PassedBelow };
+
+// How far a place that meets the figure moves down when the figure is
+// passed below: its test is exact, so the place is stepped, not jumped.
+constexpr int kFigureStep = 4;
+// A place found under the figure keeps this far below it.
+constexpr int kClearanceUnderFigure = 4;
+
 // The search of findFreePosition; with a figure, a place that meets it is
-// not free either, and the search goes on in the next column.
+// not free either.
 bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rect16& window,
-                              const Hurdles& hurdles, const Figure* figure, Point16 largest) {
+                              const Hurdles& hurdles, const Figure* figure, FigureRule rule,
+                              Point16 largest) {
+    if (figure == nullptr) {
+        rule = FigureRule::Ignored;
+    }
     // A window narrower than five units still steps.
     const int step = std::max(1, (window.right - window.left) / kColumnsPerWindow);
     // Its text is laid out only after it is placed: against the figure a new
@@ -247,12 +263,14 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
             continue;
         }
         // With a clearance, as the new text may come out a little larger.
-        const Rect16 wide{box.left, box.top,
+        const int clearTop =
+            rule == FigureRule::PassedBelow ? box.top - kClearanceUnderFigure : box.top;
+        const Rect16 wide{box.left, clamp16(clearTop),
                           clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
                           clamp16(box.top + height + kFigureClearance)};
         // Below a hurdle; one that reaches the window's bottom (an upright
         // axis, a pane) ends the column.
-        if (const Rect16* hurdle = hurdleMeeting(hurdles, figure != nullptr ? wide : box)) {
+        if (const Rect16* hurdle = hurdleMeeting(hurdles, rule != FigureRule::Ignored ? wide : box)) {
             const int below = hurdle->bottom + row.gap;
             if (below >= kSketchCoordinateLimit) {
                 return false;
@@ -260,16 +278,47 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
             point.y = clamp16(below);
             continue;
         }
-        if (figure != nullptr) {
-            if (figureMeets(*figure, wide)) {
-                if (!nextColumn()) {
+        if (rule != FigureRule::Ignored && figureMeets(*figure, wide)) {
+            if (rule == FigureRule::PassedBelow) {
+                if (point.y + kFigureStep >= kSketchCoordinateLimit) {
                     return false;
                 }
-                continue;
+                point.y = clamp16(point.y + kFigureStep);
+            } else if (!nextColumn()) {
+                return false;
             }
+            continue;
         }
         return true;
     }
+}
+
+// A place off the figure above it where a column has one from the point on;
+// else the first place under or beside it, from the point on and then from
+// the window's first column; a figure that leaves no room at all leaves the
+// first place from the point free of captions, panes and axis numbers alone.
+bool searchAroundFigure(Point16& point, const PlacementRow& row, const Rect16& window,
+                        const Hurdles& hurdles, const Figure& figure, Point16 largest) {
+    const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
+    const struct {
+        FigureRule rule;
+        Point16 from;
+    } searches[] = {{FigureRule::EndsColumn, point},
+                    {FigureRule::PassedBelow, point},
+                    {FigureRule::PassedBelow, corner}};
+    for (const auto& search : searches) {
+        // The first column's search from the corner was made already.
+        if (&search == &searches[2] && search.from == point) {
+            continue;
+        }
+        Point16 clear = search.from;
+        if (findFreePositionAvoiding(clear, row, window, hurdles, &figure, search.rule, largest)) {
+            point = clear;
+            return true;
+        }
+    }
+    return findFreePositionAvoiding(point, row, window, hurdles, nullptr, FigureRule::Ignored,
+                                    Point16{0, 0});
 }
 
 // The part of the window the user sees: new objects placed where the
@@ -307,14 +356,7 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
             }
         }
     }
-    Point16 clear = point;
-    if (findFreePositionAvoiding(clear, *row, window, hurdles, &figure, largest)) {
-        point = clear;
-        return true;
-    }
-    // A figure that fills every column leaves the first place free of
-    // captions, panes and axis numbers alone.
-    return findFreePositionAvoiding(point, *row, window, hurdles, nullptr, Point16{0, 0});
+    return searchAroundFigure(point, *row, window, hurdles, figure, largest);
 }
 
 namespace {
@@ -335,12 +377,7 @@ Point16 fittedPlace(GObj* obj, const Rect16& window, const Hurdles& hurdles) {
     row.height = clamp16(height);
     const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
     Point16 point = corner;
-    const Figure figure = figureIn(window);
-    bool found = findFreePositionAvoiding(point, row, window, hurdles, &figure, Point16{0, 0});
-    if (!found) {
-        point = corner;
-        found = findFreePositionAvoiding(point, row, window, hurdles, nullptr, Point16{0, 0});
-    }
+    const bool found = searchAroundFigure(point, row, window, hurdles, figureIn(window), Point16{0, 0});
     if (found && contains(window, boxAt(point, row))) {
         return point;
     }
