@@ -346,7 +346,12 @@ void CMotionBar::showEvent(QShowEvent* event) {
         // Near the frame's lower left corner.
         if (frame_ != nullptr) {
             const QRect frame = frame_->frameGeometry();
-            adjustSize();
+            // One row of controls, with a pixel to spare each way: at a
+            // fractional scale the window manager rounds the window's size
+            // down to its resize step in device pixels, and a bar a pixel too
+            // narrow wraps its last controls onto a row it has no room for
+            // (as one held to two thirds of a small screen's width did).
+            resize(sizeHint() + QSize(1, 1));
             move(frame.left() + 20, frame.bottom() - height() - 40);
             homeTop_ = geometry().top();
         }
