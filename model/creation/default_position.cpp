@@ -1,6 +1,7 @@
 #include "model/creation/default_position.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -197,18 +198,26 @@ Figure figureIn(const Rect16& window) {
     return figure;
 }
 
-bool figureMeets(const Figure& figure, const Rect16& box) {
+// How many parts of the figure (objects and labels) meet the box; with
+// `atMost`, the count stops there.
+int figurePartsMeeting(const Figure& figure, const Rect16& box, int atMost) {
+    int count = 0;
     for (const Rect16& label : figure.labels) {
-        if (rectsIntersect(label, box)) {
-            return true;
+        if (rectsIntersect(label, box) && ++count >= atMost) {
+            return count;
         }
     }
     for (GObj* obj : figure.objects) {
-        if (rectsIntersect(obj->screenBox, box) && kindClass(obj->kind).meetsRect(box, obj)) {
-            return true;
+        if (rectsIntersect(obj->screenBox, box) && kindClass(obj->kind).meetsRect(box, obj) &&
+            ++count >= atMost) {
+            return count;
         }
     }
-    return false;
+    return count;
+}
+
+bool figureMeets(const Figure& figure, const Rect16& box) {
+    return figurePartsMeeting(figure, box, 1) > 0;
 }
 
 // How a search treats the figure: left out, as the end of a column (the
@@ -223,6 +232,26 @@ constexpr int kFigureStep = 4;
 // A place found under the figure keeps this far below it.
 constexpr int kClearanceUnderFigure = 4;
 
+// A window narrower than five units still steps.
+int columnStep(const Rect16& window) {
+    return std::max(1, (window.right - window.left) / kColumnsPerWindow);
+}
+
+// The box kept clear of the figure for the row's box at a place. Its text is
+// laid out only after it is placed: against the figure a new caption is
+// taken as wide as its column, or as the widest of its row in the window
+// when that is wider, and as high as the highest; with a clearance, as the
+// new text may come out a little larger, and under the figure one above.
+Rect16 figureClearBox(const Rect16& box, const PlacementRow& row, const Rect16& window, Point16 largest,
+                      bool underFigure) {
+    const int columnWidth =
+        std::max({static_cast<int>(row.width), columnStep(window), static_cast<int>(largest.x)});
+    const int height = std::max<int>(row.height, largest.y);
+    return Rect16{box.left, clamp16(underFigure ? box.top - kClearanceUnderFigure : box.top),
+                  clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
+                  clamp16(box.top + height + kFigureClearance)};
+}
+
 // The search of findFreePosition; with a figure, a place that meets it is
 // not free either.
 bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rect16& window,
@@ -231,13 +260,7 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
     if (figure == nullptr) {
         rule = FigureRule::Ignored;
     }
-    // A window narrower than five units still steps.
-    const int step = std::max(1, (window.right - window.left) / kColumnsPerWindow);
-    // Its text is laid out only after it is placed: against the figure a new
-    // caption is taken as wide as its column, or as the widest of its row in
-    // the window when that is wider, and as high as the highest.
-    const int columnWidth = std::max({static_cast<int>(row.width), step, static_cast<int>(largest.x)});
-    const int height = std::max<int>(row.height, largest.y);
+    const int step = columnStep(window);
     const auto nextColumn = [&] {
         point.x = clamp16(point.x + step);
         // The row's first y in the window, as the first candidate has it.
@@ -262,12 +285,8 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
             point.y = clamp16(below);
             continue;
         }
-        // With a clearance, as the new text may come out a little larger.
-        const int clearTop =
-            rule == FigureRule::PassedBelow ? box.top - kClearanceUnderFigure : box.top;
-        const Rect16 wide{box.left, clamp16(clearTop),
-                          clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
-                          clamp16(box.top + height + kFigureClearance)};
+        const Rect16 wide =
+            figureClearBox(box, row, window, largest, rule == FigureRule::PassedBelow);
         // Below a hurdle; one that reaches the window's bottom (an upright
         // axis, a pane) ends the column.
         if (const Rect16* hurdle = hurdleMeeting(hurdles, rule != FigureRule::Ignored ? wide : box)) {
@@ -293,10 +312,38 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
     }
 }
 
+// Of the places free of captions, panes and axis numbers, from the point on
+// and then from the window's first column, the first whose box meets the
+// fewest parts of the figure; false when there is none.
+bool leastCoveredPosition(Point16& point, const PlacementRow& row, const Rect16& window,
+                          const Hurdles& hurdles, const Figure& figure, Point16 largest) {
+    const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
+    int fewest = -1;
+    Point16 best = point;
+    for (const Point16 from : {point, corner}) {
+        Point16 place = from;
+        while (findFreePositionAvoiding(place, row, window, hurdles, nullptr, FigureRule::Ignored,
+                                        Point16{0, 0})) {
+            const Rect16 box = figureClearBox(boxAt(place, row), row, window, largest, true);
+            const int met = figurePartsMeeting(figure, box, fewest < 0 ? INT_MAX : fewest);
+            if (fewest < 0 || met < fewest) {
+                fewest = met;
+                best = place;
+            }
+            if (fewest == 0 || place.y + kFigureStep >= kSketchCoordinateLimit) {
+                break;
+            }
+            place.y = clamp16(place.y + kFigureStep);
+        }
+    }
+    point = best;
+    return fewest >= 0;
+}
+
 // A place off the figure above it where a column has one from the point on;
 // else the first place under or beside it, from the point on and then from
 // the window's first column; a figure that leaves no room at all leaves the
-// first place from the point free of captions, panes and axis numbers alone.
+// place that meets the least of it.
 bool searchAroundFigure(Point16& point, const PlacementRow& row, const Rect16& window,
                         const Hurdles& hurdles, const Figure& figure, Point16 largest) {
     const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
@@ -317,8 +364,7 @@ bool searchAroundFigure(Point16& point, const PlacementRow& row, const Rect16& w
             return true;
         }
     }
-    return findFreePositionAvoiding(point, row, window, hurdles, nullptr, FigureRule::Ignored,
-                                    Point16{0, 0});
+    return leastCoveredPosition(point, row, window, hurdles, figure, largest);
 }
 
 // The part of the window the user sees: new objects placed where the

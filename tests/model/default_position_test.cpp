@@ -145,6 +145,20 @@ TEST_F(DefaultPositionTest, ACaptionFittedIntoTheWindowKeepsOffAFigureAcrossEver
     EXPECT_EQ(measure->screenBox, (Rect16{110, 1033, 190, 1048}));
 }
 
+// A figure that leaves no room at all: the new measurement goes where it
+// covers the fewest parts of it, here under the segment and over the label
+// alone, not at the first place free of measurements over both.
+TEST_F(DefaultPositionTest, AFigureWithNoRoomLeftTakesTheMeasurementWhereItCoversTheLeast) {
+    measureAt(110, 1005);
+    GObj* point = make(kind::Point, constraint::Free, genus::Point);
+    pointData(point).location = DPoint{102, 1002};
+    point->screenBox = Rect16{100, 1000, 104, 1004};
+    point->label.showLabel = 1;
+    point->labelBox = LabelBox{0, 0, 500, 300};  // the whole window
+    segmentAcross(1025);
+    EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1033}));
+}
+
 TEST_F(DefaultPositionTest, ANarrowWindowEndsTheSearch) {
     sketch->window = Rect16{0, 0, 3, 10};
     Point16 point{0, 0};
