@@ -1,6 +1,7 @@
 #include "model/creation/default_position.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -197,31 +198,69 @@ Figure figureIn(const Rect16& window) {
     return figure;
 }
 
-bool figureMeets(const Figure& figure, const Rect16& box) {
+// How many parts of the figure (objects and labels) meet the box; with
+// `atMost`, the count stops there.
+int figurePartsMeeting(const Figure& figure, const Rect16& box, int atMost) {
+    int count = 0;
     for (const Rect16& label : figure.labels) {
-        if (rectsIntersect(label, box)) {
-            return true;
+        if (rectsIntersect(label, box) && ++count >= atMost) {
+            return count;
         }
     }
     for (GObj* obj : figure.objects) {
-        if (rectsIntersect(obj->screenBox, box) && kindClass(obj->kind).meetsRect(box, obj)) {
-            return true;
+        if (rectsIntersect(obj->screenBox, box) && kindClass(obj->kind).meetsRect(box, obj) &&
+            ++count >= atMost) {
+            return count;
         }
     }
-    return false;
+    return count;
+}
+
+bool figureMeets(const Figure& figure, const Rect16& box) {
+    return figurePartsMeeting(figure, box, 1) > 0;
+}
+
+// How a search treats the figure: left out, as the end of a column (the
+// usual search: new captions stay above the figure, in reading order), or
+// as something to pass below within the column (a figure that reaches into
+// every column still leaves room under or beside it).
+enum class FigureRule { Ignored, EndsColumn, PassedBelow };
+
+// How far a place that meets the figure moves down when the figure is
+// passed below: its test is exact, so the place is stepped, not jumped.
+constexpr int kFigureStep = 4;
+// A place found under the figure keeps this far below it.
+constexpr int kClearanceUnderFigure = 4;
+
+// A window narrower than five units still steps.
+int columnStep(const Rect16& window) {
+    return std::max(1, (window.right - window.left) / kColumnsPerWindow);
+}
+
+// The box kept clear of the figure for the row's box at a place. Its text is
+// laid out only after it is placed: against the figure a new caption is
+// taken as wide as its column, or as the widest of its row in the window
+// when that is wider, and as high as the highest; with a clearance, as the
+// new text may come out a little larger, and under the figure one above.
+Rect16 figureClearBox(const Rect16& box, const PlacementRow& row, const Rect16& window, Point16 largest,
+                      bool underFigure) {
+    const int columnWidth =
+        std::max({static_cast<int>(row.width), columnStep(window), static_cast<int>(largest.x)});
+    const int height = std::max<int>(row.height, largest.y);
+    return Rect16{box.left, clamp16(underFigure ? box.top - kClearanceUnderFigure : box.top),
+                  clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
+                  clamp16(box.top + height + kFigureClearance)};
 }
 
 // The search of findFreePosition; with a figure, a place that meets it is
-// not free either, and the search goes on in the next column.
+// not free either.
 bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rect16& window,
-                              const Hurdles& hurdles, const Figure* figure, Point16 largest) {
-    // A window narrower than five units still steps.
-    const int step = std::max(1, (window.right - window.left) / kColumnsPerWindow);
-    // Its text is laid out only after it is placed: against the figure a new
-    // caption is taken as wide as its column, or as the widest of its row in
-    // the window when that is wider, and as high as the highest.
-    const int columnWidth = std::max({static_cast<int>(row.width), step, static_cast<int>(largest.x)});
-    const int height = std::max<int>(row.height, largest.y);
+                              const Hurdles& hurdles, const Figure* figure, FigureRule rule,
+                              Point16 largest) {
+    if (figure == nullptr) {
+        rule = FigureRule::Ignored;
+    }
+    const int step = columnStep(window);
     const auto nextColumn = [&] {
         point.x = clamp16(point.x + step);
         // The row's first y in the window, as the first candidate has it.
@@ -246,13 +285,11 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
             point.y = clamp16(below);
             continue;
         }
-        // With a clearance, as the new text may come out a little larger.
-        const Rect16 wide{box.left, box.top,
-                          clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
-                          clamp16(box.top + height + kFigureClearance)};
+        const Rect16 wide =
+            figureClearBox(box, row, window, largest, rule == FigureRule::PassedBelow);
         // Below a hurdle; one that reaches the window's bottom (an upright
         // axis, a pane) ends the column.
-        if (const Rect16* hurdle = hurdleMeeting(hurdles, figure != nullptr ? wide : box)) {
+        if (const Rect16* hurdle = hurdleMeeting(hurdles, rule != FigureRule::Ignored ? wide : box)) {
             const int below = hurdle->bottom + row.gap;
             if (below >= kSketchCoordinateLimit) {
                 return false;
@@ -260,16 +297,74 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
             point.y = clamp16(below);
             continue;
         }
-        if (figure != nullptr) {
-            if (figureMeets(*figure, wide)) {
-                if (!nextColumn()) {
+        if (rule != FigureRule::Ignored && figureMeets(*figure, wide)) {
+            if (rule == FigureRule::PassedBelow) {
+                if (point.y + kFigureStep >= kSketchCoordinateLimit) {
                     return false;
                 }
-                continue;
+                point.y = clamp16(point.y + kFigureStep);
+            } else if (!nextColumn()) {
+                return false;
             }
+            continue;
         }
         return true;
     }
+}
+
+// Of the places free of captions, panes and axis numbers, from the point on
+// and then from the window's first column, the first whose box meets the
+// fewest parts of the figure; false when there is none.
+bool leastCoveredPosition(Point16& point, const PlacementRow& row, const Rect16& window,
+                          const Hurdles& hurdles, const Figure& figure, Point16 largest) {
+    const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
+    int fewest = -1;
+    Point16 best = point;
+    for (const Point16 from : {point, corner}) {
+        Point16 place = from;
+        while (findFreePositionAvoiding(place, row, window, hurdles, nullptr, FigureRule::Ignored,
+                                        Point16{0, 0})) {
+            const Rect16 box = figureClearBox(boxAt(place, row), row, window, largest, true);
+            const int met = figurePartsMeeting(figure, box, fewest < 0 ? INT_MAX : fewest);
+            if (fewest < 0 || met < fewest) {
+                fewest = met;
+                best = place;
+            }
+            if (fewest == 0 || place.y + kFigureStep >= kSketchCoordinateLimit) {
+                break;
+            }
+            place.y = clamp16(place.y + kFigureStep);
+        }
+    }
+    point = best;
+    return fewest >= 0;
+}
+
+// A place off the figure above it where a column has one from the point on;
+// else the first place under or beside it, from the point on and then from
+// the window's first column; a figure that leaves no room at all leaves the
+// place that meets the least of it.
+bool searchAroundFigure(Point16& point, const PlacementRow& row, const Rect16& window,
+                        const Hurdles& hurdles, const Figure& figure, Point16 largest) {
+    const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
+    const struct {
+        FigureRule rule;
+        Point16 from;
+    } searches[] = {{FigureRule::EndsColumn, point},
+                    {FigureRule::PassedBelow, point},
+                    {FigureRule::PassedBelow, corner}};
+    for (const auto& search : searches) {
+        // The first column's search from the corner was made already.
+        if (&search == &searches[2] && search.from == point) {
+            continue;
+        }
+        Point16 clear = search.from;
+        if (findFreePositionAvoiding(clear, row, window, hurdles, &figure, search.rule, largest)) {
+            point = clear;
+            return true;
+        }
+    }
+    return leastCoveredPosition(point, row, window, hurdles, figure, largest);
 }
 
 // The part of the window the user sees: new objects placed where the
@@ -307,14 +402,7 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
             }
         }
     }
-    Point16 clear = point;
-    if (findFreePositionAvoiding(clear, *row, window, hurdles, &figure, largest)) {
-        point = clear;
-        return true;
-    }
-    // A figure that fills every column leaves the first place free of
-    // captions, panes and axis numbers alone.
-    return findFreePositionAvoiding(point, *row, window, hurdles, nullptr, Point16{0, 0});
+    return searchAroundFigure(point, *row, window, hurdles, figure, largest);
 }
 
 namespace {
@@ -335,12 +423,7 @@ Point16 fittedPlace(GObj* obj, const Rect16& window, const Hurdles& hurdles) {
     row.height = clamp16(height);
     const Point16 corner{clamp16(window.left + row.first.x), clamp16(window.top + row.first.y)};
     Point16 point = corner;
-    const Figure figure = figureIn(window);
-    bool found = findFreePositionAvoiding(point, row, window, hurdles, &figure, Point16{0, 0});
-    if (!found) {
-        point = corner;
-        found = findFreePositionAvoiding(point, row, window, hurdles, nullptr, Point16{0, 0});
-    }
+    const bool found = searchAroundFigure(point, row, window, hurdles, figureIn(window), Point16{0, 0});
     if (found && contains(window, boxAt(point, row))) {
         return point;
     }

@@ -42,8 +42,10 @@ void settlePlacedGObjs(void (*layout)(GObj* obj));
 // Moves the point to the first place where the row's box meets no shown
 // placed object and, as wide as a column and as large as the largest of the
 // row in the window, no part of the figure and no label on it, column by column: a column ends where the figure or the window's
-// bottom is reached. When the figure leaves no place, the first place free
-// of placed objects alone; false when the columns run out of the window.
+// bottom is reached. When the figure reaches into every column, the first
+// place under it where a column has room; when it leaves no room at all,
+// the place free of placed objects that meets the fewest parts of it; false
+// when the columns run out of the window.
 bool findFreePosition(Point16& point, std::int32_t row, const Rect16& window);
 
 }  // namespace trellion

@@ -3,9 +3,10 @@
 // window system, not the test, decides which window a click activates and
 // where a window's frame goes. The calculator is filled by clicks in the
 // sketch and typing in turn; Rotate takes an angle typed at once; a dialog
-// opens where it was left, wholly on the screen; the main window left
-// maximised opens filling the screen. Elsewhere (the offscreen platform)
-// these tests are skipped.
+// opens where it was left, wholly on the screen; the Motion Controller comes
+// back where it stood after a caption edit; the main window left maximised
+// opens filling the screen. Elsewhere (the offscreen platform) these tests
+// are skipped.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -25,12 +26,15 @@
 #include <initializer_list>
 #include <vector>
 
+#include "commands/rows/command_entries.h"
 #include "compute/calculator/calc_editor.h"
 #include "compute/measurements/measurement.h"
 #include "dialogs/framework/vqd_dialog.h"
 #include "dialogs/program_startup.h"
 #include "dialogs/transforms/transform_dialogs.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
@@ -41,6 +45,8 @@
 #include "shell/app/shell_state.h"
 #include "shell/app/startup/startup_steps.h"
 #include "shell/app/vqd_app.h"
+#include "shell/bars/motion_controller/motion_controller_bar.h"
+#include "shell/bars/text/format_bar.h"
 #include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
@@ -214,6 +220,54 @@ TEST_F(DesktopWindowTest, DialogsOpenWhereTheyWereLeftWhollyOnTheScreen) {
             run<CTransformDlg>(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) { act(dialog); });
         });
     }
+}
+
+// A maximised program window has no frame at its foot, the Motion
+// Controller's frame has one; and the window manager frames the bar around
+// what it holds, with or without telling it of a move. A caption edit pushes
+// the bar up off the Text Palette; when the edit ends its contents come back
+// exactly where they were placed, neither lower by the frame's title nor
+// pushed up by the difference of the two frames.
+TEST_F(DesktopWindowTest, TheMotionControllerComesBackWhereItWasPlacedAfterACaptionEdit) {
+    const QRect screen = frame->screen()->availableGeometry();
+    frame->showMaximized();
+    if (framed())
+        testing::spinEventLoopUntil([&] { return frame->frameGeometry().width() == screen.width(); }, kPatienceMs);
+    GObj* caption = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(createCaption(0, 200, 150, true, &caption), 0);
+        typeIntoTextEdit(u"Words", 5);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
+    choose(QStringLiteral("Show &Motion Controller"));
+    CMotionBar* motion = app->motionBar();
+    ASSERT_TRUE(motion->isVisible());
+    const QPoint placed = motion->geometry().topLeft();
+    waitForFrame(motion);
+    CFormatBar* palette = app->formatBar();
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+        typeIntoTextEdit(u"s", 1);
+    }
+    flushCommandStates();
+    testing::spinEventLoopUntil([&] { return palette->isVisible() && motion->geometry().top() < placed.y(); },
+                                kPatienceMs);
+    ASSERT_TRUE(palette->isVisible());
+    ASSERT_LT(motion->geometry().top(), placed.y()) << "not pushed up by the Text Palette";
+    {
+        CurrentSketchScope scope(sketch);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
+    testing::spinEventLoopUntil([&] { return !palette->isVisible() && motion->geometry().topLeft() == placed; },
+                                kPatienceMs);
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(motion->geometry().topLeft(), placed)
+        << "at " << motion->geometry().left() << "," << motion->geometry().top() << ", placed at " << placed.x() << ","
+        << placed.y();
 }
 
 // The program started and ended as main() does, run after run, with the

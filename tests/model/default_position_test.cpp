@@ -6,27 +6,32 @@
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/kind_tables/kind_class.h"
-#include "model_test_support.h"
+#include "geometric_sketch_test.h"
 
 namespace trellion::testing {
 namespace {
 
-class DefaultPositionTest : public SketchTest {
+class DefaultPositionTest : public GeometricSketchTest {
   protected:
     void SetUp() override {
-        SketchTest::SetUp();
+        GeometricSketchTest::SetUp();
         sketch->view = reinterpret_cast<SketchView*>(&viewStandIn);
         sketch->window = Rect16{100, 1000, 600, 1300};  // scrolled away from the origin
     }
     void TearDown() override {
         sketch->view = nullptr;
-        SketchTest::TearDown();
+        GeometricSketchTest::TearDown();
     }
     GObj* measureAt(int x, int y) {
         GObj* obj = make(kind::Measure, constraint::MeasurementLength, genus::Point);
         obj->screenBox = Rect16{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                                 static_cast<std::int16_t>(x + 60), static_cast<std::int16_t>(y + 15)};
         return obj;
+    }
+    // A level segment across the whole window: it reaches into every column.
+    GObj* segmentAcross(double y) {
+        return build(kind::Straight, constraint::Segment, genus::Segment,
+                     {point({100, y}), point({600, y})});
     }
     int viewStandIn = 0;
 };
@@ -93,6 +98,65 @@ TEST_F(DefaultPositionTest, AFigureOverEveryColumnLeavesThePlaceBelowTheLast) {
     point->label.showLabel = 1;
     point->labelBox = LabelBox{0, 0, 500, 300};  // the whole window
     EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1021}));
+}
+
+// A figure across the top of every column still leaves room under it: a new
+// measurement goes there, in the column it would have taken or, when that
+// column and those right of it have none, in the first one; not over the
+// figure at the first place free of measurements.
+TEST_F(DefaultPositionTest, AFigureAcrossEveryColumnSendsANewMeasurementUnderIt) {
+    const struct {
+        const char* what;
+        int measuredAt;  // x of a measurement at the window's top; 0: none
+        double segmentAt;
+        bool lastColumnCut;  // an upright segment down the last column
+        Point16 expected;
+    } cases[] = {
+        {"the first measurement", 0, 1010, false, Point16{110, 1017}},
+        {"under the last measurement", 110, 1025, false, Point16{110, 1033}},
+        {"the last measurement's column cut", 510, 1025, true, Point16{110, 1033}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.measuredAt != 0) {
+            measureAt(c.measuredAt, 1005);
+        }
+        segmentAcross(c.segmentAt);
+        if (c.lastColumnCut) {
+            build(kind::Straight, constraint::Segment, genus::Segment,
+                  {point({550, 1000}), point({550, 1300})});
+        }
+        EXPECT_EQ(defaultNewGObjPosition(kind::Measure), c.expected);
+        // The next case starts in an empty window.
+        for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
+            obj->hidden = kHiddenByUser;
+        }
+    }
+}
+
+// A laid-out caption that runs past the window's right is searched for again
+// with its own size: under a figure that reaches into every column.
+TEST_F(DefaultPositionTest, ACaptionFittedIntoTheWindowKeepsOffAFigureAcrossEveryColumn) {
+    segmentAcross(1025);
+    GObj* measure = measureAt(560, 1005);
+    markPlacedGObj(measure);
+    measure->screenBox.right = 640;  // laid out wider than the row's box
+    settlePlacedGObjs(nullptr);
+    EXPECT_EQ(measure->screenBox, (Rect16{110, 1033, 190, 1048}));
+}
+
+// A figure that leaves no room at all: the new measurement goes where it
+// covers the fewest parts of it, here under the segment and over the label
+// alone, not at the first place free of measurements over both.
+TEST_F(DefaultPositionTest, AFigureWithNoRoomLeftTakesTheMeasurementWhereItCoversTheLeast) {
+    measureAt(110, 1005);
+    GObj* point = make(kind::Point, constraint::Free, genus::Point);
+    pointData(point).location = DPoint{102, 1002};
+    point->screenBox = Rect16{100, 1000, 104, 1004};
+    point->label.showLabel = 1;
+    point->labelBox = LabelBox{0, 0, 500, 300};  // the whole window
+    segmentAcross(1025);
+    EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1033}));
 }
 
 TEST_F(DefaultPositionTest, ANarrowWindowEndsTheSearch) {

@@ -346,9 +346,14 @@ void CMotionBar::showEvent(QShowEvent* event) {
         // Near the frame's lower left corner.
         if (frame_ != nullptr) {
             const QRect frame = frame_->frameGeometry();
-            adjustSize();
+            // One row of controls, with a pixel to spare each way: at a
+            // fractional scale the window manager rounds the window's size
+            // down to its resize step in device pixels, and a bar a pixel too
+            // narrow wraps its last controls onto a row it has no room for
+            // (as one held to two thirds of a small screen's width did).
+            resize(sizeHint() + QSize(1, 1));
             move(frame.left() + 20, frame.bottom() - height() - 40);
-            homeTop_ = pos().y();
+            homeTop_ = geometry().top();
         }
         for (int entry = 0; entry < motion_control::Count; ++entry) updateButtons(entry);
     }
@@ -360,8 +365,8 @@ void CMotionBar::showEvent(QShowEvent* event) {
 void CMotionBar::moveEvent(QMoveEvent* event) {
     QToolBar::moveEvent(event);
     // Moved by the user (or the window manager), not pushed: its new place.
-    if (shown_ && isVisible() && (!pushedTo_ || pos() != *pushedTo_) && !awaitingFrame_) {
-        homeTop_ = pos().y();
+    if (shown_ && isVisible() && (!pushedTo_ || geometry().topLeft() != *pushedTo_) && !awaitingFrame_) {
+        homeTop_ = geometry().top();
         pushedTo_.reset();
     }
     // The window manager's frame (title and borders) makes the window taller
@@ -384,9 +389,12 @@ void CMotionBar::keepClearOfDockedBars() {
                                       outer.right() - inner.right(), outer.bottom() - inner.bottom()));
     }
     // Kept clear from the height it was placed at, not from where the bars
-    // at the foot pushed it.
-    const QPoint from(pos().x(), homeTop_ ? *homeTop_ : pos().y());
-    at.translate(from - pos());
+    // at the foot pushed it. Its places are those of its contents, not of its
+    // frame: the window manager may frame it without moving it, so that the
+    // frame's top comes to stand above where its contents were placed.
+    const QPoint client = geometry().topLeft();
+    const QPoint from(client.x(), homeTop_ ? *homeTop_ : client.y());
+    at.translate(from - client);
     const QPoint start = at.topLeft();
     if (dockedLeft)
         for (const QRect& bar : dockedLeft())
@@ -408,8 +416,9 @@ void CMotionBar::keepClearOfDockedBars() {
     } else {
         pushedTo_ = to;
     }
-    if (to != pos())
-        move(to);
+    // A window is moved by its frame.
+    if (to != client)
+        move(to + (pos() - client));
 }
 
 void CMotionBar::hideEvent(QHideEvent* event) {

@@ -101,6 +101,7 @@ class CMotionBar : public QToolBar {
     // The height the bar was placed at, by its first showing or by the user,
     // before any bar docked at the foot pushed it up; and where it was last
     // moved to for the docked bars (a move to anywhere else is the user's).
+    // Both are places of its contents, framed or not.
     std::optional<int> homeTop_;
     std::optional<QPoint> pushedTo_;
     // Shown before the window manager framed it: its frame is not known yet,

@@ -222,6 +222,27 @@ TEST_F(MotionControllerBarTest, NarrowGroupsWrapAndTheSpeedRowStaysTogether) {
     EXPECT_EQ(speedRow->sizeHint().width(), bar()->targetButton()->width());
 }
 
+// The bar opens with its controls on one row, also on a small screen (here
+// 800 pixels wide); and at a fractional scale, where a window manager rounds
+// a window's size down to its resize step in device pixels (two at 1.5), it
+// comes out a pixel narrower and lower than it asked for and still holds
+// every control on that row, none of them cut off.
+TEST_F(MotionControllerBarTest, ABarRoundedDownAPixelKeepsEveryControlOnItsRow) {
+    QAction* show = item("Show &Motion Controller");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    ASSERT_TRUE(bar()->isVisible());
+    bar()->resize(bar()->width() - 1, bar()->height() - 1);
+    QApplication::processEvents();
+    const int row = bar()->targetButton()->mapTo(bar(), QPoint()).y();
+    const QWidget* controls[] = {bar()->button(motion_id::Pause), bar()->speedEdit(), bar()->slowerArrow()};
+    for (const QWidget* control : controls) {
+        const QRect inBar(control->mapTo(bar(), QPoint()), control->size());
+        EXPECT_TRUE(bar()->rect().contains(inBar)) << control->objectName().toStdString();
+        EXPECT_LT(inBar.top(), row + bar()->targetButton()->height()) << control->objectName().toStdString();
+    }
+}
+
 TEST_F(MotionControllerBarTest, StopAllSketchesStopsEveryDocument) {
     for (int i = 0; i < 2; ++i) {
         documentWithPointOnCircle();
