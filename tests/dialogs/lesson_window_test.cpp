@@ -277,6 +277,21 @@ class LessonWindowTest : public testing::SketchWindowTest {
             if (obj->preview == 0) last = obj;
         return last;
     }
+    // The image the Transform menu's `item` makes of `pre` (a dialog taken
+    // with OK as it opens), or null when it made none.
+    GObj* imageBy(GObj* pre, const QString& item) {
+        selectOnly({pre});
+        GObj* last = sketch->lastObject;
+        if (item.endsWith(QStringLiteral("…"))) {
+            run<CTransformDlg>(item, [](CTransformDlg* dialog) {
+                QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+            });
+        } else {
+            choose(item);
+        }
+        settle();
+        return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
     // The first object made by the construction `id`.
     GObj* firstOf(ConstraintId id) const {
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
@@ -1257,19 +1272,11 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
     GObj* interior = sketch->lastObject;
     ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
     const auto transformed = [&](GObj* pre, const QString& item, ConstraintId expected) -> GObj* {
-        selectOnly({pre});
-        GObj* last = sketch->lastObject;
-        if (item.endsWith(QStringLiteral("…"))) {
-            run<CTransformDlg>(item, [](CTransformDlg* dialog) {
-                QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
-            });
-        } else {
-            choose(item);
+        GObj* made = imageBy(pre, item);
+        if (made != nullptr) {
+            EXPECT_EQ(made->constraint, expected) << item.toStdString();
         }
-        settle();
-        if (sketch->lastObject == last) return nullptr;
-        EXPECT_EQ(sketch->lastObject->constraint, expected) << item.toStdString();
-        return sketch->lastObject;
+        return made;
     };
     // A mirror.
     GObj* mirror = segment(point(390, 200), point(390, 360));
@@ -1404,19 +1411,7 @@ TEST_F(LessonWindowTest, LessonTwoImagesOfOneTriangle) {
     choose(QStringLiteral("Mark &Mirror"));
     selectOnly({point(200, 330)});
     choose(QStringLiteral("Mark Ce&nter"));
-    const auto image = [&](const QString& item) -> GObj* {
-        selectOnly({interior});
-        GObj* last = sketch->lastObject;
-        if (item.endsWith(QStringLiteral("…"))) {
-            run<CTransformDlg>(item, [](CTransformDlg* dialog) {
-                QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
-            });
-        } else {
-            choose(item);
-        }
-        settle();
-        return sketch->lastObject != last ? sketch->lastObject : nullptr;
-    };
+    const auto image = [&](const QString& item) -> GObj* { return imageBy(interior, item); };
     GObj* reflected = image(QStringLiteral("Re&flect"));
     GObj* dilated = image(QStringLiteral("&Dilate…"));
     ASSERT_NE(reflected, nullptr);

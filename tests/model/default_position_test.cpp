@@ -33,6 +33,15 @@ class DefaultPositionTest : public GeometricSketchTest {
         return build(kind::Straight, constraint::Segment, genus::Segment,
                      {point({100, y}), point({600, y})});
     }
+    // A point in the window's corner whose label covers the whole window.
+    GObj* pointLabelledOverTheWindow() {
+        GObj* point = make(kind::Point, constraint::Free, genus::Point);
+        pointData(point).location = DPoint{102, 1002};
+        point->screenBox = Rect16{100, 1000, 104, 1004};
+        point->label.showLabel = 1;
+        point->labelBox = LabelBox{0, 0, 500, 300};
+        return point;
+    }
     int viewStandIn = 0;
 };
 
@@ -92,11 +101,7 @@ TEST_F(DefaultPositionTest, TheFigureAndItsLabelsEndAColumn) {
 // A figure over every column leaves the first place free of measurements.
 TEST_F(DefaultPositionTest, AFigureOverEveryColumnLeavesThePlaceBelowTheLast) {
     measureAt(110, 1005);
-    GObj* point = make(kind::Point, constraint::Free, genus::Point);
-    pointData(point).location = DPoint{102, 1002};
-    point->screenBox = Rect16{100, 1000, 104, 1004};
-    point->label.showLabel = 1;
-    point->labelBox = LabelBox{0, 0, 500, 300};  // the whole window
+    pointLabelledOverTheWindow();
     EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1021}));
 }
 
@@ -150,11 +155,7 @@ TEST_F(DefaultPositionTest, ACaptionFittedIntoTheWindowKeepsOffAFigureAcrossEver
 // alone, not at the first place free of measurements over both.
 TEST_F(DefaultPositionTest, AFigureWithNoRoomLeftTakesTheMeasurementWhereItCoversTheLeast) {
     measureAt(110, 1005);
-    GObj* point = make(kind::Point, constraint::Free, genus::Point);
-    pointData(point).location = DPoint{102, 1002};
-    point->screenBox = Rect16{100, 1000, 104, 1004};
-    point->label.showLabel = 1;
-    point->labelBox = LabelBox{0, 0, 500, 300};  // the whole window
+    pointLabelledOverTheWindow();
     segmentAcross(1025);
     EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1033}));
 }
