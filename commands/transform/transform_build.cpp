@@ -173,7 +173,9 @@ GObj* makeImage(int index, void* context, std::int16_t* status) {
     GObj* image = newGObjOfConstraint(kShown, parents, build.type, nullptr, data, true, false, status);
     if (image == nullptr) return nullptr;
     if (build.quiet) {
-        image->preview = 1;
+        // An image the page already holds is found, not made: it stays an
+        // ordinary object, pickable and counted among the images.
+        if (*status == kCreatedNew) image->preview = 1;
     } else if (*status == kCreatedNew) {
         autoShowPointLabel(image);
     }

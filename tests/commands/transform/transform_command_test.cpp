@@ -365,6 +365,39 @@ TEST_F(TransformCommandTest, ASecondImageOfAPointIsNamedAfterTheFirst) {
     EXPECT_EQ(sketch->labelCounters[1].round, points.round);
 }
 
+// A preview that lands on an image the page already holds finds that image
+// rather than making one: the image stays an ordinary object, to be clicked
+// and counted among the images made before the next, whether the dialog then
+// makes another image or is cancelled.
+TEST_F(TransformCommandTest, APreviewMeetingAnImageAlreadyMadeLeavesItAnOrdinaryObject) {
+    ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+    select({a});
+    run(1, [](TransformOptions& o) { o[RotationAngle].real = 30.0; });
+    GObj* first = selection().front();
+    ASSERT_EQ(first->constraint, constraint::Rotate);
+    for (const int answer : {2, 1}) {
+        SCOPED_TRACE(answer == 1 ? "a second image made" : "cancelled");
+        select({a});
+        GObj* const lastBefore = sketch->lastObject;
+        run(
+            1,
+            [&](TransformOptions& o) {
+                o[RotationAngle].real = 30.0;
+                transformPreview(o);
+                EXPECT_EQ(sketch->lastObject, lastBefore) << "the preview found the image made before";
+                o[RotationAngle].real = 60.0;
+                transformPreview(o);
+            },
+            answer);
+        EXPECT_EQ(first->preview, 0);
+        EXPECT_NE(transformPickAccept(options(), first), 0) << "the image can be marked as a centre";
+        EXPECT_EQ(std::u16string(getObjectLabel(first, label_origin::Derived)), u"A'");
+    }
+    GObj* second = selection().front();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(std::u16string(getObjectLabel(second, label_origin::Derived)), u"A''");
+}
+
 // An undo list shorter than the preview remembered ends the undoing.
 TEST_F(TransformCommandTest, TakingAPreviewAwayStopsWhenNothingIsLeftToUndo) {
     TransformPreviewState& state = transformPreviewState();
