@@ -288,9 +288,13 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
         const Rect16 wide =
             figureClearBox(box, row, window, largest, rule == FigureRule::PassedBelow);
         // Below a hurdle; one that reaches the window's bottom (an upright
-        // axis, a pane) ends the column.
-        if (const Rect16* hurdle = hurdleMeeting(hurdles, rule != FigureRule::Ignored ? wide : box)) {
-            const int below = hurdle->bottom + row.gap;
+        // axis, a pane) ends the column. The box tested may reach above the
+        // place (under the figure it keeps a clearance), and the place goes
+        // so far down that the tested box clears the hurdle: else it would
+        // meet the same hurdle again and never move on.
+        const Rect16& tested = rule != FigureRule::Ignored ? wide : box;
+        if (const Rect16* hurdle = hurdleMeeting(hurdles, tested)) {
+            const int below = std::max<int>(point.y + 1, hurdle->bottom + row.gap + (box.top - tested.top));
             if (below >= kSketchCoordinateLimit) {
                 return false;
             }

@@ -5,6 +5,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
+#include "model/model_services.h"
 #include "model/objects/kind_tables/kind_class.h"
 #include "geometric_sketch_test.h"
 
@@ -158,6 +159,23 @@ TEST_F(DefaultPositionTest, AFigureWithNoRoomLeftTakesTheMeasurementWhereItCover
     pointLabelledOverTheWindow();
     segmentAcross(1025);
     EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1033}));
+}
+
+// Under a figure across every column, a place that meets a pane floating
+// over the window goes on below the pane: the box kept clear of the figure
+// reaches above the place, so the place below the pane that the row's gap
+// alone gives met the pane again, and the search never ended.
+TEST_F(DefaultPositionTest, APaneUnderAFigureAcrossEveryColumnIsPassed) {
+    const auto covered = modelServices().coveredWindowParts;
+    modelServices().coveredWindowParts = [](const Sketch*, Rect16* parts, int capacity) {
+        if (capacity < 1) return 0;
+        parts[0] = Rect16{100, 1030, 600, 1035};
+        return 1;
+    };
+    segmentAcross(1010);
+    const Point16 placed = defaultNewGObjPosition(kind::Measure);
+    modelServices().coveredWindowParts = covered;
+    EXPECT_EQ(placed, (Point16{110, 1040}));
 }
 
 TEST_F(DefaultPositionTest, ANarrowWindowEndsTheSearch) {
