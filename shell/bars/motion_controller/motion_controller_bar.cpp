@@ -380,9 +380,14 @@ void CMotionBar::moveEvent(QMoveEvent* event) {
 void CMotionBar::keepClearOfDockedBars() {
     if (!isVisible()) return;
     QRect at = frameGeometry();
-    // Not framed by the window manager yet: the frame to come is taken to be
-    // as wide as the main window's, so that the framed bar keeps clear too.
-    if (isWindow() && at == geometry() && frame_ != nullptr && frame_->frameGeometry() != frame_->geometry()) {
+    // Not framed by the window manager yet, or framed with margins the window
+    // system has not settled (while the window manager frames a window, its
+    // frame may be told as one that does not hold it, a pixel high): the
+    // frame to come is taken to be as wide as the main window's, so that the
+    // framed bar keeps clear too.
+    const bool framed = at != geometry() && at.contains(geometry());
+    if (isWindow() && !framed && frame_ != nullptr && frame_->frameGeometry() != frame_->geometry()) {
+        at = geometry();
         const QRect outer = frame_->frameGeometry();
         const QRect inner = frame_->geometry();
         at = at.marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
