@@ -20,9 +20,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTemporaryFile>
-#include <QWindow>
 #include <ctime>
 #include <memory>
 
@@ -45,7 +43,6 @@ namespace {
 using namespace trellion;
 
 using bench::SilentPrompts;
-using bench::screenOfRatio;
 
 // The lesson in a document shown in a view of 1920 x 1080 on the screen of `ratio`.
 struct LessonScene {
@@ -57,14 +54,7 @@ struct LessonScene {
         shellState().menusReady = true;
         document.onNewDocument(QStringLiteral("Lesson"));
         view = std::make_unique<CVQDView>(&document);
-        if (QScreen* screen = screenOfRatio(ratio)) {
-            view->winId();
-            view->windowHandle()->setScreen(screen);
-            view->move(screen->geometry().topLeft());
-        }
-        view->resize(1920, 1080);
-        view->show();
-        QApplication::processEvents();
+        bench::showOnScreenOfRatio(*view, ratio);
         CurrentSketchScope scope(document.sketch());
         activateFrontSketch();
         figure = bench::buildLessonFigure();

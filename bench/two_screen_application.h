@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QString>
 #include <QTemporaryFile>
+#include <QWidget>
+#include <QWindow>
 
 #include "shell/documents/document_prompts.h"
 
@@ -43,6 +45,20 @@ inline QScreen* screenOfRatio(double ratio) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->devicePixelRatio() == ratio) return screen;
     return nullptr;
+}
+
+// Shows the view at 1920 by 1080 on the screen of that ratio (where there is
+// one), on that screen's own ground: a window placed on the other would go
+// back there, and change its ratio, once shown.
+inline void showOnScreenOfRatio(QWidget& view, double ratio) {
+    if (QScreen* screen = screenOfRatio(ratio)) {
+        view.winId();
+        view.windowHandle()->setScreen(screen);
+        view.move(screen->geometry().topLeft());
+    }
+    view.resize(1920, 1080);
+    view.show();
+    QApplication::processEvents();
 }
 
 }  // namespace trellion::bench

@@ -16,9 +16,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTemporaryFile>
-#include <QWindow>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -49,7 +47,6 @@ using testing::buildInSketch;
 using testing::freePointInSketch;
 
 using bench::SilentPrompts;
-using bench::screenOfRatio;
 
 struct Scene {
     explicit Scene(double ratio = 1.0) {
@@ -81,17 +78,7 @@ struct Scene {
                 buildInSketch(constraint::Midpoint, {segment});
         }
         view = std::make_unique<CVQDView>(&document);
-        QScreen* screen = screenOfRatio(ratio);
-        if (screen != nullptr) {
-            view->winId();
-            view->windowHandle()->setScreen(screen);
-            // On the screen's own ground: a window placed on the other would
-            // go back there, and change its ratio, once shown.
-            view->move(screen->geometry().topLeft());
-        }
-        view->resize(1920, 1080);
-        view->show();
-        QApplication::processEvents();
+        bench::showOnScreenOfRatio(*view, ratio);
     }
     ~Scene() {
         view.reset();

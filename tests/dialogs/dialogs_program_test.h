@@ -62,13 +62,6 @@ class DialogsProgramTest : public ProgramTest {
         ASSERT_NE(action, nullptr) << item.toStdString();
         actOn<Dialog>(action, act);
     }
-    // Chooses the menu item starting with `item`.
-    void choose(const QString& item) {
-        QAction* action = menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
 };
 
 }  // namespace trellion::testing

@@ -315,9 +315,8 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
     GObj* ab = segment(a, b);
     GObj* bc = segment(b, c);
     GObj* ca = segment(c, a);
-    selectOnly({a, b, c});
-    choose(QStringLiteral("Triangle I&nterior"));
-    GObj* interior = sketch->lastObject;
+    GObj* interior = construct({a, b, c}, QStringLiteral("Triangle I&nterior"));
+    ASSERT_NE(interior, nullptr);
     ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
     std::vector<GObj*> made;
     for (GObj* side : {ca, ab, bc}) made.push_back(construct({side}, QStringLiteral("&Length")));
@@ -1165,9 +1164,8 @@ TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
     GObj* a = point(120, 120);
     GObj* b = point(240, 180);
     GObj* c = point(160, 290);
-    selectOnly({a, b, c});
-    choose(QStringLiteral("Triangle I&nterior"));
-    GObj* interior = sketch->lastObject;
+    GObj* interior = construct({a, b, c}, QStringLiteral("Triangle I&nterior"));
+    ASSERT_NE(interior, nullptr);
     ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
     selectOnly({mirror});
     choose(QStringLiteral("Mark &Mirror"));
@@ -1267,9 +1265,8 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
     GObj* a = point(270, 200);
     GObj* b = point(340, 180);
     GObj* c = point(300, 260);
-    selectOnly({a, b, c});
-    choose(QStringLiteral("Triangle I&nterior"));
-    GObj* interior = sketch->lastObject;
+    GObj* interior = construct({a, b, c}, QStringLiteral("Triangle I&nterior"));
+    ASSERT_NE(interior, nullptr);
     ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
     const auto transformed = [&](GObj* pre, const QString& item, ConstraintId expected) -> GObj* {
         GObj* made = imageBy(pre, item);
@@ -1403,9 +1400,8 @@ TEST_F(LessonWindowTest, LessonTwoImagesOfOneTriangle) {
     GObj* a = point(120, 120);
     GObj* b = point(240, 160);
     GObj* c = point(160, 260);
-    selectOnly({a, b, c});
-    choose(QStringLiteral("Triangle I&nterior"));
-    GObj* interior = sketch->lastObject;
+    GObj* interior = construct({a, b, c}, QStringLiteral("Triangle I&nterior"));
+    ASSERT_NE(interior, nullptr);
     ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
     selectOnly({segment(point(300, 40), point(300, 340))});
     choose(QStringLiteral("Mark &Mirror"));
@@ -1463,9 +1459,8 @@ TEST_F(LessonWindowTest, RenamingAPointRenamesItInTheCaptionsThatNameIt) {
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
     GObj* c = point(230, 300);
-    selectOnly({a, b, c});
-    choose(QStringLiteral("Triangle I&nterior"));
-    GObj* interior = sketch->lastObject;
+    GObj* interior = construct({a, b, c}, QStringLiteral("Triangle I&nterior"));
+    ASSERT_NE(interior, nullptr);
     GObj* area = construct({interior}, QStringLiteral("Ar&ea"));
     GObj* side = construct({segment(a, b)}, QStringLiteral("&Length"));
     ASSERT_NE(area, nullptr);

@@ -64,12 +64,6 @@ class CustomToolWindowTest : public testing::ProgramTest {
         }
         return count;
     }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
 
     CVQDView* view = nullptr;
     Sketch* sketch = nullptr;

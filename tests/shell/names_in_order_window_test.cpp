@@ -53,6 +53,8 @@ class NamesInOrderWindowTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
 
   public:
+    // The roads below choose through the test.
+    using ProgramTest::choose;
     void SetUp() override {
         ProgramTest::SetUp();
         // A sheet that opens is read, its lists noted, and taken with OK.
@@ -69,13 +71,6 @@ class NamesInOrderWindowTest : public testing::ProgramTest {
             }
         });
         sheets->start(20);
-    }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
     }
     void selectOnly(std::initializer_list<GObj*> objects) {
         CurrentSketchScope scope(sketch);

@@ -55,12 +55,6 @@ class PointMergeWindowTest : public testing::ProgramTest {
         CurrentSketchScope scope(sketch);
         return listPointer<GObj>(obj->parents, 0);
     }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
 
     CVQDView* view = nullptr;
     Sketch* sketch = nullptr;

@@ -265,6 +265,14 @@ QAction* ProgramTest::menuBarItem(const QString& text) const {
     return nullptr;
 }
 
+void ProgramTest::choose(const QString& item) const {
+    QAction* action = menuItemStartingWith(frame, item);
+    ASSERT_NE(action, nullptr) << item.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+    action->trigger();
+    QApplication::processEvents();
+}
+
 CChildFrame* ProgramTest::activeWindow() const {
     // The current window, not the active one: the tests share one X display,
     // and another test's window may take the activation from this frame.

@@ -128,6 +128,9 @@ class ProgramTest : public ShellTest {
     // The item with this text in the menu bar's menus, the command states
     // brought up to date first; null when there is none.
     QAction* menuBarItem(const QString& text) const;
+    // Chooses the menu item whose text starts with `item`, which must be there
+    // and enabled: a disabled item would do nothing.
+    void choose(const QString& item) const;
 
     QString name;
     QTemporaryDir dir;

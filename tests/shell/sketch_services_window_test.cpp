@@ -46,13 +46,6 @@ class SketchServicesWindowTest : public testing::ProgramTest {
         resetPathMarkerDefaults();
         ProgramTest::TearDown();
     }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
     int objectCount() const {
         int count = 0;
         for (const GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) ++count;

@@ -66,12 +66,6 @@ class SnapPointsWindowTest : public testing::ProgramTest {
         if (tool != nullptr) freeToolSketch(tool);
         ProgramTest::TearDown();
     }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
     void settle() {
         clock.advance(40);
         runDueTasks();

@@ -119,12 +119,6 @@ class TextToolWindowTest : public testing::ProgramTest {
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
         QApplication::processEvents();
     }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
     // Saves the document under `name`, closes its window and opens it again
     // by File > Open; the opened window becomes the one the test works in.
     bool reopenThroughFileOpen(const char* name) {

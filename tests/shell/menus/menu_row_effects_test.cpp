@@ -56,14 +56,6 @@ class MenuRowEffectsTest : public testing::ProgramTest {
         deselectAll();
         for (GObj* o : objects) selectGObj(o);
     }
-    // Chooses the enabled menu bar item whose text starts with `prefix`.
-    void choose(const QString& prefix) const {
-        QAction* item = testing::menuItemStartingWith(frame, prefix);
-        ASSERT_NE(item, nullptr) << prefix.toStdString();
-        ASSERT_TRUE(item->isEnabled()) << prefix.toStdString();
-        item->trigger();
-        QApplication::processEvents();
-    }
 
     // y = x·x − 1 on a new coordinate system.
     GObj* function() const {

@@ -43,13 +43,6 @@ class PrintedWorksheetWindowTest : public testing::ProgramTest {
         setPrintDialogRunner(nullptr);
         ProgramTest::TearDown();
     }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
     QString pdfText() const {
         return QString::fromStdString(testing::runTool({"pdftotext", pdf.toStdString(), "-"}).output);
     }
