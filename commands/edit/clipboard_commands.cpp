@@ -194,6 +194,14 @@ std::int32_t copyOrCut(bool cut) {
             alertError(result, 0);
             return result;
         }
+        // The copy's place is the copied objects' box within what the window
+        // shows of it: axes and lines reach across the whole plane, and a
+        // paste that centred their box would put the figure far from where
+        // it was seen.
+        Rect16 seen = script.bounds;
+        if (intersectRects(pasteTargetRect(), seen)) {
+            script.bounds = seen;
+        }
         copy.scriptBlock = writeScriptClipData(script.bounds, script.stream);
         anchor = {.set = true,
                   .x = static_cast<std::int16_t>(script.bounds.left - sketch->window.left),

@@ -131,15 +131,19 @@ bool labelTravels(const GObj* source, bool exact) {
 // A copied point in a sketch that labels new points, and a copy whose
 // source showed its label, show theirs (named when they have none yet); a
 // measurement in a sketch that labels measured objects shows the labels of
-// what it measures.
-void settleCopyLabel(GObj* made, const GObj* source) {
+// what it measures. A copy that keeps everything as it was (the clipboard's)
+// keeps its points' labels hidden where the source hid them: a paste
+// reproduces the figure: it makes no new points and measures nothing anew.
+void settleCopyLabel(GObj* made, const GObj* source, bool exact) {
     const SketchPreferences* prefs = sketchPrefs();
-    const bool labelsPoints = made->kind == kind::Point && prefs != nullptr && prefs->labelNewPoints != 0;
+    const bool labelsPoints =
+        !exact && made->kind == kind::Point && prefs != nullptr && prefs->labelNewPoints != 0;
     if (labelsPoints || source->label.showLabel != 0) {
         if (made->label.showLabel == 0 && made->hidden == kShown) {
             showObjectLabel(made, true, nullptr, true);
         }
-    } else if (made->kind == kind::Measure && prefs != nullptr && prefs->labelMeasuredObjects != 0) {
+    } else if (!exact && made->kind == kind::Measure && prefs != nullptr &&
+               prefs->labelMeasuredObjects != 0) {
         refreshParentLabels(made);
     }
 }
@@ -436,7 +440,7 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
     if (mode == kSketchApplyingTool && labelTravels(source, exact)) {
         renameTravellingLabel(*made);
     }
-    settleCopyLabel(*made, source);
+    settleCopyLabel(*made, source, exact);
     if (labelTravels(source, exact)) {
         refreshCopiedText(*made);
     }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 #include "actions/pictures/images/picture_creation.h"
@@ -31,6 +32,7 @@
 #include "draw/pictures/images/image_table.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/constraint.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/kind_data.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -45,6 +47,7 @@
 #include "shell_test_support.h"
 #include "support/picture_building.h"
 #include "support/sketch_construction.h"
+#include "support/token_rows.h"
 
 namespace trellion {
 namespace {
@@ -159,6 +162,60 @@ TEST_F(EditWindowTest, CopyPasteThreeTimesIntoTwoDocumentsThenCutAndUndo) {
     ASSERT_NE(undo, nullptr);
     undo->trigger();
     EXPECT_EQ(objectsOf(first.sketch).size(), before);
+}
+
+// Axes with a plot on them, taken by a marquee and pasted into a new
+// document: the figure lands in the new window's view as it was in the
+// first (the axes reach across the whole plane, which is not the figure's
+// place), and the pasted points keep their labels hidden as they were.
+TEST_F(EditWindowTest, AFigureWithItsAxesPastesIntoANewDocumentInViewWithItsLabelsAsTheyWere) {
+    const PlacedDocument first = newPlacedDocument();
+    ASSERT_NE(first.sketch, nullptr);
+    GObj* origin = nullptr;
+    std::vector<GObj*> copied;
+    {
+        CurrentSketchScope scope(first.sketch);
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        GObj* function = testing::functionInSketch("sin(x)");
+        ASSERT_NE(testing::constructInSketch(constraint::FunctionPlot, {function, system}), nullptr);
+        // What a marquee over the figure takes: every shown object but the
+        // function's own value.
+        for (GObj* obj : objectsOf(first.sketch)) {
+            if (obj->hidden != kShown || obj == function) continue;
+            if (obj->kind == kind::Point && obj->constraint == constraint::Free) origin = obj;
+            if (obj->kind == kind::Point) ASSERT_EQ(obj->label.showLabel, 0);
+            selectGObj(obj);
+            copied.push_back(obj);
+        }
+    }
+    ASSERT_NE(origin, nullptr);
+    const Rect16 seen = first.sketch->window;
+    const DPoint where = pointData(origin).location;
+    ASSERT_TRUE(where.x > seen.left && where.x < seen.right && where.y > seen.top && where.y < seen.bottom);
+    choose("&Copy");
+
+    const PlacedDocument second = newPlacedDocument();
+    ASSERT_NE(second.sketch, nullptr);
+    ASSERT_EQ(frontSketch(), second.sketch);
+    // A sketch that labels the points made in it.
+    second.sketch->prefs.labelNewPoints = 1;
+    choose("&Paste");
+    const std::vector<GObj*> pasted = objectsOf(second.sketch);
+    ASSERT_GE(pasted.size(), copied.size());
+    // The origin lands where it was in the window, so that the figure
+    // around it shows whole.
+    const auto free = std::find_if(pasted.begin(), pasted.end(), [](const GObj* obj) {
+        return obj->kind == kind::Point && obj->constraint == constraint::Free;
+    });
+    ASSERT_NE(free, pasted.end());
+    const Rect16 view = second.sketch->window;
+    const DPoint landed = pointData(*free).location;
+    EXPECT_DOUBLE_EQ(landed.x - view.left, where.x - seen.left);
+    EXPECT_DOUBLE_EQ(landed.y - view.top, where.y - seen.top);
+    for (GObj* obj : pasted) {
+        if (obj->kind == kind::Point) EXPECT_EQ(obj->label.showLabel, 0) << "constraint " << obj->constraint;
+    }
 }
 
 // Other… runs the colour picker on the main window; the colour menu's items
