@@ -184,6 +184,40 @@ TEST_F(LongWorkWindowTest, AFamilyOfLociAtTheLargestCountsOpensWithinTheBudget) 
     EXPECT_EQ(statusText(), QStringLiteral("Loci inside other loci were sampled more coarsely, to keep the work within bounds."));
 }
 
+// An open that Escape stops says so in the status bar, not that the loci
+// were sampled more coarsely, which a full open of the same family says.
+TEST_F(LongWorkWindowTest, AnOpenStoppedByEscapeSaysInTheStatusBarThatItWasStopped) {
+    PlacedDocument made;
+    ASSERT_NE(newFamilyDocument(kLargest, kLargest, &made).outer, nullptr);
+    const QString path = dir.filePath(QStringLiteral("family.vqd"));
+    CVQDAppDoc* document = made.window->document();
+    ASSERT_TRUE(document->onSaveDocument(path));
+    ASSERT_TRUE(app->documents()->closeDocument(document));
+    endSamplingWork();
+    clearStatusPrompt(0);
+
+    int escapedAt = -1;
+    SteppedProgress progress{.clock = &clock, .stepMs = 100, .eachStep = [&](int step) {
+        QWidget* window = shownProgressWindow();
+        if (escapedAt >= 0 || window == nullptr) return;
+        escapedAt = step;
+        pressEscape(window);
+    }};
+    CVQDAppDoc* opened = nullptr;
+    {
+        const SteppedProgressScope scope(&progress);
+        opened = app->openDocumentFile(path);
+    }
+    ASSERT_NE(opened, nullptr);
+    ASSERT_GE(escapedAt, 0) << "the open was long enough for the window";
+    EXPECT_GE(progress.stoppedAt, escapedAt);
+    // Back in the event loop the busy prompt gives way to the notice.
+    const QString busy = QStringLiteral("Computing…");
+    testing::spinEventLoopUntil([&] { return !statusText().isEmpty() && statusText() != busy; });
+    EXPECT_EQ(statusText(), QStringLiteral("Computing was stopped: some loci, plots and iterations may be drawn "
+                                           "in part or stay undefined until they change."));
+}
+
 TEST_F(LongWorkWindowTest, EscapeStopsALongRedoAndLeavesEveryDocumentAsItWas) {
     ASSERT_NO_FATAL_FAILURE(prepareRedo());
     // Redo, long enough for the progress window, and Escape in it.

@@ -20,6 +20,7 @@ constexpr int kCoarsenedPrompt = 8;
 constexpr int kOuterCoarsenedPrompt = 9;
 constexpr int kStoredSamplesPrompt = 10;
 constexpr int kCoarsenedInIterationPrompt = 11;
+constexpr int kStoppedPrompt = 12;
 
 struct WorkState {
     // What each run of the running chain may spend on the samplings nested
@@ -44,6 +45,8 @@ struct WorkState {
     // The sketch computed when a sampler was coarsened: what the notice tells of.
     const Sketch* coarsenedSketch = nullptr;
     bool stopped = false;
+    // The sketch computed when the work was stopped: what the notice tells of.
+    const Sketch* stoppedSketch = nullptr;
     bool progressOpen = false;
     // While the busy progress runs events, the work cannot end.
     bool stepping = false;
@@ -62,6 +65,14 @@ const StatusPromptProvider outerCoarsenedProvider{promptOf<kOuterCoarsenedPrompt
 const StatusPromptProvider storedSamplesProvider{promptOf<kStoredSamplesPrompt>, nullptr};
 const StatusPromptProvider coarsenedInIterationProvider{promptOf<kCoarsenedInIterationPrompt>,
                                                         nullptr};
+const StatusPromptProvider stoppedProvider{promptOf<kStoppedPrompt>, nullptr};
+
+void noteStopped() {
+    if (!work.stopped) {
+        work.stopped = true;
+        work.stoppedSketch = currentSketch();
+    }
+}
 
 void stepProgress() {
     const auto step = computeServices().stepSamplingProgress;
@@ -73,7 +84,7 @@ void stepProgress() {
     const int goOn = step();
     work.stepping = false;
     if (goOn == 0) {
-        work.stopped = true;
+        noteStopped();
     }
 }
 
@@ -155,7 +166,7 @@ bool samplingWorkStopped() {
 }
 
 void stopSamplingWork() {
-    work.stopped = true;
+    noteStopped();
 }
 
 void countChainRestore() {
@@ -181,8 +192,12 @@ SamplingWork endSamplingWork() {
     if (work.progressOpen && computeServices().endSamplingProgress != nullptr) {
         computeServices().endSamplingProgress();
     }
-    // The counts kept in the document tell more than one computation's cut.
-    if (work.storedCut) {
+    // A stop tells more than any cut: what it left is not drawn at all. The
+    // counts kept in the document tell more than one computation's cut.
+    if (done.stopped) {
+        setStatusPrompt(&stoppedProvider, 0);
+        setStatusPromptSubject(work.stoppedSketch);
+    } else if (work.storedCut) {
         setStatusPrompt(&storedSamplesProvider, 0);
         setStatusPromptSubject(work.storedCutSketch);
     } else if (done.coarsened) {
