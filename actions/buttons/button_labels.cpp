@@ -7,6 +7,7 @@
 #include "core/memory/list_arena.h"
 #include "core/text/string_groups.h"
 #include "document/open_document/document_record.h"
+#include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/genus.h"
@@ -48,12 +49,23 @@ std::u16string expand(int item, std::span<const CaretArg> args) {
     return std::u16string(out.data());
 }
 
+// Levels are read as they last: while a target's dependents are named again
+// after its own name changed, its level reads Relabelling.
 bool hasOwnLabel(const GObj* obj) {
-    return obj != nullptr && obj->label.originLevel >= kLabelledLevel;
+    return obj != nullptr && lastingOriginLevel(obj) >= kLabelledLevel;
 }
 
-// The targets: one labelled target by kind and label, else the noun of
-// their common genus (plural for several); nothing without targets.
+// A target goes by the name the sketch shows for it once it has one, be it
+// made from its parents (a plot's "y = f(x)", a segment's "AB") or its own,
+// so that a Hide/Show button keeps the name on every press.
+bool goesByName(const GObj* obj) {
+    return obj != nullptr && lastingOriginLevel(obj) >= label_origin::Derived;
+}
+
+// The targets: one named target by kind and label, else the noun of their
+// common genus (plural for several); nothing without targets. A target whose
+// name is made from its parents is named first, as the sketch names it
+// before it shows it: the reading of a document leaves it unnamed.
 CaretArg targetsArg(const GObj* button, bool* fromOne) {
     int count = 0;
     listCount(button->parents, &count);
@@ -61,8 +73,11 @@ CaretArg targetsArg(const GObj* button, bool* fromOne) {
     if (count == 0) {
         return CaretArg{6, 0, 0};
     }
-    const GObj* first = listPointer<GObj>(button->parents, 0);
-    if (count == 1 && hasOwnLabel(first)) {
+    GObj* first = listPointer<GObj>(button->parents, 0);
+    if (count == 1 && !goesByName(first) && takesNameFromParents(first)) {
+        refreshObjectLabel(first, label_origin::Derived, {}, true, false);
+    }
+    if (count == 1 && goesByName(first)) {
         *fromOne = true;
         return CaretArg{3, reinterpret_cast<std::intptr_t>(first), 0};
     }

@@ -145,18 +145,6 @@ std::vector<std::pair<const GObj*, std::int32_t>>& relabelledLevels() {
     return levels;
 }
 
-std::int32_t lastingOriginLevel(const GObj* obj) {
-    const std::int32_t level = obj->label.originLevel;
-    if (level == label_origin::Relabelling) {
-        for (const auto& [relabelled, saved] : relabelledLevels()) {
-            if (relabelled == obj) {
-                return saved;
-            }
-        }
-    }
-    return level;
-}
-
 // The image of a figure named by its points is named by their images: the
 // image of triangle ABC is A'B'C' (ABC' would read as A, B and C'), the
 // image of segment AB is A'B'. Each name takes `primes` primes.
@@ -368,6 +356,22 @@ std::u16string freshSequenceLabel(const GObj* obj, int sequence) {
 }
 
 }  // namespace
+
+std::int32_t lastingOriginLevel(const GObj* obj) {
+    const std::int32_t level = obj->label.originLevel;
+    if (level == label_origin::Relabelling) {
+        for (const auto& [relabelled, saved] : relabelledLevels()) {
+            if (relabelled == obj) {
+                return saved;
+            }
+        }
+    }
+    return level;
+}
+
+bool takesNameFromParents(const GObj* obj) {
+    return hasDerivedLabel(obj, false);
+}
 
 bool isTransformedImage(const GObj* obj) {
     const Constraint* record = constraintRecord(obj->constraint);

@@ -33,6 +33,12 @@ void initObjectLabel(GObj* obj);
 bool composeDerivedLabel(GObj* obj, std::u16string& out, int* status, bool imagesOnly);
 // After a label change: the derived labels of the children again.
 void refreshDependentLabels(GObj* obj);
+// The object's label origin level, as it lasts: while its dependents are
+// named again (see refreshDependentLabels) it reads Relabelling.
+std::int32_t lastingOriginLevel(const GObj* obj);
+// Whether the object's automatic name is made from its parents (a segment's
+// "AB", a plot's "y = f(x)") or theirs.
+bool takesNameFromParents(const GObj* obj);
 // The texts among the children that show the object's label are built
 // again (it took them from another object); derived labels stay.
 void refreshTextsShowing(GObj* obj);

@@ -676,6 +676,59 @@ TEST_F(ActionButtonsTest, EveryKindOfButtonWorksAgainAfterTheDocumentIsReopened)
     window->document()->setModified(false);
 }
 
+// A Hide/Show button on a function plot keeps the plot's name, the equation
+// the sketch shows for it, on every press, after Undo of a press and in the
+// reopened document.
+TEST_F(ActionButtonsTest, AHideShowButtonKeepsItsPlotsNameOnEveryPressUndoAndReopening) {
+    GObj* plot = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* function = testing::functionInSketch("sin(x)");
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        plot = testing::constructInSketch(constraint::FunctionPlot, {function, system});
+    }
+    GObj* button = make("&Hide/Show", {plot});
+    ASSERT_NE(button, nullptr);
+    const auto caption = [&] {
+        CurrentSketchScope scope(sketch);
+        return QString::fromStdU16String(std::u16string(getObjectLabel(button, 1))).toStdString();
+    };
+    const std::string hide = "Hide Function Plot y = f(x)";
+    const std::string show = "Show Function Plot y = f(x)";
+    EXPECT_EQ(caption(), hide);
+    for (const std::string& next : {show, hide, show}) {
+        click(button);
+        blinkOut();
+        EXPECT_EQ(caption(), next);
+    }
+    click(button);
+    blinkOut();
+    ASSERT_EQ(plot->hidden, kShown);
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_TRUE(undo != nullptr && undo->isEnabled());
+    undo->trigger();
+    QApplication::processEvents();
+    EXPECT_NE(plot->hidden, kShown);
+    EXPECT_EQ(caption(), show) << "after Undo of the press";
+
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    ASSERT_TRUE(reopenThroughFileOpen("plot_button.vqd"));
+    button = nullptr;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->kind == kind::Button) button = obj;
+    }
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(caption(), show) << "reopened";
+    click(button);
+    blinkOut();
+    EXPECT_EQ(caption(), hide) << "pressed after reopening";
+    window->document()->setModified(false);
+}
+
 // Buttons saved selected are pressed, the earliest selected first, when File >
 // Open shows their document; a selection that holds anything else presses
 // nothing. A press is an undoable step, so the document opens changed and
