@@ -132,8 +132,8 @@ bool labelTravels(const GObj* source, bool exact) {
 // source showed its label, show theirs (named when they have none yet); a
 // measurement in a sketch that labels measured objects shows the labels of
 // what it measures. A copy that keeps everything as it was (the clipboard's)
-// keeps its points' labels hidden where the source hid them: a paste
-// reproduces the figure: it makes no new points and measures nothing anew.
+// shows only the labels its source showed: a paste reproduces the figure,
+// it makes no new points and measures nothing anew.
 void settleCopyLabel(GObj* made, const GObj* source, bool exact) {
     const SketchPreferences* prefs = sketchPrefs();
     const bool labelsPoints =
