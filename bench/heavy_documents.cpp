@@ -4,7 +4,8 @@
 // the samples its samplers keep and the peak resident memory of the process
 // (ru_maxrss; run one document a process, with --benchmark_filter, for a
 // peak of its own). Goal: each within the budget of evaluations and of
-// stored samples, in well under the thumbnailer's four seconds.
+// stored samples, in well under the thumbnailer's four seconds of processor
+// time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

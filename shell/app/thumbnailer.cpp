@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "compute/compute_services.h"
@@ -49,11 +50,20 @@ class ThumbnailView : public ShellServices {
     DrawPort port_;
 };
 
-// The end of the work on one thumbnail; long sampling stops there.
-TimeValue workDeadline = 0;
+// The budget of the thumbnail under way; long sampling stops at its end.
+struct WorkBudget {
+    TimeValue wallDeadline = 0;
+    std::int64_t workEnd = 0;
+    std::function<std::int64_t()> workClock;
+};
+WorkBudget budget;
+
+bool budgetSpent() {
+    return budget.workClock() >= budget.workEnd || deadlinePassed(budget.wallDeadline);
+}
 
 int keepWorking() {
-    return deadlinePassed(workDeadline) ? 0 : 1;
+    return budgetSpent() ? 0 : 1;
 }
 
 struct OpenedDocument {
@@ -69,10 +79,18 @@ bool asksForThumbnail(const QStringList& arguments) {
     return !arguments.isEmpty() && arguments.front() == QLatin1String(kThumbnailSwitch);
 }
 
-QImage documentThumbnail(const QString& path, int size, int workMs) {
+std::int64_t processorTimeMs() {
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return 0;
+    return static_cast<std::int64_t>(used.tv_sec) * 1000 + used.tv_nsec / 1'000'000;
+}
+
+QImage documentThumbnail(const QString& path, int size, const ThumbnailBudget& limits) {
     if (size <= 0) return {};
-    // Long computing stops at the deadline.
-    workDeadline = deadlineAfter(workMs);
+    // Long computing stops when the budget is spent.
+    budget.workClock = limits.workClock ? limits.workClock : processorTimeMs;
+    budget.workEnd = budget.workClock() + limits.workMs;
+    budget.wallDeadline = deadlineAfter(limits.wallMs);
     const ComputeServices before = computeServices();
     ComputeServices services = before;
     services.stepSamplingProgress = keepWorking;
@@ -99,8 +117,9 @@ QImage documentThumbnail(const QString& path, int size, int workMs) {
     }
     setShellServices(previous);
     // A document cut short would show less than it holds.
-    const bool stopped = endSamplingWork().stopped || deadlinePassed(workDeadline);
+    const bool stopped = endSamplingWork().stopped || budgetSpent();
     setComputeServices(before);
+    budget.workClock = nullptr;
     if (drawn.isNull() || stopped) return {};
     const int side = std::min(size, kLargestThumbnail);
     if (drawn.width() <= side && drawn.height() <= side) return drawn;

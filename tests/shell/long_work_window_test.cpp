@@ -7,7 +7,9 @@
 // waits, in its order, and is handed over when the work ends, except the
 // presses, wheel turns and keys aimed at the program while its busy window
 // shows, which are dropped as a disabled window drops them. A drag whose step
-// shows the busy window, stopped or not, ends at its release.
+// shows the busy window, stopped or not, ends at its release; a click on a
+// running Animate button made during a step stops the motion before the
+// heartbeat steps it again.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,9 +21,18 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "actions/buttons/button_press.h"
+#include "actions/entries/entry_targets.h"
+#include "compute/calculations/expression_object.h"
 #include "compute/compute_services.h"
+#include "compute/parameters/parameters.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/alerts/status_prompt.h"
 #include "document/files/document_file.h"
@@ -623,6 +634,94 @@ TEST_F(LongWorkInputTest, InputDuringALongRedoWaitsInOrderOrIsDroppedUnderTheBus
     EXPECT_EQ(log.keyPresses, std::vector<int>{Qt::Key_Z});
     EXPECT_EQ(lociOf(placed.sketch).size(), 1u) << "Undo's key came after the Redo and took it back";
     EXPECT_TRUE(frame->isEnabled());
+}
+
+// A locus of the midpoint of a point on a circle and the image of a point
+// dilated by a parameter: each value of the parameter computes the locus
+// again, some ten progress steps.
+constexpr std::int32_t kAnimatedLocusSamples = 40000;
+
+double valueOf(const GObj* parameter) {
+    double value = 0;
+    valueObjectValue(parameter, &value);
+    return value;
+}
+
+// A click on the running Animate button of a parameter, made while a step of
+// its motion computes, waits for the step and then stops the motion before
+// the heartbeat steps it again; the click that starts it steps it at the
+// next heartbeat.
+TEST_F(LongWorkInputTest, AClickOnARunningAnimateButtonStopsItBeforeTheNextStep) {
+    GObj* parameter = nullptr;
+    GObj* button = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        parameter = newParameterFromValue(1.0);
+        ASSERT_NE(parameter, nullptr);
+        GObj* middle = testing::freePointInSketch(300, 300);
+        GObj* circle = testing::constructInSketch(constraint::CircleFromTwoPoints,
+                                                  {middle, testing::freePointInSketch(420, 300)});
+        GObj* driver = testing::constructInSketch(constraint::PointOnPath, {circle});
+        GObj* far = testing::constructInSketch(constraint::DilateMeasureFactor,
+                                               {testing::freePointInSketch(100, 80), middle, parameter});
+        GObj* segment = testing::constructInSketch(constraint::Segment, {driver, far});
+        LocusRequest request;
+        request.recordUndo = false;
+        request.traced = testing::constructInSketch(constraint::Midpoint, {segment});
+        request.start = driver;
+        GObj* locus = constructLocus(circle, request);
+        ASSERT_TRUE(locus != nullptr && setSamplerSampleCount(locus, kAnimatedLocusSamples));
+        // The entries a new button takes: the parameter runs continuously.
+        ListRef targets = 0;
+        ListRef entries = 0;
+        ASSERT_NE(newAnimationEntries(std::span<GObj* const>(&parameter, 1), &targets, &entries), 0);
+        button = createActionButton(button_type::Animate, targets, entries, nullptr, false);
+        ASSERT_NE(button, nullptr);
+        buttonData(button).x = 40;
+        buttonData(button).y = 200;
+        layoutButtonFrame(button);
+    }
+    settle();
+    activateFrame();
+    const ButtonKindData& data = buttonData(button);
+    const QPoint face(data.x + data.frameRight / 2 - placed.sketch->window.left,
+                      data.y + data.frameBottom / 2 - placed.sketch->window.top);
+
+    WindowSystemInput input(frame);
+    SteppedProgress work{.clock = &clock, .stepMs = 10};
+    const double start = valueOf(parameter);
+    std::optional<double> firstStepped;
+    std::int32_t clickTick = -1;
+    // The values the parameter took from the stopping click on.
+    std::vector<double> after;
+    work.eachStep = [&](int) {
+        const double value = valueOf(parameter);
+        if (!firstStepped) firstStepped = value;
+        const std::int32_t tick = placed.sketch->heartbeat.tickCount;
+        if (clickTick < 0 && buttonActionRunning(button) && tick >= 3) {
+            // A few heartbeats into the motion, while its step computes.
+            clickTick = tick;
+            input.click(viewport, face);
+            after.push_back(value);
+        } else if (clickTick >= 0 && value != after.back()) {
+            after.push_back(value);
+        }
+    };
+    {
+        const SteppedProgressScope scope(&work);
+        input.click(viewport, face);
+        testing::spinEventLoopUntil([&] { return clickTick >= 0 && !buttonActionRunning(button); });
+        settle();
+    }
+    ASSERT_TRUE(firstStepped.has_value());
+    EXPECT_NE(*firstStepped, start) << "the first heartbeat after the click steps the motion";
+    ASSERT_GE(clickTick, 0) << "the motion ran";
+    EXPECT_EQ(shownProgressWindow(), nullptr);
+    EXPECT_FALSE(buttonActionRunning(button)) << "the click stopped the motion";
+    if (valueOf(parameter) != after.back()) after.push_back(valueOf(parameter));
+    // The step under way when the click came ends; at most one more may follow.
+    EXPECT_LE(after.size(), 2u) << "heartbeats that stepped the motion after the stopping click: "
+                                << after.size() - 1;
 }
 
 }  // namespace

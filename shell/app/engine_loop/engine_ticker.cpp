@@ -9,6 +9,7 @@
 #include "document/engine_startup.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/app/engine_loop/engine_update_step.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/app/shell_state.h"
 
 namespace trellion {
@@ -29,8 +30,11 @@ void EngineTicker::idlePass() {
     if (shellState().engineUpdateGuard) return;
     // The work of what ran before ends: its progress closes, a stop is forgotten.
     endSamplingWork();
-    if (lastTickSlow_) {
-        // The pass after a slow one lets the input that waited go first.
+    if (lastTickSlow_ || heldInputWaiting()) {
+        // The pass after a slow one lets the input that waited go first, and
+        // so does a pass while input held during the work waits to be handed
+        // over: a click on a running button stops its motion before the
+        // heartbeat steps it again.
         lastTickSlow_ = false;
         ++skipped_;
         timer_.start(1);

@@ -4,9 +4,11 @@
 
 #include "commands/rows/command_execution.h"
 #include "draw/render/view_redraw.h"
+#include "model/drag/tracked_drag.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch_bounds.h"
 #include "model/sketch/sketch_heartbeat.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/app/shell_state.h"
 
 namespace trellion {
@@ -27,6 +29,10 @@ void syncShiftMenuMode() {
 int syncEngineAfterInput(bool extentCheck) {
     ShellState& shell = shellState();
     if (shell.engineUpdateGuard) return 1;
+    // Input that waited for the engine's work comes first, all of it: a
+    // heartbeat between its events would step a motion again that a click
+    // among them stops. A drag's steps still follow its moves one by one.
+    if (heldInputWaiting() && !isTrackedDragActive()) return 1;
     shell.engineUpdateGuard = 1;
     int result = 0;
     {

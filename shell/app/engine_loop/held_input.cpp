@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -179,6 +180,12 @@ class InputHold : public QObject {
             removeWhenIdle();
     }
     bool running() const { return depth_ > 0; }
+    bool waiting() const {
+        if (depth_ > 0 || periods_ > 0 || held_.empty()) return false;
+        // A loop that an event handed over runs (a modal dialog's) is not
+        // between two of the events.
+        return !handingOver_ || QThread::currentThread()->loopLevel() == handOverLoopLevel_;
+    }
 
     void beginPeriod() { ++periods_; }
     void endPeriod() {
@@ -270,6 +277,7 @@ class InputHold : public QObject {
         if (handingOver_) return;
         handingOver_ = true;
         handOverDepth_ = depth_;
+        handOverLoopLevel_ = QThread::currentThread()->loopLevel();
         while (!held_.empty() && periods_ == 0) {
             Held next = std::move(held_.front());
             held_.pop_front();
@@ -297,6 +305,7 @@ class InputHold : public QObject {
     int depth_ = 0;
     int periods_ = 0;
     int handOverDepth_ = 0;
+    int handOverLoopLevel_ = 0;
     bool installed_ = false;
     bool focusLost_ = false;
     bool handingOver_ = false;
@@ -325,6 +334,10 @@ void beginHeldInputPeriod() {
 
 void endHeldInputPeriod() {
     inputHold().endPeriod();
+}
+
+bool heldInputWaiting() {
+    return qApp != nullptr && inputHold().waiting();
 }
 
 }  // namespace trellion

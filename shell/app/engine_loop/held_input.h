@@ -36,5 +36,10 @@ bool engineWorkRunsEvents();
 // it waits until the last one ends.
 void beginHeldInputPeriod();
 void endHeldInputPeriod();
+// True while the work has ended and input that waited for it is still to
+// come, also between two of its events while it is handed over: the
+// engine's timed work (the heartbeat steps a motion) waits for it, so that
+// a click made during a step acts before the next one.
+bool heldInputWaiting();
 
 }  // namespace trellion

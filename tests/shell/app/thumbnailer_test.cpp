@@ -1,5 +1,6 @@
-// The thumbnailer on a document whose computing is long: past its time it
-// gives up with no picture, so a file manager is never held.
+// The thumbnailer on a document whose computing is long: past its budget of
+// work, or of time on the clock, it gives up with no picture, so a file
+// manager is never held; a busy machine that slows it down does not.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "shell/app/thumbnailer.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "support/family_of_loci.h"
+#include "support/nested_samplings.h"
 
 namespace trellion {
 namespace {
@@ -51,8 +53,68 @@ TEST_F(ThumbnailerTest, AFamilyOfLociGivesAPictureInTimeAndNoneWhenTheTimeIsUp) 
         bool picture;
     };
     for (const Case& c : {Case{60000, true}, Case{0, false}}) {
-        EXPECT_EQ(!documentThumbnail(path, 64, c.workMs).isNull(), c.picture) << c.workMs;
+        EXPECT_EQ(!documentThumbnail(path, 64, ThumbnailBudget{.workMs = c.workMs}).isNull(), c.picture)
+            << c.workMs;
         EXPECT_FALSE(samplingWorkStopped()) << "the stop ends with the thumbnail";
+    }
+}
+
+// A clock on the wall that runs on by `stepMs` at each look, as it does
+// for a program that a busy machine keeps waiting; the fixture's clock
+// again afterwards.
+class RunningWallClock {
+  public:
+    RunningWallClock(testing::ManualClock& fixture, TimeValue stepMs) : fixture_(fixture) {
+        setTimeSource([this, stepMs] { return now_ += stepMs; }, 1000);
+    }
+    ~RunningWallClock() {
+        setTimeSource([this] { return fixture_.now(); }, 1000);
+    }
+    RunningWallClock(const RunningWallClock&) = delete;
+    RunningWallClock& operator=(const RunningWallClock&) = delete;
+
+  private:
+    testing::ManualClock& fixture_;
+    TimeValue now_ = 1000;
+};
+
+// An iteration of a family of loci, as a busy machine runs it: every look
+// at the clock finds half a second gone, while the work takes the processor
+// for a moment only. The picture is drawn.
+TEST_F(ThumbnailerTest, AnIterationOfAFamilyOfLociGetsItsPictureOnABusyMachine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iterated.vqd"));
+    ASSERT_NO_FATAL_FAILURE(saveDocumentBuiltBy(path, [](Sketch*) {
+        ASSERT_NE(testing::buildIteratedFamily(4, 200, 20).map, nullptr);
+    }));
+    const RunningWallClock wall(clock, 500);
+    EXPECT_FALSE(documentThumbnail(path, 64).isNull());
+    EXPECT_FALSE(samplingWorkStopped());
+}
+
+// The work counted by the budget's own reader: each look at it or at the
+// clock on the wall finds the time given gone. Past the work's budget, or
+// past the ceiling on the wall, the thumbnailer stops with no picture.
+TEST_F(ThumbnailerTest, TheWorkAndTheClockOnTheWallBoundTheThumbnail) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("family.vqd"));
+    ASSERT_NO_FATAL_FAILURE(saveDocumentBuiltBy(path, [](Sketch*) {
+        ASSERT_NE(testing::buildFamilyOfLoci(2000, 100).outer, nullptr);
+    }));
+    struct Case {
+        const char* what;
+        std::int64_t workPerLook;
+        TimeValue wallPerLook;
+        bool picture;
+    };
+    for (const Case& c : {Case{"within the budget", 1, 1, true},
+                          Case{"work past the budget", 1000, 1, false},
+                          Case{"time past the ceiling", 1, kThumbnailWallMs + 1, false}}) {
+        std::int64_t work = 0;
+        const RunningWallClock wall(clock, c.wallPerLook);
+        const ThumbnailBudget budget{.workClock = [&work, &c] { return work += c.workPerLook; }};
+        EXPECT_EQ(!documentThumbnail(path, 64, budget).isNull(), c.picture) << c.what;
+        EXPECT_FALSE(samplingWorkStopped()) << c.what << ": the stop ends with the thumbnail";
     }
 }
 
