@@ -12,6 +12,7 @@
 #include "core/alerts/alert_presenter.h"
 #include "core/alerts/alerts.h"
 #include "core/alerts/status_prompt.h"
+#include "core/streams/stream.h"
 #include "document/applet/applet_page.h"
 #include "document/applet/applet_page_file.h"
 #include "document/applet/construction_line.h"
@@ -25,6 +26,7 @@
 #include "shell/documents/document_prompts.h"
 #include "shell/documents/document_url.h"
 #include "shell/documents/file_names.h"
+#include "shell/documents/open_failure.h"
 #include "shell/documents/shell_texts.h"
 
 namespace trellion {
@@ -126,7 +128,16 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     freeRecord();
     std::u16string message;
     bool asCopy = false;
-    VqdErrTag code = openDocumentFromPath(path.toStdU16String(), &message, &record_, &asCopy, this);
+    StreamRef stream = 0;
+    // A file that cannot be opened is told by its name and the cause, not by
+    // its extension: only a document that was read can be no document.
+    if (const VqdErrTag opened = openReadFileStream(path.toStdU16String(), &stream); opened != 0) {
+        lastCode_ = opened;
+        prompts_->showMessage(openFailureMessage(path, opened));
+        return false;
+    }
+    VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
+    closeFileStream(nullptr, stream);
     previousVersion_ = isPreviousVersionPath(path);
     opensAsCopy_ = asCopy;
     if (!opensAsCopy_ && openElsewhere) {
