@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "commands/tools/listed_tools.h"
@@ -49,20 +50,31 @@ bool isWritableFile(const QString& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
 }
 
-// Whether a save is refused the file: the file itself, or the folder it lies
-// in, marked read-only (a link followed to the file it leads to, since the
-// save makes its temporary file in that folder and renames it there). A
-// folder that is gone is no lock: the save names that cause itself.
-bool lockedForSave(const QString& path) {
+// Whether the disk that holds the file (or folder) is mounted read-only.
+bool onReadOnlyDisk(const QString& path) {
+    struct statvfs disk{};
+    return ::statvfs(nativePath(path).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+}
+
+// Why a save is refused the file, or 0: the disk it is on mounted read-only,
+// or the file itself or the folder it lies in marked read-only (a link
+// followed to the file it leads to, since the save makes its temporary file
+// in that folder and renames it there). A folder that is gone is no lock:
+// the save names that cause itself.
+VqdErrTag saveRefusal(const QString& path) {
     QString file = path;
     if (char* real = ::realpath(nativePath(path).constData(), nullptr)) {
         file = pathFromNative(QByteArray(real));
         std::free(real);
     }
-    if (statusOf(file) && !isWritableFile(file)) return true;
     const QString folder = QFileInfo(file).absolutePath();
     const std::optional<struct stat> status = statusOf(folder);
-    return status && S_ISDIR(status->st_mode) && !isWritableFile(folder);
+    const bool fileThere = statusOf(file).has_value();
+    const bool folderThere = status && S_ISDIR(status->st_mode);
+    // A disk mounted read-only is told as such: no unlocking makes it writable.
+    if ((fileThere || folderThere) && onReadOnlyDisk(fileThere ? file : folder)) return kErrReadOnlyDisk;
+    if (fileThere && !isWritableFile(file)) return kErrAccessDenied;
+    return folderThere && !isWritableFile(folder) ? kErrAccessDenied : 0;
 }
 
 }  // namespace
@@ -323,10 +335,10 @@ bool CVQDAppDoc::doFileSave() {
     const bool ownFile = !pathName_.isEmpty() && !previousVersion_;
     // Told before asking for another place, as a lock is.
     if (ownFile && refusedLink(pathName_)) return doSave({}, true);
-    if (ownFile && lockedForSave(pathName_)) {
+    if (const VqdErrTag refused = ownFile ? saveRefusal(pathName_) : 0; refused != 0) {
         // Say why the document's own file is not written before asking for
         // another place.
-        alertError(kErrAccessDenied, 1);
+        alertError(refused, 1);
         return doSave({}, true);
     }
     if (!boundToFile_ || pathName_.isEmpty() || previousVersion_) return doSave({}, true);
