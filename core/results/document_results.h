@@ -1,5 +1,5 @@
 // Result codes of reading and writing documents and of the stream layer
-// (1 to 50). Declared through the table so that the clash check sees each.
+// (1 to 51). Declared through the table so that the clash check sees each.
 #pragma once
 
 #define TRELLION_DOCUMENT_RESULTS(X)                                                 \
@@ -90,4 +90,7 @@
     X(kErrFileTooLarge, 49)                                                        \
     /* Another program held the file for its own save for longer than a save   \
        takes: nothing is written. */                                               \
-    X(kErrSaveInProgress, 50)
+    X(kErrSaveInProgress, 50)                                                      \
+    /* The disk (file system) the file is on is mounted read-only: nothing on it  \
+       can be written, by anyone. */                                               \
+    X(kErrReadOnlyDisk, 51)

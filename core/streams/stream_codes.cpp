@@ -23,6 +23,8 @@ VqdErrTag fileCodeForErrno(int error, ErrnoContext context) {
         case ENOSPC:
         case EDQUOT:
             return kErrDiskFull;
+        case EROFS:
+            return kErrReadOnlyDisk;
         case EFBIG:  // past the process's file-size limit, or the disk's largest file
             return kErrFileTooLarge;
         default:

@@ -114,11 +114,15 @@ void removeStaleTemps(const std::string& target) {
     closedir(directory);
 }
 
-// The code of a failed write: a full disk (no room, no quota left), a file
-// larger than this process may make, or any other refusal.
+// The code of a failed write: a full disk (no room, no quota left), a disk
+// mounted read-only, a file larger than this process may make, or any other
+// refusal.
 VqdErrTag writeFailureCode(int error) {
     if (error == ENOSPC || error == EDQUOT) {
         return kErrDiskFull;
+    }
+    if (error == EROFS) {
+        return kErrReadOnlyDisk;
     }
     return error == EFBIG ? kErrFileTooLarge : kErrAccessDenied;
 }
@@ -223,7 +227,7 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     }
     target = resolved.file;
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
-        return kErrAccessDenied;
+        return writeFailureCode(errno);
     }
     std::string name =
         (std::filesystem::path(folderOf(target)) / (tempPrefixFor(target) + "XXXXXX")).string();

@@ -103,8 +103,13 @@ void ErrorDialog::initDialog() {
     };
     for (const auto& [id, bit] : shown) dialogControl(this, id)->setVisible((buttons_ & bit) != 0);
     dialogControl(this, dialog_id::Help)->setVisible(helpTopic() != 0);
-    if ((buttons_ & dialog_result::Cancel) && !(buttons_ & dialog_result::Ok))
-        dialogControl(this, dialog_id::Cancel)->move(dialogControl(this, dialog_id::Ok)->pos());
+    if ((buttons_ & dialog_result::Cancel) && !(buttons_ & dialog_result::Ok)) {
+        // A lone Cancel stands for OK in its place, Return included: the
+        // hidden OK no longer answers it.
+        auto* cancel = static_cast<QPushButton*>(dialogControl(this, dialog_id::Cancel));
+        cancel->move(dialogControl(this, dialog_id::Ok)->pos());
+        if (!(buttons_ & (dialog_result::Yes | dialog_result::No))) cancel->setDefault(true);
+    }
 }
 
 void ErrorDialog::reject() {

@@ -12,6 +12,30 @@ inline const QString kSaveAsTitle = QStringLiteral("Save As");
 inline const QString kSaveCopyAsTitle = QStringLiteral("Save Copy As");
 inline const QString kUntitled = QStringLiteral("Untitled");
 inline const QString kFailedToOpen = QStringLiteral("Failed to open document.");
+// A file that cannot be opened: "Failed to open document." over the file
+// and the cause. %1 is the file as named (kLinkedFile for a link).
+inline const QString kOpenFailure = QStringLiteral("%1\n\n%2");
+inline const QString kLinkedFile = QStringLiteral("“%1” (a link to “%2”)");
+inline const QString kPlainFile = QStringLiteral("“%1”");
+inline const QString kOpenNoSuchFile = QStringLiteral("%1 does not exist.");
+inline const QString kOpenLinkToNothing = QStringLiteral("“%1” is a link to “%2”, which does not exist.");
+inline const QString kOpenPathNotFolder = QStringLiteral("%1 cannot be reached: a part of its path is not a folder.");
+inline const QString kOpenFolderClosed =
+    QStringLiteral("%1 cannot be reached: you do not have permission to open one of its folders.");
+inline const QString kOpenLinkLoop = QStringLiteral("%1 cannot be reached: its links lead round in a circle.");
+inline const QString kOpenNameTooLong = QStringLiteral("The name %1 is too long for the system.");
+inline const QString kOpenIsFolder = QStringLiteral("%1 is a folder, not a document file.");
+inline const QString kOpenIsPipe = QStringLiteral("%1 is a pipe (FIFO), not a document file.");
+inline const QString kOpenIsDevice = QStringLiteral("%1 is a device, not a document file.");
+inline const QString kOpenIsSocket = QStringLiteral("%1 is a socket, not a document file.");
+inline const QString kOpenNotReadable = QStringLiteral("You do not have permission to read %1.");
+inline const QString kOpenTooLarge =
+    QStringLiteral("%1 is too large to be a document: a document holds at most 4 GB.");
+inline const QString kOpenTooManyOpen =
+    QStringLiteral("%1 cannot be opened while so many files are open. Please close some documents and try again.");
+inline const QString kOpenNotRead = QStringLiteral("%1 could not be read.");
+// %2 the system's words for the failure.
+inline const QString kOpenSystemFailure = QStringLiteral("%1 cannot be read: %2.");
 inline const QString kFailedToSave = QStringLiteral("Failed to save document.");
 inline const QString kSaveChanges = QStringLiteral("Save changes to %1?");
 inline const QString kRecentFileMissing =

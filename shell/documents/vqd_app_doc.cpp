@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "commands/tools/listed_tools.h"
 #include "core/alerts/alert_presenter.h"
 #include "core/alerts/alerts.h"
 #include "core/alerts/status_prompt.h"
+#include "core/streams/stream.h"
 #include "document/applet/applet_page.h"
 #include "document/applet/applet_page_file.h"
 #include "document/applet/construction_line.h"
@@ -25,6 +27,7 @@
 #include "shell/documents/document_prompts.h"
 #include "shell/documents/document_url.h"
 #include "shell/documents/file_names.h"
+#include "shell/documents/open_failure.h"
 #include "shell/documents/shell_texts.h"
 
 namespace trellion {
@@ -47,20 +50,31 @@ bool isWritableFile(const QString& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
 }
 
-// Whether a save is refused the file: the file itself, or the folder it lies
-// in, marked read-only (a link followed to the file it leads to, since the
-// save makes its temporary file in that folder and renames it there). A
-// folder that is gone is no lock: the save names that cause itself.
-bool lockedForSave(const QString& path) {
+// Whether the disk that holds the file (or folder) is mounted read-only.
+bool onReadOnlyDisk(const QString& path) {
+    struct statvfs disk{};
+    return ::statvfs(nativePath(path).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+}
+
+// Why a save is refused the file, or 0: the disk it is on mounted read-only,
+// or the file itself or the folder it lies in marked read-only (a link
+// followed to the file it leads to, since the save makes its temporary file
+// in that folder and renames it there). A folder that is gone is no lock:
+// the save names that cause itself.
+VqdErrTag saveRefusal(const QString& path) {
     QString file = path;
     if (char* real = ::realpath(nativePath(path).constData(), nullptr)) {
         file = pathFromNative(QByteArray(real));
         std::free(real);
     }
-    if (statusOf(file) && !isWritableFile(file)) return true;
     const QString folder = QFileInfo(file).absolutePath();
     const std::optional<struct stat> status = statusOf(folder);
-    return status && S_ISDIR(status->st_mode) && !isWritableFile(folder);
+    const bool fileThere = statusOf(file).has_value();
+    const bool folderThere = status && S_ISDIR(status->st_mode);
+    // A disk mounted read-only is told as such: no unlocking makes it writable.
+    if ((fileThere || folderThere) && onReadOnlyDisk(fileThere ? file : folder)) return kErrReadOnlyDisk;
+    if (fileThere && !isWritableFile(file)) return kErrAccessDenied;
+    return folderThere && !isWritableFile(folder) ? kErrAccessDenied : 0;
 }
 
 }  // namespace
@@ -126,7 +140,16 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     freeRecord();
     std::u16string message;
     bool asCopy = false;
-    VqdErrTag code = openDocumentFromPath(path.toStdU16String(), &message, &record_, &asCopy, this);
+    StreamRef stream = 0;
+    // A file that cannot be opened is told by its name and the cause, not by
+    // its extension: only a document that was read can be no document.
+    if (const VqdErrTag opened = openReadFileStream(path.toStdU16String(), &stream); opened != 0) {
+        lastCode_ = opened;
+        prompts_->showMessage(openFailureMessage(path, opened));
+        return false;
+    }
+    VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
+    closeFileStream(nullptr, stream);
     previousVersion_ = isPreviousVersionPath(path);
     opensAsCopy_ = asCopy;
     if (!opensAsCopy_ && openElsewhere) {
@@ -312,10 +335,10 @@ bool CVQDAppDoc::doFileSave() {
     const bool ownFile = !pathName_.isEmpty() && !previousVersion_;
     // Told before asking for another place, as a lock is.
     if (ownFile && refusedLink(pathName_)) return doSave({}, true);
-    if (ownFile && lockedForSave(pathName_)) {
+    if (const VqdErrTag refused = ownFile ? saveRefusal(pathName_) : 0; refused != 0) {
         // Say why the document's own file is not written before asking for
         // another place.
-        alertError(kErrAccessDenied, 1);
+        alertError(refused, 1);
         return doSave({}, true);
     }
     if (!boundToFile_ || pathName_.isEmpty() || previousVersion_) return doSave({}, true);

@@ -6,10 +6,13 @@
 
 #include <functional>
 
+#include <QApplication>
+#include <QDir>
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "compute/compute_services.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
@@ -45,12 +48,12 @@ int handOverStepping() {
 
 using HandedOverWorkWindowTest = testing::ProgramTest;
 
-// What a second start does: hands `path` to the running copy listening at
-// `server` and confirms once the copy has acknowledged it.
-void handOverThrough(QLocalSocket& sender, const QString& server, const QString& path) {
+// What a second start does: hands `paths` to the running copy listening at
+// `server` and confirms once the copy has acknowledged them.
+void handOverThrough(QLocalSocket& sender, const QString& server, const QStringList& paths) {
     sender.connectToServer(server);
     ASSERT_TRUE(sender.waitForConnected(2000));
-    sender.write(encodeHandOver({path}));
+    sender.write(encodeHandOver(paths));
     sender.flush();
     testing::spinEventLoopUntil([&] { return sender.bytesAvailable() > 0; });
     char answer = 0;
@@ -89,7 +92,7 @@ TEST_F(HandedOverWorkWindowTest, AHandedOverFamilyOfLociComesToTheFrontAndSaysIt
     setComputeServices(services);
     // A second start hands the file over through the running copy's socket.
     QLocalSocket sender;
-    ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, path));
+    ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, {path}));
     // The window of the open document read from the file (a closed
     // document's window may linger until its deletion is delivered).
     const auto handedOver = [&]() -> CChildFrame* {
@@ -155,7 +158,7 @@ TEST_F(HandedOverWorkWindowTest, AHandOverDuringTheQuitQuestionOpensOnceItIsAnsw
             QWidget* question = QApplication::activeModalWidget();
             // A second start hands the file over while the question is open.
             QLocalSocket sender;
-            ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, path));
+            ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, {path}));
             // The running copy lets go of the connection as it takes the files.
             testing::spinEventLoopUntil([&] { return sender.state() == QLocalSocket::UnconnectedState; });
             questionStood = QApplication::activeModalWidget() == question && question->isVisible();
@@ -171,6 +174,32 @@ TEST_F(HandedOverWorkWindowTest, AHandOverDuringTheQuitQuestionOpensOnceItIsAnsw
     EXPECT_TRUE(isOpen([&](const CVQDAppDoc& d) { return d.pathName() == path; }))
         << "the handed-over document opened";
     EXPECT_TRUE(frame->isVisible());
+}
+
+// Two files handed over together, neither of which can be opened: each
+// message names its own file and why.
+TEST_F(HandedOverWorkWindowTest, EachHandedOverFileThatCannotBeOpenedIsNamed) {
+    const QString missing = dir.filePath(QStringLiteral("missing.vqd"));
+    const QString folder = dir.filePath(QStringLiteral("x.vqd"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.vqd")));
+    QStringList told;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        told.append(box->text());
+        box->button(QMessageBox::Ok)->click();
+    });
+    answering.start(10);
+    QLocalSocket sender;
+    ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, {missing, folder}));
+    testing::spinEventLoopUntil([&] { return told.size() >= 2; });
+    answering.stop();
+    EXPECT_EQ(told, (QStringList{
+                        QStringLiteral("Failed to open document.\n\n“%1” does not exist.").arg(missing),
+                        QStringLiteral("Failed to open document.\n\n“%1” is a folder, not a document file.").arg(folder),
+                    }));
+    EXPECT_TRUE(app->documents()->documents().empty());
 }
 
 }  // namespace

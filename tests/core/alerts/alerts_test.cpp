@@ -23,7 +23,7 @@ class AlertsTest : public testing::EngineTest {
 
 TEST_F(AlertsTest, TableHoldsTheListedRowsWithUniqueCodes) {
     const auto rows = alertTable();
-    EXPECT_EQ(rows.size(), 128u);
+    EXPECT_EQ(rows.size(), 129u);
     std::set<VqdErrTag> codes;
     std::set<VqdErrTag> notices;
     for (const AlertRow& row : rows) {
@@ -115,6 +115,9 @@ TEST_F(AlertsTest, RowsCarryTheirExactTexts) {
         {50, 0, 0, u"Document Problem",
          u"Changes cannot be saved because another program is saving the same file. Please try "
          u"again once it has finished, or choose Save As to save changes to a different location."},
+        {51, 0, 0, u"Document Problem",
+         u"Changes cannot be saved because the disk is read-only: nothing on it can be changed. "
+         u"Please choose Save As to save changes to a different location."},
         {33, 0, 0, u"Document Problem",
          u"That document’s previous location is no longer available. Please resave it in a "
          u"different location."},

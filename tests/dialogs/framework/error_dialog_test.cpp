@@ -175,6 +175,26 @@ TEST_F(ErrorDialogTest, EscapeAnswersCancelOrElseNo) {
     }
 }
 
+// Return answers the box's one button: OK for a notice, and the lone Cancel
+// of an error, which stands in OK's place.
+TEST_F(ErrorDialogTest, ReturnAnswersTheOneButton) {
+    struct Case {
+        int buttons;
+        int answer;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {1 | 2, 1}};
+    for (const Case& c : cases) {
+        bool closedByReturn = false;
+        const Shown shown = openBox(QStringLiteral("Stopped."), c.buttons, 0, [&](ErrorDialog& d) {
+            QTest::keyClick(&d, Qt::Key_Return);
+            closedByReturn = !d.isVisible();
+            if (!closedByReturn) d.reject();
+        });
+        EXPECT_TRUE(closedByReturn) << c.buttons;
+        EXPECT_EQ(shown.answer, c.answer) << c.buttons;
+    }
+}
+
 // After start-up the program's alerts are the error dialog.
 class ErrorDialogProgramTest : public testing::ProgramTest {};
 

@@ -177,7 +177,8 @@ TEST_F(DocumentTest, FailedOpensReportByTheFinalExtension) {
 
 TEST_F(DocumentTest, MissingFileAndDocumentWithoutPages) {
     EXPECT_EQ(manager->openDocumentFile(path("missing.vqd")), nullptr);
-    EXPECT_EQ(prompts.messages, QStringList{"Failed to open document."});
+    EXPECT_EQ(prompts.messages,
+              QStringList{"Failed to open document.\n\n“" + path("missing.vqd") + "” does not exist."});
 
     // A document that holds only a custom tool.
     DocumentRecord* toolsOnly = nullptr;

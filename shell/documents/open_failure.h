@@ -1,0 +1,16 @@
+// The message for a document file that cannot be opened: it names the file
+// and the cause the disk gives (missing, a folder, a pipe or device, no
+// permission, too large), since a start with several files cannot tell
+// the user otherwise which one failed.
+#pragma once
+
+#include <QString>
+
+#include "core/result_codes.h"
+
+namespace trellion {
+
+// `code` is the failure of opening `path` for reading.
+QString openFailureMessage(const QString& path, VqdErrTag code);
+
+}  // namespace trellion

@@ -1,0 +1,121 @@
+// A document file that cannot be opened, through the real open: the message
+// leads with "Failed to open document." and names the file and the cause, so
+// that one of several files opened together can be told apart, and nothing
+// that is no regular file is waited on or read.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/alerts/alert_presenter.h"
+#include "shell/documents/document_prompts.h"
+#include "shell/documents/file_names.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/documents/vqd_doc_manager.h"
+#include "../shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+struct RecordedMessages : testing::SilentPrompts {
+    QStringList messages;
+    void showMessage(const QString& text) override { messages.append(text); }
+};
+
+struct CountedAlerts : AlertPresenter {
+    int alerts = 0;
+    int showAlert(const AlertDialogRequest&) override { return ++alerts, kAlertButtonCancel; }
+    int showPlainMessageBox(const MessageBoxRequest&) override { return ++alerts, kAlertButtonOk; }
+};
+
+class OpenFailureTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        setAlertPresenter(&alerts);
+        ASSERT_TRUE(dir.isValid());
+        manager = std::make_unique<CVqdDocManager>(&prompts);
+    }
+    void TearDown() override {
+        manager.reset();
+        setAlertPresenter(nullptr);
+        ShellTest::TearDown();
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    RecordedMessages prompts;
+    CountedAlerts alerts;
+    std::unique_ptr<CVqdDocManager> manager;
+};
+
+QString failed(const QString& cause) {
+    return QStringLiteral("Failed to open document.\n\n") + cause;
+}
+
+// The cases behave alike for the superuser, whom no permission stops.
+TEST_F(OpenFailureTest, EachFailureNamesTheFileAndTheCause) {
+    const QString regular = path("plain.vqd");
+    {
+        QFile file(regular);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not read");
+    }
+    ASSERT_EQ(::mkfifo(nativePath(path("pipe.vqd")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.vqd")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("x.vqd"));
+    ASSERT_TRUE(QFile::link("gone.vqd", path("dangling.vqd")));
+    ASSERT_TRUE(QFile::link(path("loop.vqd"), path("loop.vqd")));
+    // Sparse: larger than a document's 32-bit stream without taking the room.
+    {
+        QFile huge(path("huge.vqd"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64{5} << 30));
+    }
+    struct Case {
+        QString path;
+        QString cause;
+    };
+    const QString q = QStringLiteral("“%1”");
+    const Case cases[] = {
+        {path("missing.vqd"), q.arg(path("missing.vqd")) + " does not exist."},
+        {path("pipe.vqd"), q.arg(path("pipe.vqd")) + " is a pipe (FIFO), not a document file."},
+        {path("zero.vqd"), q.arg(path("zero.vqd")) + " (a link to “/dev/zero”) is a device, not a document file."},
+        {path("x.vqd"), q.arg(path("x.vqd")) + " is a folder, not a document file."},
+        {path("dangling.vqd"), q.arg(path("dangling.vqd")) + " is a link to “gone.vqd”, which does not exist."},
+        {path("loop.vqd"), q.arg(path("loop.vqd")) + " cannot be reached: its links lead round in a circle."},
+        {regular + "/inner.vqd",
+         q.arg(regular + "/inner.vqd") + " cannot be reached: a part of its path is not a folder."},
+        {path("huge.vqd"), q.arg(path("huge.vqd")) + " is too large to be a document: a document holds at most 4 GB."},
+    };
+    for (const Case& c : cases) {
+        prompts.messages.clear();
+        EXPECT_EQ(manager->openDocumentFile(c.path), nullptr) << c.path.toStdString();
+        EXPECT_EQ(prompts.messages.join(u'|').toStdString(), failed(c.cause).toStdString());
+    }
+    EXPECT_EQ(alerts.alerts, 0) << "no alert of another cause (a save's lock) on top";
+    EXPECT_TRUE(manager->documents().empty());
+}
+
+// Where permissions do stop the user: a file that may not be read is not
+// told as a locked destination of a save.
+TEST_F(OpenFailureTest, AFileThatMayNotBeReadSaysSo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
+    const QString locked = path("locked.vqd");
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    EXPECT_EQ(manager->openDocumentFile(locked), nullptr);
+    EXPECT_EQ(prompts.messages.join(u'|').toStdString(),
+              failed(QStringLiteral("You do not have permission to read “%1”.").arg(locked)).toStdString());
+    EXPECT_EQ(alerts.alerts, 0);
+}
+
+}  // namespace
+}  // namespace trellion
