@@ -134,7 +134,7 @@ ListRef listOf(std::initializer_list<GObj*> objects) {
 // A family of loci inside a ring round its middle, everything selected and
 // dragged by its free point 60 pixels right and 45 down, the step computing
 // long enough for the busy window; the ring is what reaches farthest, so
-// only its own box covers where it stood.
+// only its own box covers where it stood, before Undo and before Redo.
 TEST_F(UndoRedrawWindowTest, UndoAndRedoOfADragOfAFamilyOfLociDrawWhatAFreshOpenDraws) {
     GObj* dragged = nullptr;
     {
@@ -178,6 +178,11 @@ TEST_F(UndoRedrawWindowTest, UndoAndRedoOfADragOfAFamilyOfLociDrawWhatAFreshOpen
     ASSERT_TRUE(shown) << "the drag's step was long enough for the busy window";
     ASSERT_FALSE(isTrackedDragActive());
     ASSERT_NE(pointData(dragged).location, (DPoint{100, 80}));
+    // A click on empty paper takes the selection away, which Undo would
+    // otherwise take away itself, drawing every dragged object's place again.
+    input.click(viewport, QPoint(740, 30));
+    settle();
+    ASSERT_FALSE(isSelectedGObj(*dragged));
 
     expectUndoAndRedoDrawnAsOpened();
 }
