@@ -155,8 +155,10 @@ SubrecordWriter putPositions(SubrecordWriter writer, const std::vector<GObj*>& o
 }
 
 // Exchanges the saved position records that follow the objects with the
-// live ones; the reader ends after them. With `stop` each object's activity
-// is stopped and its box invalidated first.
+// live ones; the reader ends after them. Each object's box is invalidated
+// where it stands first: reading a position moves the box with it, and the
+// recompute after invalidates only where the object lands (a dependent's
+// place would stay drawn). With `stop` each object's activity is stopped.
 void exchangePositions(SubrecordReader& reader, const std::vector<GObj*>& objects, bool stop) {
     std::vector<std::byte> live;
     const auto stopActivity = modelServices().stopObjectActivity;
@@ -168,12 +170,10 @@ void exchangePositions(SubrecordReader& reader, const std::vector<GObj*>& object
         }
         auto* saved = const_cast<std::byte*>(reader.position());
         reader = SubrecordReader(saved + size, reader.remaining() - size);
-        if (stop) {
-            if (stopActivity) {
-                stopActivity(obj);
-            }
-            invalidateGObj(obj);
+        if (stop && stopActivity) {
+            stopActivity(obj);
         }
+        invalidateGObj(obj);
         if (size == 0) {
             continue;
         }
