@@ -49,8 +49,8 @@ std::u16string expand(int item, std::span<const CaretArg> args) {
     return std::u16string(out.data());
 }
 
-// Levels are read as they last: while a target's dependents are named again
-// after its own name changed, its level reads Relabelling.
+// Levels are read as they last, not as they read for a moment while the
+// target's own name is made.
 bool hasOwnLabel(const GObj* obj) {
     return obj != nullptr && lastingOriginLevel(obj) >= kLabelledLevel;
 }

@@ -6,6 +6,7 @@
 
 #include "core/memory/list_arena.h"
 #include "core/result_codes.h"
+#include "mathtext/labels/label_holders.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
@@ -138,27 +139,26 @@ std::vector<std::u16string_view> namesInDerivedLabel(std::u16string_view text) {
     return names;
 }
 
-// The objects whose dependents are being relabelled, with the origin level
-// each has outside that time.
-std::vector<std::pair<const GObj*, std::int32_t>>& relabelledLevels() {
-    static std::vector<std::pair<const GObj*, std::int32_t>> levels;
-    return levels;
-}
+// The name an image is named after: its pre-image's text, and whether that
+// text was made of its points' names. An image that goes by no name yet
+// lends the one it will take.
+struct PreImageName {
+    std::u16string_view text;
+    std::int32_t level = label_origin::Derived;
+};
 
 // The image of a figure named by its points is named by their images: the
 // image of triangle ABC is A'B'C' (ABC' would read as A, B and C'), the
 // image of segment AB is A'B'. Each name takes `primes` primes.
-bool primeEachName(const GObj* preImage, int primes, std::u16string& out) {
-    const std::int32_t level = lastingOriginLevel(preImage);
-    if (level != label_origin::Derived && level != label_origin::DerivedImage) {
+bool primeEachName(const PreImageName& preImage, int primes, std::u16string& out) {
+    if (preImage.level != label_origin::Derived && preImage.level != label_origin::DerivedImage) {
         return false;
     }
-    const std::u16string_view text = labelText(preImage->label);
-    const std::vector<std::u16string_view> names = namesInDerivedLabel(text);
+    const std::vector<std::u16string_view> names = namesInDerivedLabel(preImage.text);
     if (names.size() < 2) {
         return false;
     }
-    const bool joined = text.find(kJoiner) != std::u16string_view::npos;
+    const bool joined = preImage.text.find(kJoiner) != std::u16string_view::npos;
     out.clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (joined && i > 0) {
@@ -173,76 +173,124 @@ bool primeEachName(const GObj* preImage, int primes, std::u16string& out) {
     return true;
 }
 
-void composeImageName(const GObj* preImage, int primes, std::u16string& out) {
+void composeImageName(const PreImageName& preImage, int primes, std::u16string& out) {
     if (primeEachName(preImage, primes, out)) {
         return;
     }
-    out.assign(labelText(preImage->label));
+    out.assign(preImage.text);
     out.append(static_cast<std::size_t>(primes), kPrime);
     if (out.size() > kDerivedLabelLimit) {
         out.resize(kDerivedLabelLimit);
     }
 }
 
+// What an image's name is made from: its one parent that counts.
+const GObj* labelPreImage(const GObj* image) {
+    const ParentRange range = labelParentRange(image);
+    return range.end > range.first ? listPointer<GObj>(image->parents, range.first) : nullptr;
+}
+
 // The figure an image is the image of, through images of images.
 const GObj* firstPreImage(const GObj* obj) {
     while (isLabelImage(obj)) {
-        const ParentRange range = labelParentRange(obj);
-        if (range.end <= range.first) {
+        const GObj* preImage = labelPreImage(obj);
+        if (preImage == nullptr) {
             break;
         }
-        obj = listPointer<GObj>(obj->parents, range.first);
+        obj = preImage;
     }
     return obj;
 }
 
-// The objects made before the image that go by a name. An earlier image of
-// a figure of the same name that has none yet is named first: an image's
-// name then follows from what was made before it, whichever of them was
-// named first. A transformation's preview images are not the user's.
-std::vector<const GObj*> namedBefore(const GObj* image) {
-    std::vector<const GObj*> named;
-    const Sketch* sketch = currentSketch();
-    if (sketch == nullptr) {
-        return named;
-    }
-    const std::u16string figure(labelText(firstPreImage(image)->label));
-    for (GObj* other = sketch->firstObject;
-         other != nullptr && other != kUnlinked && other != image; other = other->next) {
-        if (other->preview != 0) {
-            continue;
+// The images made before an image, of a figure that goes by the name its
+// figure goes by, that have no name yet: each takes its name before the
+// image does, in construction order, whichever of them is asked first. Found
+// through the figures' children, not by a walk over the sketch. A
+// transformation's preview images are not the user's.
+std::vector<const GObj*> unnamedImagesBefore(const GObj* image) {
+    std::vector<const GObj*> unnamed;
+    std::vector<const GObj*> open;
+    for (const GObj* figure : objectsNamed(labelText(firstPreImage(image)->label))) {
+        if (figure->label.originLevel >= label_origin::Derived) {
+            open.push_back(figure);
         }
-        if (other->label.originLevel < label_origin::Derived && isLabelImage(other)) {
-            const GObj* source = firstPreImage(other);
-            if (source->label.originLevel >= label_origin::Derived &&
-                labelText(source->label) == figure) {
-                refreshObjectLabel(other, label_origin::Derived, {}, false, false);
+    }
+    while (!open.empty()) {
+        const GObj* from = open.back();
+        open.pop_back();
+        for (const GObj* child : listPointers<GObj>(from->children)) {
+            if (!isLabelImage(child) || labelPreImage(child) != from) {
+                continue;
+            }
+            open.push_back(child);
+            if (child != image && child->preview == 0 &&
+                child->label.originLevel < label_origin::Derived &&
+                std::find(unnamed.begin(), unnamed.end(), child) == unnamed.end() &&
+                standsBefore(child, image)) {
+                unnamed.push_back(child);
             }
         }
-        if (other->label.originLevel >= label_origin::Derived) {
-            named.push_back(other);
+    }
+    std::sort(unnamed.begin(), unnamed.end(), standsBefore);
+    return unnamed;
+}
+
+// Those unnamed images with the names they will take, in construction order.
+using PendingImages = std::vector<std::pair<const GObj*, std::u16string>>;
+
+// Whether an object made before the image goes by the name, or one of the
+// first `pending` images due before it will.
+bool heldBefore(std::u16string_view text, const GObj* image, const PendingImages& pending,
+                std::size_t due) {
+    for (std::size_t i = 0; i < due; ++i) {
+        if (pending[i].second == text) {
+            return true;
         }
     }
-    return named;
+    for (const GObj* other : objectsNamed(text)) {
+        if (other != image && other->preview == 0 &&
+            other->label.originLevel >= label_origin::Derived && standsBefore(other, image)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // An image takes one prime more while an object made before it goes by the
 // name: the second image of A is A'', the second of triangle ABC A''B''C''.
-void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& out) {
+void nameImage(const PreImageName& preImage, const GObj* image, const PendingImages& pending,
+               std::size_t due, std::u16string& out) {
     composeImageName(preImage, 1, out);
-    const std::vector<const GObj*> named = namedBefore(image);
-    const auto held = [&named](std::u16string_view text) {
-        return std::any_of(named.begin(), named.end(),
-                           [text](const GObj* other) { return labelText(other->label) == text; });
-    };
-    // Each prime added passes over a name one of them holds.
-    for (std::size_t primes = 2; primes <= named.size() + 1 && held(out); ++primes) {
+    // Each prime added passes over a name held before it; the names stop
+    // growing at their limit.
+    for (int primes = 2; heldBefore(out, image, pending, due); ++primes) {
         const std::size_t before = out.size();
-        composeImageName(preImage, static_cast<int>(primes), out);
+        composeImageName(preImage, primes, out);
         if (out.size() == before) {
             break;
         }
     }
+}
+
+// The image's name from what stands: the names of the objects made before
+// it and of its pre-image, and the names the unnamed images of the same
+// figure before it will take. No other object is named on the way.
+void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& out) {
+    PendingImages pending;
+    const auto nameOf = [&pending](const GObj* obj) {
+        for (const auto& [other, name] : pending) {
+            if (other == obj) {
+                return PreImageName{name, label_origin::Derived};
+            }
+        }
+        return PreImageName{labelText(obj->label), obj->label.originLevel};
+    };
+    for (const GObj* earlier : unnamedImagesBefore(image)) {
+        std::u16string name;
+        nameImage(nameOf(labelPreImage(earlier)), earlier, pending, pending.size(), name);
+        pending.emplace_back(earlier, std::move(name));
+    }
+    nameImage(nameOf(preImage), image, pending, pending.size(), out);
 }
 
 int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
@@ -328,11 +376,8 @@ bool drawnByKind(const GObj* obj) {
 
 // Whether another object of the current sketch goes by the name.
 bool nameHeldByAnother(const GObj* obj, std::u16string_view text) {
-    const Sketch* sketch = currentSketch();
-    for (const GObj* other = sketch != nullptr ? sketch->firstObject : nullptr; other != nullptr;
-         other = other->next) {
-        if (other != obj && other->label.originLevel >= label_origin::Derived &&
-            labelText(other->label) == text) {
+    for (const GObj* other : objectsNamed(text)) {
+        if (other != obj && other->label.originLevel >= label_origin::Derived) {
             return true;
         }
     }
@@ -358,15 +403,9 @@ std::u16string freshSequenceLabel(const GObj* obj, int sequence) {
 }  // namespace
 
 std::int32_t lastingOriginLevel(const GObj* obj) {
-    const std::int32_t level = obj->label.originLevel;
-    if (level == label_origin::Relabelling) {
-        for (const auto& [relabelled, saved] : relabelledLevels()) {
-            if (relabelled == obj) {
-                return saved;
-            }
-        }
-    }
-    return level;
+    // Naming the dependents again marks the object and leaves its level as
+    // it is, so the level read is the one that lasts.
+    return obj->label.originLevel;
 }
 
 bool takesNameFromParents(const GObj* obj) {
@@ -392,7 +431,7 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
     if (imagesOnly && level < label_origin::Sequence && takesSequenceForImage(obj)) {
         level = label_origin::Sequence;
     }
-    if (obj->label.originLevel >= level) {
+    if (obj->label.originLevel >= level || (obj->markBits & kRelabellingMark) != 0) {
         return kResultSuccess;
     }
     // A button's own layer names it by its action.
@@ -626,9 +665,10 @@ void refreshDependentLabels(GObj* obj) {
     if (outermost) {
         offerTextChange(obj, kTextOwnChange);
     }
-    const std::int32_t saved = obj->label.originLevel;
-    obj->label.originLevel = label_origin::Relabelling;
-    relabelledLevels().emplace_back(obj, saved);
+    // Meanwhile the object itself is not named again; its origin level
+    // stays as it is, for its images to read.
+    const bool nested = (obj->markBits & kRelabellingMark) != 0;
+    obj->markBits |= kRelabellingMark;
     for (GObj* child : listPointers<GObj>(obj->children)) {
         if (kindClass(child->kind).kindFlags & kKindFlagNoLabelRefresh) {
             continue;
@@ -643,8 +683,9 @@ void refreshDependentLabels(GObj* obj) {
         }
         offerTextChange(child, kTextParentChange);
     }
-    relabelledLevels().pop_back();
-    obj->label.originLevel = saved;
+    if (!nested) {
+        obj->markBits &= ~kRelabellingMark;
+    }
     --texts.depth;
     if (outermost) {
         rebuildFlaggedTexts();

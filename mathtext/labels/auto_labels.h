@@ -33,8 +33,8 @@ void initObjectLabel(GObj* obj);
 bool composeDerivedLabel(GObj* obj, std::u16string& out, int* status, bool imagesOnly);
 // After a label change: the derived labels of the children again.
 void refreshDependentLabels(GObj* obj);
-// The object's label origin level, as it lasts: while its dependents are
-// named again (see refreshDependentLabels) it reads Relabelling.
+// The object's label origin level, as it lasts (naming its dependents
+// again leaves it as it is).
 std::int32_t lastingOriginLevel(const GObj* obj);
 // Whether the object's automatic name is made from its parents (a segment's
 // "AB", a plot's "y = f(x)") or theirs.

@@ -8,7 +8,16 @@
 
 namespace trellion {
 
+namespace {
+std::uint64_t gLabelTextChanges = 0;
+}  // namespace
+
+std::uint64_t labelTextChanges() {
+    return gLabelTextChanges;
+}
+
 void clearLabelText(ObjectLabel* label) {
+    ++gLabelTextChanges;
     if (label->textLength != 0) {
         freeWithReserve(labelHeapText(*label));
     }

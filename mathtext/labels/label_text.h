@@ -3,6 +3,7 @@
 // text always on the heap).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "model/objects/object_label.h"
@@ -21,6 +22,10 @@ inline constexpr std::int32_t Sequence = 6;
 inline constexpr std::int32_t Typed = 7;
 inline constexpr std::int32_t Relabelling = 8;  // while the dependents are relabelled
 }  // namespace label_origin
+
+// Grows with every change of any label's text (each store and clear), so
+// that what is kept of the names knows when it is stale.
+std::uint64_t labelTextChanges();
 
 // Replaces the record's text: inline when it fits and `heapAlways` is off,
 // else a new heap copy. 0, or 100 when memory runs out (the label is then

@@ -1,7 +1,9 @@
 // Setting and reading an object's label text.
 #include "core/result_codes.h"
 #include "mathtext/labels/auto_labels.h"
+#include "mathtext/labels/label_holders.h"
 #include "mathtext/labels/label_placement.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/labels/object_text_styles.h"
 #include "mathtext/tree/mfs_tree.h"
@@ -29,7 +31,9 @@ int setObjectLabel(std::u16string_view text, GObj* obj, bool notify) {
     freeMfsTree(label.tree);
     label.tree = nullptr;
     obj->labelBox.width = kStaleLabelWidth;
+    const std::uint64_t before = labelTextChanges();
     const int result = storeLabelText(&label, text, false);
+    noteLabelStored(obj, before);
     const int category = kindClass(obj->kind).textCategory;
     if (category != kTextTexts && category != kTextNone) {
         refreshTextGObj(obj, shown || obj->kind == kind::Button);

@@ -166,6 +166,9 @@ void insertGObj(GObj* obj, GObj* after) {
     if (after == kChainEnd) {
         after = sketch->lastObject;
     }
+    if (after != sketch->lastObject) {
+        ++sketch->chainEdits;
+    }
     GObj* next = after ? after->next : sketch->firstObject;
     obj->previous = after;
     obj->next = next;
@@ -188,6 +191,7 @@ void removeGObj(GObj* obj) {
     }
     forgetTrackedDragObject(obj);
     ++sketch->structureCounter;
+    ++sketch->chainEdits;
     (obj->previous ? obj->previous->next : sketch->firstObject) = obj->next;
     (obj->next ? obj->next->previous : sketch->lastObject) = obj->previous;
     obj->previous = kUnlinked;

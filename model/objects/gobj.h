@@ -39,6 +39,8 @@ inline constexpr std::uint32_t kMarkSetBits = 0x3f;
 inline constexpr std::uint32_t kInMarkSlot = 0x8000;
 // A caption being edited may refer to the object.
 inline constexpr std::uint32_t kReferenceableMark = 0x10000;
+// Its dependents' labels are being made again: its own is not, meanwhile.
+inline constexpr std::uint32_t kRelabellingMark = 0x40000;
 
 inline constexpr std::int16_t kHighlighted = 0x1;
 

@@ -14,11 +14,13 @@ namespace trellion {
 
 namespace {
 void unlinkFromChain(Sketch* sketch, GObj* obj) {
+    ++sketch->chainEdits;
     (obj->previous ? obj->previous->next : sketch->firstObject) = obj->next;
     (obj->next ? obj->next->previous : sketch->lastObject) = obj->previous;
 }
 
 void linkAfter(Sketch* sketch, GObj* obj, GObj* after) {
+    ++sketch->chainEdits;
     GObj* next = after ? after->next : sketch->firstObject;
     obj->previous = after;
     obj->next = next;
@@ -134,6 +136,7 @@ bool restoreChainOrder(const std::vector<GObj*>& order) {
     }
     sketch->lastObject = previous;
     ++sketch->structureCounter;
+    ++sketch->chainEdits;
     renumberGObjs();
     return true;
 }

@@ -63,6 +63,8 @@ Sketch* newSketch(DocumentRecord* document) {
         return nullptr;
     }
     Sketch* sketch = new (block) Sketch{};
+    static std::uint32_t serials = 0;
+    sketch->serial = ++serials;
     sketch->document = document;
     sketch->listArena = arena;
     sketch->prefs = globalPreferences().sketch;

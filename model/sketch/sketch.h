@@ -125,6 +125,12 @@ struct Sketch {
     std::array<MarkSet, kMarkSetCount> markSets{};
     std::int32_t selectionCounter = 0;
     std::int32_t structureCounter = 0;
+    // Tells this sketch from one made later at the same address.
+    std::uint32_t serial = 0;
+    // Grows whenever the object chain changes other than by an object added
+    // at its end, so that what is kept of the chain's objects knows when
+    // taking up the newcomers at the end no longer suffices.
+    std::uint32_t chainEdits = 0;
     // Grows with every invalidation but those of a drag's moving objects, so
     // that what a view keeps of the still objects knows when it is stale.
     std::uint32_t stillChangeCounter = 0;

@@ -1,6 +1,7 @@
 // Label sequences and their counters, numbered labels, and labels derived
 // from the construction.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "core/text/string_groups.h"
 #include "label_fixture.h"
 #include "mathtext/labels/label_sequences.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_names.h"
 #include "model/constraints/genus.h"
+#include "model/creation/object_chain.h"
 #include "model/order/replacement_undo.h"
 #include "support/nested_samplings.h"
 
@@ -333,6 +336,67 @@ TEST_F(ImageNamesTest, EachImageTakesANameNoObjectMadeBeforeItHolds) {
             EXPECT_EQ(text(later), "A'");
         }
     }
+}
+
+// Asking an image's name names that image (and what it is named after) and
+// no other: an earlier image of the same figure keeps going by no name, yet
+// the name it will take is passed over. The names held are followed as the
+// sketch changes under them: a name another object takes by a road that is
+// not a naming (a label undone, a file read) counts, and an object taken out
+// of the chain and put back (a deletion and its undoing) counts only while
+// it is there.
+TEST_F(ImageNamesTest, AnImagesNameFollowsWhatStandsAndNamesNoOtherObject) {
+    struct Case {
+        const char* name;
+        // Done between the first image's name asked and the second's.
+        std::function<void(GObj* first, GObj* held)> change;
+        std::string second;
+    };
+    const auto store = [](GObj* obj, std::u16string_view text) {
+        ASSERT_EQ(storeLabelText(&obj->label, text, false), 0);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](GObj*, GObj*) {}, "A''"},
+        {"a name taken by another road",
+         [&](GObj*, GObj* held) { store(held, u"A''"); }, "A'''"},
+        {"a name given up by another road",
+         [&](GObj* first, GObj*) { store(first, u"Z"); }, "A'"},
+        {"the first image taken out", [](GObj* first, GObj*) { removeGObj(first); }, "A'"},
+        {"the first image taken out, another named, and the first put back in its place",
+         [this](GObj* first, GObj* held) {
+             GObj* before = first->previous;
+             removeGObj(first);
+             EXPECT_EQ(narrow(getObjectLabel(construct(constraint::Reflect, {held, mirror}),
+                                             label_origin::Derived)),
+                       "K'");
+             insertGObj(first, before);
+         },
+         "A''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GObj* held = freePoint(300, 10);
+        setUserLabel(held, u"K", true);
+        const std::vector<GObj*> images = make({{PointA, true}, {PointA, false}});
+        EXPECT_EQ(narrow(getObjectLabel(images[0], label_origin::Derived)), "A'");
+        c.change(images[0], held);
+        EXPECT_EQ(narrow(getObjectLabel(images[1], label_origin::Derived)), c.second);
+        if (!isInSketchChain(*images[0])) {
+            // Out of the sketch, it is freed with it no more.
+            insertGObj(images[0], kChainEnd);
+        }
+    }
+    // The second asked first: the first is not named on the way.
+    TearDown();
+    SetUp();
+    const std::vector<GObj*> images = make({{TriangleABC, true}, {TriangleABC, false}});
+    const std::string unnamed = text(images[0]);
+    EXPECT_EQ(narrow(getObjectLabel(images[1], label_origin::Derived)), "A''B''C''");
+    EXPECT_LT(images[0]->label.originLevel, label_origin::Derived);
+    EXPECT_EQ(text(images[0]), unnamed);
+    EXPECT_EQ(narrow(getObjectLabel(images[0], label_origin::Derived)), "A'B'C'");
 }
 
 // Renaming what the images come from names them again in the order they

@@ -1,0 +1,29 @@
+// Which objects of the current sketch go by a name, kept between questions so
+// that asking takes no walk over the sketch: made again after the chain or a
+// label changed by another road, and kept up by setObjectLabel as it names
+// objects one after another.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace trellion {
+
+struct GObj;
+
+// The objects in the current sketch's chain whose label text is `text`, at
+// any origin level and preview or not.
+std::vector<GObj*> objectsNamed(std::u16string_view text);
+
+// After the object's label text was stored, `before` being labelTextChanges()
+// just before: when nothing else changed since the index was made, the
+// object joins it under its new text.
+void noteLabelStored(GObj* obj, std::uint64_t before);
+
+// Whether `a` stands before `b` in the current sketch's chain; an object out
+// of the chain follows every object in it. Walks from both at once, so it
+// costs the shorter of the two walks.
+bool standsBefore(const GObj* a, const GObj* b);
+
+}  // namespace trellion
