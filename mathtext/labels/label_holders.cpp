@@ -44,8 +44,13 @@ bool sameChain(const HolderIndex& index, const Sketch* sketch) {
     return sketch != nullptr && index.serial == sketch->serial && index.edits == sketch->chainEdits;
 }
 
+// An empty text is no name: the objects not yet named are not listed, or
+// each question about a name not yet given would pass over all of them.
 void holdsItsText(HolderIndex& index, GObj* obj) {
     const std::u16string_view text = labelText(obj->label);
+    if (text.empty()) {
+        return;
+    }
     auto found = index.byText.find(text);
     if (found == index.byText.end()) {
         found = index.byText.emplace(std::u16string(text), std::vector<GObj*>{}).first;
@@ -86,6 +91,9 @@ HolderIndex& currentHolders() {
 
 std::vector<GObj*> objectsNamed(std::u16string_view text) {
     std::vector<GObj*> named;
+    if (text.empty()) {
+        return named;
+    }
     const HolderIndex& index = currentHolders();
     const auto found = index.byText.find(text);
     if (found == index.byText.end()) {

@@ -12,7 +12,8 @@ namespace trellion {
 
 struct GObj;
 
-// The objects in the current sketch's chain whose label text is `text`, at
+// The objects in the current sketch's chain whose label text is `text` (none for an
+// empty text, which names nothing), at
 // any origin level and preview or not.
 std::vector<GObj*> objectsNamed(std::u16string_view text);
 
