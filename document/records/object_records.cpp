@@ -529,13 +529,16 @@ VqdErrTag readStoredParts(StreamRef ref, const StreamFormatInfo& info, const Obj
         if (running == kResultRecordNotUnderstood || isErrorCode(running)) {
             return running;
         }
-        if (!parentsSatisfyRule(stored.head.constraint, stored.parents.data(),
-                                static_cast<std::int32_t>(stored.parents.size())) ||
-            !parentRolesFit(stored.head.constraint, stored.parents.data(),
-                            static_cast<std::int32_t>(stored.parents.size()))) {
-            return kResultDocumentDamaged;
-        }
     } else if (next == kParentsTag) {
+        return kResultDocumentDamaged;
+    }
+    // A construction makes one kind of object of parents of set kinds: a
+    // record of another kind, or whose parents do not fit, is damage, found
+    // before anything is made of it or computed on it.
+    const auto parentCount = static_cast<std::int32_t>(stored.parents.size());
+    if (!parentsSatisfyRule(stored.head.constraint, stored.parents.data(), parentCount) ||
+        !storedConstructionFits(stored.head.constraint, stored.head.kind, stored.parents.data(),
+                                parentCount)) {
         return kResultDocumentDamaged;
     }
     if (streamPeekChunkTag(ref) == kConstructionDataTag) {
@@ -690,11 +693,6 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
         return takeChildListFull() ? kResultDocumentDamaged : kResultOutOfMemory;
     }
     object->color = stored.head.color;
-    // A construction makes its own kind; records of another kind's data
-    // cannot belong to it.
-    if (object->kind != stored.head.kind) {
-        running = kResultDocumentDamaged;
-    }
     const KindClass& kc = kindClass(object->kind);
     if (stored.hasConstructionData && !isErrorCode(running)) {
         // The data was judged against the stored construction; the one made

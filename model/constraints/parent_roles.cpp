@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "model/objects/gobj.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 
@@ -148,6 +149,14 @@ Roles rolesOf(ConstraintId c) {
 }  // namespace
 
 bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t count) {
+    // The image's compute writes the first parent's image into the object:
+    // a first parent whose image is of another kind would write past it.
+    const Constraint* record = constraintRecord(constraint);
+    if (record != nullptr && isTransformation(*record) &&
+        (count < 1 || parents[0] == nullptr ||
+         kindClass(parents[0]->kind).imageKind != constructionKind(constraint, parents, count))) {
+        return false;
+    }
     const Roles roles = rolesOf(constraint);
     if (roles.count < 0) {
         return true;
@@ -162,6 +171,26 @@ bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t 
         }
     }
     return true;
+}
+
+KindId constructionKind(ConstraintId constraint, GObj* const* parents, std::int32_t count) {
+    const Constraint* record = constraintRecord(constraint);
+    if (record == nullptr) {
+        return kUnknownKind;
+    }
+    if (record->kind != kImageOfFirstParentKind) {
+        return record->kind;
+    }
+    return count > 0 && parents[0] != nullptr ? kindClass(parents[0]->kind).imageKind : kUnknownKind;
+}
+
+bool storedConstructionFits(ConstraintId constraint, KindId kind, GObj* const* parents,
+                            std::int32_t count) {
+    if (constraint == constraint::Free) {
+        return true;
+    }
+    return constructionKind(constraint, parents, count) == kind &&
+           parentRolesFit(constraint, parents, count);
 }
 
 }  // namespace trellion

@@ -16,6 +16,9 @@
 #include "core/streams/stream.h"
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "support/engine_fixture.h"
 
@@ -74,6 +77,42 @@ TEST_F(DamagedDocumentTest, EachOpensOrIsRefusedAndWhatOpensWritesBack) {
         ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
         EXPECT_EQ(writeDocument(document, ref, kSaveFormatCurrent), 0);
         EXPECT_FALSE(testing::streamBytes(ref).empty());
+        freeDocument(document);
+    }
+}
+
+// A point stored as the quarter turn of a circle: the turn would write the
+// circle's geometry past the point's record. The document is refused as
+// damaged before anything on its page is computed.
+TEST_F(DamagedDocumentTest, AnObjectItsConstructionCannotMakeIsRefusedBeforeAnyCompute) {
+    const std::string bytes = fileBytes(damagedFolder() / "transformed_circle_overflow.vqd");
+    ASSERT_FALSE(bytes.empty());
+    static int computed = 0;
+    computed = 0;
+    std::vector<ConstraintCompute> computes;
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        computes.push_back(constraintCompute(c));
+        setConstraintCompute(c, [](GObj* object, GObj* const*) {
+            ++computed;
+            object->defined = 0;
+        });
+    }
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(bytes.size()),
+                                               bytes.data(), 1),
+              0);
+    std::u16string message;
+    DocumentRecord* document = nullptr;
+    bool asCopy = false;
+    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
+    freeStream(ref);
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        setConstraintCompute(c, computes[static_cast<std::size_t>(c)]);
+    }
+    EXPECT_EQ(code, kResultDocumentDamaged);
+    EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(computed, 0);
+    if (document != nullptr) {
         freeDocument(document);
     }
 }

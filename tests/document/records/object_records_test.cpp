@@ -1238,6 +1238,97 @@ TEST_F(ObjectRecordsTest, UnknownAndDamagedObjectRecordsGiveTheirCodes) {
     }
 }
 
+// A construction makes one kind of object of parents of set kinds: a record
+// that claims another kind, or parents of another number or kind, is damage,
+// refused before its construction computes anything (which would read a
+// parent's data as another kind's or write the object's past its end).
+TEST_F(ObjectRecordsTest, ARecordItsConstructionCannotMakeOfItsParentsIsDamage) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    {
+        CurrentSketchScope scope(page);
+        GObj* a = freePointInSketch(10, 10);
+        GObj* b = freePointInSketch(50, 30);
+        constructInSketch(constraint::CircleFromTwoPoints, {a, b});
+        GObj* segment = constructInSketch(constraint::Segment, {a, b});
+        constructInSketch(constraint::Midpoint, {segment});
+    }
+    VqdErrTag code = 0;
+    const std::vector<Record> records = recordsOf(pageBytes(page, kPageInfo, &code));
+    ASSERT_EQ(code, 0);
+    const auto nth = [&records](std::uint32_t tag, int n) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].tag == tag && n-- == 0) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no record " << tag;
+        return std::size_t{0};
+    };
+    // Objects 1 and 2 are the points, 3 the circle, 4 the segment, 5 the midpoint.
+    const std::size_t segmentHeader = nth(kObjectHeaderTag, 3);
+    const std::size_t midpointHeader = nth(kObjectHeaderTag, 4);
+    const std::size_t segmentParents = nth(kParentsTag, 1);
+    const std::size_t midpointParents = nth(kParentsTag, 2);
+    const auto storedId = [](ConstraintId c) { return le16(static_cast<unsigned>(constraintStoredId(c))); };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Record>&)> change;
+    };
+    const Case cases[] = {
+        // The square unit point is its parent turned a quarter: the turned
+        // circle was written into a point's record.
+        {"a point made as the quarter turn of a circle",
+         [&](std::vector<Record>& r) {
+             r[midpointHeader].body.replace(0, 2, storedId(constraint::UnitPointInternalSquare));
+             r[midpointParents].body = le32(1) + le32(3);
+         }},
+        {"a segment stored as a circle",
+         [&](std::vector<Record>& r) { r[segmentHeader].body.replace(6, 2, le16(kind::Circle)); }},
+        {"a midpoint stored as a straight",
+         [&](std::vector<Record>& r) { r[midpointHeader].body.replace(6, 2, le16(kind::Straight)); }},
+        {"a midpoint of two segments",
+         [&](std::vector<Record>& r) { r[midpointParents].body = le32(2) + le32(4) + le32(4); }},
+        {"a segment with one end",
+         [&](std::vector<Record>& r) { r[segmentParents].body = le32(1) + le32(1); }},
+        {"a segment from a point to a circle",
+         [&](std::vector<Record>& r) { r[segmentParents].body = le32(2) + le32(1) + le32(3); }},
+        {"a reflection of the circle stored as a point",
+         [&](std::vector<Record>& r) {
+             r[midpointHeader].body.replace(0, 2, storedId(constraint::Reflect));
+             r[midpointParents].body = le32(2) + le32(3) + le32(4);
+         }},
+    };
+    // Nothing is computed on a refused record.
+    int computed = 0;
+    static int* counter = nullptr;
+    counter = &computed;
+    const ConstraintCompute turn = constraintCompute(constraint::UnitPointInternalSquare);
+    const ConstraintCompute reflect = constraintCompute(constraint::Reflect);
+    const auto counting = [](GObj* object, GObj* const*) {
+        ++*counter;
+        object->defined = 0;
+    };
+    setConstraintCompute(constraint::UnitPointInternalSquare, counting);
+    setConstraintCompute(constraint::Reflect, counting);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Record> changed = records;
+        c.change(changed);
+        Sketch* read = readSketchInto(document, joined(changed), kPageInfo, &code);
+        EXPECT_EQ(code, kResultDocumentDamaged);
+        EXPECT_EQ(read, nullptr);
+    }
+    setConstraintCompute(constraint::UnitPointInternalSquare, turn);
+    setConstraintCompute(constraint::Reflect, reflect);
+    EXPECT_EQ(computed, 0);
+    // The page as written opens whole.
+    Sketch* read = readSketchInto(document, joined(records), kPageInfo, &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(objectsOf(read).size(), 5u);
+}
+
 TEST_F(ObjectRecordsTest, ThePagesChosenCoordinateSystemComesBackChosen) {
     DocumentRecord* document = newTestDocument();
     Sketch* page = newPage(document);

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -204,6 +205,22 @@ TEST_F(StartupFilesWindowTest, AParentNamedAfterItsChildIsToldAsDamage) {
     EXPECT_EQ(told, QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, 35))));
     EXPECT_EQ(told, QStringLiteral("That document appears to be damaged, and cannot be opened."));
     EXPECT_FALSE(titles().join(u'|').contains(QStringLiteral("later"))) << titles().join(u'|').toStdString();
+}
+
+// A point stored as the quarter turn of a circle, whose turn would write a
+// circle into the point: refused before anything is computed on it.
+TEST_F(StartupFilesWindowTest, ARecordItsConstructionCannotMakeIsToldAsDamage) {
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    const std::string fixture = std::string(source != nullptr ? source : ".") +
+                                "/tests/document/damaged/transformed_circle_overflow.vqd";
+    writeBytes(folder + "/turned.vqd", readBytes(fixture));
+    QString told;
+    testing::answerMessageBox(QMessageBox::Ok, &told);
+    ASSERT_TRUE(start({"plain.vqd", "turned.vqd"}));
+    testing::spinEventLoopUntil([&] { return !told.isEmpty(); });
+    EXPECT_EQ(told, QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, 35))));
+    // The good document beside it stays open.
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("plain.vqd")});
 }
 
 TEST_F(StartupFilesWindowTest, ANameThatIsNotUtf8OpensShowsAndSavesUnderItsBytes) {

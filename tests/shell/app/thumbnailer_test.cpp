@@ -1,8 +1,12 @@
 // The thumbnailer on a document whose computing is long: past its budget of
 // work, or of time on the clock, it gives up with no picture, so a file
-// manager is never held; a busy machine that slows it down does not.
+// manager is never held; a busy machine that slows it down does not. On a
+// damaged document it gives none either.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <cstdlib>
 #include <functional>
 
 #include "../shell_test_support.h"
@@ -157,6 +161,21 @@ TEST_F(ThumbnailerTest, FortyFamiliesOfLociOpenWithinTheBudgetsOfSamplesAndWork)
     EXPECT_EQ(std::u16string(text), std::u16string(groupStringView(kProgressTextGroup, 10)));
     freeDocument(opened);
     clearStatusPrompt(0);
+}
+
+// A damaged document gives no picture, and the engine it ran on goes on.
+TEST_F(ThumbnailerTest, ADamagedDocumentGivesNoPicture) {
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    const QString path = QString::fromUtf8(source != nullptr ? source : ".") +
+                         QStringLiteral("/tests/document/damaged/transformed_circle_overflow.vqd");
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(documentThumbnail(path, 64).isNull());
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.vqd"));
+    ASSERT_NO_FATAL_FAILURE(saveDocumentBuiltBy(good, [](Sketch*) {
+        ASSERT_NE(testing::buildFamilyOfLoci(20, 20).outer, nullptr);
+    }));
+    EXPECT_FALSE(documentThumbnail(good, 64).isNull());
 }
 
 }  // namespace
