@@ -99,7 +99,8 @@ bool othersMayWrite(uid_t folderOwner, mode_t folderMode, uid_t user) {
 }
 
 bool linkMayBeFollowed(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t follower) {
-    return linkOwner == follower || linkOwner == 0 || !othersMayWrite(folderOwner, folderMode, follower);
+    return linkOwner == follower || linkOwner == 0 ||
+           !othersMayWrite(folderOwner, folderMode, follower);
 }
 
 HeldDescriptor& HeldDescriptor::operator=(HeldDescriptor&& other) noexcept {
@@ -243,13 +244,11 @@ VqdErrTag saveTargetOf(std::u16string_view path, std::u16string* target, std::u1
 }
 
 FileStamp fileStampOfStatus(const struct stat& status) {
-    return FileStamp{static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino),
-                     static_cast<std::int64_t>(status.st_size),
-                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL +
-                         status.st_mtim.tv_nsec,
-                     static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000LL +
-                         status.st_ctim.tv_nsec};
+    return FileStamp{
+        static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::int64_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
 }
 
 std::optional<FileStamp> fileStampOf(std::u16string_view path) {
@@ -307,7 +306,8 @@ TargetLock::TargetLock(int folder, const std::string& name) {
         struct stat locked {};
         struct stat now {};
         if (fstat(descriptor, &locked) == 0 &&
-            fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(locked, now)) {
+            fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(locked, now)) {
             descriptor_ = descriptor;
             status_ = locked;
             return;

@@ -167,8 +167,8 @@ void removeIfStale(int folderDescriptor, const char* name, std::time_t now) {
     }
     struct stat status {};
     struct stat named {};
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_uid == geteuid() && now - status.st_mtime > kStaleTempSeconds && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+        now - status.st_mtime > kStaleTempSeconds && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(folderDescriptor, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == status.st_dev && named.st_ino == status.st_ino) {
         unlinkat(folderDescriptor, name, 0);
@@ -349,8 +349,8 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     }
     {
         const std::lock_guard<std::mutex> guard(madeTempsLock());
-        madeTemps()[path] = MadeTemp{target,        std::move(resolved.folder), name,
-                                     resolved.name, status.st_dev,              status.st_ino};
+        madeTemps()[path] = MadeTemp{
+            target, std::move(resolved.folder), name, resolved.name, status.st_dev, status.st_ino};
     }
     *descriptor = made;
     return 0;
@@ -404,7 +404,8 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
         name = resolved.name;
     }
     if (!ours) {
-        sourceFolder = HeldDescriptor(open(folderOf(newFile).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        sourceFolder =
+            HeldDescriptor(open(folderOf(newFile).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         sourceName = std::filesystem::path(newFile).filename().string();
     }
     if (folder.get() < 0 || sourceFolder.get() < 0) {

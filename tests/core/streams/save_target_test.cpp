@@ -36,17 +36,21 @@ TEST(SaveTargetRuleTest, ALinkInAFolderOthersMayWriteIsFollowedOnlyIfTheUserOrRo
         uid_t follower;
         bool followed;
     } cases[] = {
-        {"another user's link in a shared sticky folder", kOther, kRoot, S_IFDIR | 01777, kSaver, false},
+        {"another user's link in a shared sticky folder", kOther, kRoot, S_IFDIR | 01777, kSaver,
+         false},
         {"the same, followed by the superuser", kOther, kRoot, S_IFDIR | 01777, kRoot, false},
         {"the saver's own link there", kSaver, kRoot, S_IFDIR | 01777, kSaver, true},
         {"the superuser's link there", kRoot, kRoot, S_IFDIR | 01777, kSaver, true},
-        {"a link in a shared folder its owner keeps", kOther, kOther, S_IFDIR | 01777, kSaver, false},
+        {"a link in a shared folder its owner keeps", kOther, kOther, S_IFDIR | 01777, kSaver,
+         false},
         {"a sticky folder only its group writes", kOther, kRoot, S_IFDIR | 01775, kSaver, false},
         {"a folder everyone writes, not sticky", kOther, kRoot, S_IFDIR | 0777, kSaver, false},
         {"another user's folder a group writes", kOther, kOther, S_IFDIR | 02775, kSaver, false},
         {"a folder of the saver's a group writes", kOther, kSaver, S_IFDIR | 02775, kSaver, false},
-        {"another user's folder only its owner writes", kOther, kOther, S_IFDIR | 0755, kSaver, false},
-        {"the saver's own link in another user's folder", kSaver, kOther, S_IFDIR | 02775, kSaver, true},
+        {"another user's folder only its owner writes", kOther, kOther, S_IFDIR | 0755, kSaver,
+         false},
+        {"the saver's own link in another user's folder", kSaver, kOther, S_IFDIR | 02775, kSaver,
+         true},
         {"a folder the saver alone writes", kOther, kSaver, S_IFDIR | 0755, kSaver, true},
         {"the superuser's own folder", kOther, kRoot, S_IFDIR | 0700, kRoot, true},
     };
@@ -113,7 +117,8 @@ TEST_F(SaveTargetTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
         {"a link of the shared folder's owner", kOther, kOther, 01777, false, false},
         {"another user's link in a folder that is not sticky", kOther, me, 0777, false, false},
         {"another user's link in their folder a group writes", kOther, kOther, 02775, false, false},
-        {"the saver's own link in another user's folder a group writes", me, kOther, 02775, false, true},
+        {"the saver's own link in another user's folder a group writes", me, kOther, 02775, false,
+         true},
         {"another user's link in a folder the saver alone writes", kOther, me, 0755, false, true},
     };
     bool skipped = false;
@@ -360,7 +365,7 @@ TEST_F(SaveTargetTest, AChangeThatKeepsLengthAndWriteTimeIsStillAChange) {
     // The system stamps changes by a clock of coarse steps: wait for its
     // next step, so that the change below cannot share the first one's.
     const auto stepped = [&] {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_REALTIME_COARSE, &now);
         return now.tv_sec > before.st_ctim.tv_sec ||
                (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec);
