@@ -45,7 +45,8 @@ class HeldDescriptor {
   public:
     HeldDescriptor() = default;
     explicit HeldDescriptor(int descriptor) : descriptor_(descriptor) {}
-    HeldDescriptor(HeldDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    HeldDescriptor(HeldDescriptor&& other) noexcept
+        : descriptor_(std::exchange(other.descriptor_, -1)) {}
     HeldDescriptor& operator=(HeldDescriptor&& other) noexcept;
     HeldDescriptor(const HeldDescriptor&) = delete;
     HeldDescriptor& operator=(const HeldDescriptor&) = delete;
