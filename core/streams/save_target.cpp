@@ -56,6 +56,11 @@ std::string shownName(const std::string& path) {
     return path;
 }
 
+// A folder held open for walking on from it, not for reading.
+int heldFolder(const char* path) {
+    return open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 // As many links as the system follows in one path.
 constexpr int kMostLinksFollowed = 40;
 
@@ -89,9 +94,29 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder;
 }
 
+bool othersMayWrite(uid_t folderOwner, mode_t folderMode, uid_t user) {
+    return folderOwner != user || (folderMode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 bool linkMayBeFollowed(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t follower) {
-    const bool sharedSticky = (folderMode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !sharedSticky || linkOwner == follower || linkOwner == folderOwner;
+    return linkOwner == follower || linkOwner == 0 ||
+           !othersMayWrite(folderOwner, folderMode, follower);
+}
+
+HeldDescriptor& HeldDescriptor::operator=(HeldDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+HeldDescriptor::~HeldDescriptor() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+    }
 }
 
 SaveTarget resolveSaveTarget(const std::string& path) {
@@ -101,49 +126,102 @@ SaveTarget resolveSaveTarget(const std::string& path) {
     // own parts in its place.
     std::vector<std::string> ahead = partsOf(path);
     std::reverse(ahead.begin(), ahead.end());
-    // The parts walked so far: no link among them.
+    // The parts walked so far: no link among them; `folder` holds the last.
     std::string walked = path.starts_with('/') ? "/" : "";
+    HeldDescriptor folder(heldFolder(path.starts_with('/') ? "/" : "."));
     bool linkFollowed = false;
     int links = 0;
+    const auto stopShort = [&](int error, std::string rest) -> SaveTarget {
+        result.error = error;
+        result.folder = HeldDescriptor();
+        for (auto part = ahead.rbegin(); part != ahead.rend(); ++part) {
+            rest = joinedPath(rest, *part);
+        }
+        if (linkFollowed) {
+            result.file = rest;
+        }
+        return std::move(result);
+    };
+    if (folder.get() < 0) {
+        return stopShort(errno, path);
+    }
     while (!ahead.empty()) {
         const std::string part = std::move(ahead.back());
         ahead.pop_back();
+        const bool last = ahead.empty();
         const std::string next = joinedPath(walked, part);
-        struct stat link {};
-        if (part == ".." || lstat(next.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        // The part itself, never what a link there names: what is judged
+        // below is what the walk goes on from.
+        HeldDescriptor step(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status {};
+        if (step.get() < 0 || fstat(step.get(), &status) != 0) {
+            if (last && errno == ENOENT) {
+                // A new file.
+                result.folderPath = walked;
+                result.name = part;
+                walked = next;
+                break;
+            }
+            return stopShort(errno, next);
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            if (last) {
+                result.folderPath = walked;
+                result.name = part;
+                walked = next;
+                break;
+            }
+            if (!S_ISDIR(status.st_mode)) {
+                return stopShort(ENOTDIR, next);
+            }
+            folder = std::move(step);
             walked = next;
             continue;
         }
         if (++links > kMostLinksFollowed) {
+            // Left as it is: replacing a link fails.
+            result.folderPath = walked;
+            result.name = part;
+            result.folder = std::move(folder);
             return result;
         }
-        std::string named(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1,
+        std::string named(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1,
                           '\0');
-        const ssize_t length = readlink(next.c_str(), named.data(), named.size());
+        const ssize_t length = readlinkat(step.get(), "", named.data(), named.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= named.size()) {
-            return result;
+            return stopShort(length < 0 ? errno : ENOENT, next);
         }
         named.resize(static_cast<std::size_t>(length));
         // Each link of the path is judged, the folders' as well as the last
         // part's: a link to a folder leads a save there just as surely.
-        struct stat folder {};
-        if (stat(walked.empty() ? "." : walked.c_str(), &folder) != 0 ||
-            !linkMayBeFollowed(link.st_uid, folder.st_uid, folder.st_mode, geteuid())) {
+        struct stat here {};
+        if (fstat(folder.get(), &here) != 0 ||
+            !linkMayBeFollowed(status.st_uid, here.st_uid, here.st_mode, geteuid())) {
             result.refusedLink = next;
             std::string leadsTo = named.starts_with('/') ? named : joinedPath(walked, named);
             for (auto rest = ahead.rbegin(); rest != ahead.rend(); ++rest) {
                 leadsTo = joinedPath(leadsTo, *rest);
             }
             result.refusedLinkNames = shownName(leadsTo);
+            result.folder = HeldDescriptor();
             return result;
         }
         linkFollowed = true;
         if (named.starts_with('/')) {
             walked = std::string(1, '/');
+            folder = HeldDescriptor(heldFolder("/"));
+            if (folder.get() < 0) {
+                return stopShort(errno, walked);
+            }
         }
         std::vector<std::string> parts = partsOf(named);
         ahead.insert(ahead.end(), parts.rbegin(), parts.rend());
     }
+    if (result.name.empty()) {
+        // The path named a folder, or nothing.
+        return stopShort(EISDIR, walked);
+    }
+    result.folder = std::move(folder);
     if (linkFollowed) {
         result.file = walked;
     }
@@ -166,11 +244,11 @@ VqdErrTag saveTargetOf(std::u16string_view path, std::u16string* target, std::u1
 }
 
 FileStamp fileStampOfStatus(const struct stat& status) {
-    return FileStamp{static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino),
-                     static_cast<std::int64_t>(status.st_size),
-                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL +
-                         status.st_mtim.tv_nsec};
+    return FileStamp{
+        static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::int64_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec,
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
 }
 
 std::optional<FileStamp> fileStampOf(std::u16string_view path) {
@@ -184,29 +262,31 @@ std::optional<FileStamp> fileStampOf(std::u16string_view path) {
 
 bool savesInPlace(const struct stat& file, const struct stat& folder, uid_t user) {
     const bool sticky = (folder.st_mode & S_ISVTX) != 0;
-    const bool sharedSticky = sticky && (folder.st_mode & S_IWOTH) != 0;
-    const bool othersWrite =
-        sharedSticky || (folder.st_uid != user && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0);
-    return S_ISREG(file.st_mode) && file.st_nlink > 1 && !othersWrite &&
-           !(sticky && file.st_uid != user);
+    return S_ISREG(file.st_mode) && file.st_nlink > 1 &&
+           !othersMayWrite(folder.st_uid, folder.st_mode, user) && !(sticky && file.st_uid != user);
 }
 
 void setSaveWaitSlice(SaveWaitSlice slice) {
     waitSlice() = std::move(slice);
 }
 
-TargetLock::TargetLock(const std::string& file) {
+TargetLock::TargetLock(int folder, const std::string& name) {
     const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
         struct stat named {};
-        if (stat(file.c_str(), &named) != 0) {
+        if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
             return;
         }
         status_ = named;
+        if (S_ISLNK(named.st_mode)) {
+            // Put in the place since the walk: never gone through here.
+            held_ = false;
+            return;
+        }
         // Never blocks on a pipe, and never goes through a link put in the
         // place meanwhile.
         const int descriptor =
-            open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0) {
             // Nothing to hold (a file that may not be read): the status stands.
             held_ = errno != ELOOP;
@@ -225,7 +305,8 @@ TargetLock::TargetLock(const std::string& file) {
         }
         struct stat locked {};
         struct stat now {};
-        if (fstat(descriptor, &locked) == 0 && stat(file.c_str(), &now) == 0 &&
+        if (fstat(descriptor, &locked) == 0 &&
+            fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
             sameFile(locked, now)) {
             descriptor_ = descriptor;
             status_ = locked;

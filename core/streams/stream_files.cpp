@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <random>
 #include <vector>
 
 #include "core/platform/native_path.h"
@@ -30,8 +34,8 @@ mode_t newFileMode() {
 
 // Makes the rename itself durable. The new contents are already in place when
 // this runs, so a failure here does not undo the save.
-void syncFolder(const std::string& folder) {
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+void syncFolder(int folder) {
+    const int descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
         fsync(descriptor);
         close(descriptor);
@@ -57,6 +61,83 @@ std::string tempPrefixFor(const std::string& target) {
     return "." + name + ".";
 }
 
+// Makes a new file named `prefix` and six random letters or digits in the
+// open folder `folder`, for this user alone: its descriptor, or -1 with errno
+// set.
+int makeTempIn(int folder, const std::string& prefix, std::string* name) {
+    static constexpr char kCharacters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[kTempRandomLength] = {};
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            std::random_device device;
+            for (unsigned char& byte : random) {
+                byte = static_cast<unsigned char>(device());
+            }
+        }
+        std::string candidate = prefix;
+        for (const unsigned char byte : random) {
+            candidate += kCharacters[byte % (sizeof kCharacters - 1)];
+        }
+        const int made = openat(folder, candidate.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (made >= 0) {
+            *name = std::move(candidate);
+            return made;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The temporaries this process has made and not yet renamed or deleted, by
+// the path it gave for each: the folder each lies in stays held from the
+// walk that judged it, and the rename, the replace and the deletion go
+// through that folder, never by the path again.
+struct MadeTemp {
+    std::string target;
+    HeldDescriptor folder;
+    std::string name;        // the temporary's, in the folder
+    std::string targetName;  // the file's it replaces, in the same folder
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::mutex& madeTempsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, MadeTemp>& madeTemps() {
+    static std::map<std::string, MadeTemp> temps;
+    return temps;
+}
+
+// A second hold on the folder of a temporary this process made for
+// `target`, its name there, and the target's name there; false for any other file.
+bool madeTempOf(const std::string& path, const std::string& target, HeldDescriptor* folder,
+                std::string* name, std::string* targetName, struct stat* made) {
+    const std::lock_guard<std::mutex> guard(madeTempsLock());
+    const auto found = madeTemps().find(path);
+    if (found == madeTemps().end()) {
+        return false;
+    }
+    *folder = HeldDescriptor(fcntl(found->second.folder.get(), F_DUPFD_CLOEXEC, 0));
+    *name = found->second.name;
+    *targetName = found->second.target == target ? found->second.targetName : std::string();
+    made->st_dev = found->second.device;
+    made->st_ino = found->second.inode;
+    return folder->get() >= 0;
+}
+
+void forgetMadeTemp(const std::string& path) {
+    const std::lock_guard<std::mutex> guard(madeTempsLock());
+    madeTemps().erase(path);
+}
+
 bool isTempRandomPart(const char* text) {
     std::size_t length = 0;
     for (; text[length] != 0; ++length) {
@@ -72,10 +153,12 @@ bool isTempRandomPart(const char* text) {
 // going on: writing only pauses that long when the process is gone.
 constexpr std::time_t kStaleTempSeconds = 10 * 60;
 
-// Whether the named temporary is what a killed save left: a plain file that
-// no process holds (every save holds a lock on its own temporary until the
-// rename) and that nobody has written to for longer than a save can pause.
-// Removed while we hold its lock, so no save can take it up meanwhile.
+// Whether the named temporary is what a killed save of this user left: a
+// plain file of the user's own that no process holds (every save holds a
+// lock on its own temporary until the rename) and that nobody has written to
+// for longer than a save can pause. A file of another user's is never
+// removed, whatever it is named. Removed while we hold its lock, so no save
+// can take it up meanwhile.
 void removeIfStale(int folderDescriptor, const char* name, std::time_t now) {
     const int descriptor =
         openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -84,7 +167,7 @@ void removeIfStale(int folderDescriptor, const char* name, std::time_t now) {
     }
     struct stat status {};
     struct stat named {};
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
         now - status.st_mtime > kStaleTempSeconds && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(folderDescriptor, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == status.st_dev && named.st_ino == status.st_ino) {
@@ -93,14 +176,19 @@ void removeIfStale(int folderDescriptor, const char* name, std::time_t now) {
     close(descriptor);
 }
 
-// Temporaries of earlier saves of this target that never got to their rename
-// (the program was killed mid-write). Only files with exactly this target's
-// temporary name are looked at.
-void removeStaleTemps(const std::string& target) {
-    const std::string folder = folderOf(target);
-    const std::string prefix = tempPrefixFor(target);
-    DIR* directory = opendir(folder.c_str());
+// Temporaries of earlier saves of the target `name` in the open folder
+// `folder` that never got to their rename (the program was killed
+// mid-write). Only files with exactly this target's temporary name are
+// looked at.
+void removeStaleTemps(int folder, const std::string& name) {
+    const std::string prefix = tempPrefixFor(name);
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return;
+    }
+    DIR* directory = fdopendir(listing);
     if (directory == nullptr) {
+        close(listing);
         return;
     }
     const int folderDescriptor = dirfd(directory);
@@ -164,9 +252,9 @@ int copyOver(int from, int to) {
 // copy of the old bytes lies on the disk beside it until the new ones are
 // there too; a failure midway puts the old bytes back (and, should that
 // fail as well, keeps the copy, named as a save's temporary).
-VqdErrTag overwriteInPlace(const std::string& target, const struct stat& held, int source,
-                           FileStamp* written) {
-    const int out = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+VqdErrTag overwriteInPlace(int folder, const std::string& target, const struct stat& held,
+                           int source, FileStamp* written) {
+    const int out = openat(folder, target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (out < 0) {
         return kErrAccessDenied;
     }
@@ -175,9 +263,8 @@ VqdErrTag overwriteInPlace(const std::string& target, const struct stat& held, i
         close(out);
         return kErrAccessDenied;
     }
-    std::string copyName =
-        (std::filesystem::path(folderOf(target)) / (tempPrefixFor(target) + "XXXXXX")).string();
-    const int copy = mkostemp(copyName.data(), O_CLOEXEC);
+    std::string copyName;
+    const int copy = makeTempIn(folder, tempPrefixFor(target), &copyName);
     if (copy < 0) {
         const int error = errno;
         close(out);
@@ -192,7 +279,7 @@ VqdErrTag overwriteInPlace(const std::string& target, const struct stat& held, i
         keepCopy = error != 0 && copyOver(copy, out) != 0;
     }
     if (!keepCopy) {
-        unlink(copyName.c_str());
+        unlinkat(folder, copyName.c_str(), 0);
     }
     close(copy);
     if (error == 0 && fstat(out, &opened) == 0) {
@@ -209,6 +296,18 @@ VqdErrTag deleteFileByName(std::u16string_view path) {
     if (!toNativePath(path, &native)) {
         return kErrInvalidName;
     }
+    HeldDescriptor folder;
+    std::string name;
+    std::string targetName;
+    struct stat made {};
+    if (madeTempOf(native, {}, &folder, &name, &targetName, &made)) {
+        // A temporary of a save: deleted where it was made.
+        forgetMadeTemp(native);
+        if (unlinkat(folder.get(), name.c_str(), 0) != 0) {
+            return fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
+        }
+        return 0;
+    }
     if (unlink(native.c_str()) != 0) {
         return fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
     }
@@ -221,17 +320,19 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     if (!toNativePath(targetPath, &target)) {
         return kErrAccessDenied;
     }
-    const SaveTarget resolved = resolveSaveTarget(target);
+    SaveTarget resolved = resolveSaveTarget(target);
     if (!resolved.refusedLink.empty()) {
         return kErrLinkNotFollowed;
     }
-    target = resolved.file;
-    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
+    const int folder = resolved.folder.get();
+    const char* named = resolved.name.c_str();
+    if (folder >= 0 && faccessat(folder, named, F_OK, 0) == 0 &&
+        faccessat(folder, named, W_OK, 0) != 0) {
         return writeFailureCode(errno);
     }
-    std::string name =
-        (std::filesystem::path(folderOf(target)) / (tempPrefixFor(target) + "XXXXXX")).string();
-    const int made = mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    const int made = folder < 0 ? (errno = resolved.error, -1)
+                                : makeTempIn(folder, tempPrefixFor(resolved.name), &name);
     if (made < 0) {
         // Named by its cause: a folder that is gone, or a full disk; any
         // other refusal is a locked destination.
@@ -241,10 +342,19 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     }
     // Held until the file is closed: another save's clean-up leaves it alone.
     flock(made, LOCK_EX);
-    if (!fromNativePath(name, tempPath)) {
+    const std::string path =
+        (std::filesystem::path(resolved.folderPath.empty() ? "." : resolved.folderPath) / name)
+            .string();
+    struct stat status {};
+    if (!fromNativePath(path, tempPath) || fstat(made, &status) != 0) {
         close(made);
-        unlink(name.c_str());
+        unlinkat(folder, name.c_str(), 0);
         return kErrAccessDenied;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(madeTempsLock());
+        madeTemps()[path] = MadeTemp{
+            target, std::move(resolved.folder), name, resolved.name, status.st_dev, status.st_ino};
     }
     *descriptor = made;
     return 0;
@@ -278,25 +388,57 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
     if (!toNativePath(targetPath, &target) || !toNativePath(newFilePath, &newFile)) {
         return kErrAccessDenied;
     }
-    const SaveTarget resolved = resolveSaveTarget(target);
-    if (!resolved.refusedLink.empty()) {
-        return kErrLinkNotFollowed;
+    // The new file and the folder it goes in: for a temporary made for this
+    // target, the folder held since the walk that made it; otherwise the
+    // target's path is walked now.
+    HeldDescriptor sourceFolder;
+    std::string sourceName;
+    std::string name;
+    struct stat made {};
+    const bool ours = madeTempOf(newFile, target, &sourceFolder, &sourceName, &name, &made);
+    HeldDescriptor folder;
+    if (ours && !name.empty()) {
+        folder = HeldDescriptor(fcntl(sourceFolder.get(), F_DUPFD_CLOEXEC, 0));
+    } else {
+        SaveTarget resolved = resolveSaveTarget(target);
+        if (!resolved.refusedLink.empty()) {
+            return kErrLinkNotFollowed;
+        }
+        folder = std::move(resolved.folder);
+        name = resolved.name;
     }
-    target = resolved.file;
-    struct stat targetStatus {};
-    if (stat(target.c_str(), &targetStatus) != 0 && errno != ENOENT) {
+    if (!ours) {
+        sourceFolder =
+            HeldDescriptor(open(folderOf(newFile).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        sourceName = std::filesystem::path(newFile).filename().string();
+    }
+    if (folder.get() < 0 || sourceFolder.get() < 0) {
         return kErrAccessDenied;
     }
     // The new file is held again from here to its rename, as while it was written.
-    const int descriptor = open(newFile.c_str(), O_RDWR | O_CLOEXEC);
+    const int descriptor =
+        openat(sourceFolder.get(), sourceName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
+        return kErrAccessDenied;
+    }
+    struct stat source {};
+    if (fstat(descriptor, &source) != 0 ||
+        (ours && (source.st_dev != made.st_dev || source.st_ino != made.st_ino))) {
+        close(descriptor);
         return kErrAccessDenied;
     }
     flock(descriptor, LOCK_EX);
     // Checked and replaced while no other save of it can replace it.
-    const TargetLock lock(target);
+    const TargetLock lock(folder.get(), name);
     const std::optional<struct stat>& current = lock.status();
     VqdErrTag result = lock.held() ? 0 : lock.waitedOut() ? kErrSaveInProgress : kErrAccessDenied;
+    struct stat here {};
+    const bool folderKnown = fstat(folder.get(), &here) == 0;
+    if (!lock.held() && current && S_ISLNK(current->st_mode) && folderKnown &&
+        !linkMayBeFollowed(current->st_uid, here.st_uid, here.st_mode, geteuid())) {
+        // A link planted in the place since the walk.
+        result = kErrLinkNotFollowed;
+    }
     if (result == 0 && stamps != nullptr && stamps->expected && current &&
         fileStampOfStatus(*current) != *stamps->expected) {
         result = kErrChangedMeanwhile;
@@ -311,32 +453,34 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
     }
     FileStamp written{};
     bool renamed = false;
-    struct stat folder {};
-    if (result == 0 && current && stat(folderOf(target).c_str(), &folder) == 0 &&
-        savesInPlace(*current, folder, geteuid())) {
+    if (result == 0 && current && folderKnown && savesInPlace(*current, here, geteuid())) {
         // A file with other names keeps them all: its bytes are replaced.
-        result = overwriteInPlace(target, *current, descriptor, &written);
+        result = overwriteInPlace(folder.get(), name, *current, descriptor, &written);
         if (result == 0) {
-            unlink(newFile.c_str());
+            unlinkat(sourceFolder.get(), sourceName.c_str(), 0);
         }
     } else if (result == 0) {
+        renamed = renameat(sourceFolder.get(), sourceName.c_str(), folder.get(), name.c_str()) == 0;
+        result = renamed ? 0 : kErrAccessDenied;
+        // Taken after the rename, which changes the file's status.
         struct stat status {};
         fstat(descriptor, &status);
         written = fileStampOfStatus(status);
-        renamed = rename(newFile.c_str(), target.c_str()) == 0;
-        result = renamed ? 0 : kErrAccessDenied;
     }
     close(descriptor);
     if (result != 0) {
         return result;
     }
+    if (ours) {
+        forgetMadeTemp(newFile);
+    }
     if (renamed) {
-        syncFolder(folderOf(target));
+        syncFolder(folder.get());
     }
     if (stamps != nullptr) {
         stamps->written = written;
     }
-    removeStaleTemps(target);
+    removeStaleTemps(folder.get(), name);
     return 0;
 }
 

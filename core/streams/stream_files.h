@@ -8,7 +8,9 @@
 // target stays as it was. A target that is a symbolic link stands for the
 // file it leads to (core/streams/save_target.h says which links are
 // followed): that file is replaced, in its own folder, and the link is left
-// as it is.
+// as it is. The folder is the one the walk of the target's path judged and
+// held when the temporary was made: the temporary's lock, check, write,
+// rename and deletion all go through it, never by the path again.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,8 @@
 
 namespace trellion {
 
+// A temporary of a save made by this process is deleted in the folder it was
+// made in.
 VqdErrTag deleteFileByName(std::u16string_view path);
 
 // Makes and opens a new file in the target's folder, hidden and named after
@@ -42,7 +46,7 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // new file gets the target's permissions (or the usual ones for a new file),
 // is synced to disk, then renamed over the target. The target is never
 // deleted first, so a failure leaves it as it was. A target with more than
-// one name (hard links) in a folder of the user's own is not renamed over,
+// one name (hard links) in a folder that the user alone may write is not renamed over,
 // which would part its names: its bytes are replaced in place, a copy of the
 // old ones kept on the disk until the new ones are there (savesInPlace says
 // where; elsewhere the name is replaced and the file's other names keep it
@@ -56,7 +60,7 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // After the rename, temporaries that earlier saves of this target left behind
 // (killed mid-write) are removed: those no process holds and nobody has
 // written to for ten minutes, so a save running beside this one keeps its
-// own. Other files are never touched.
+// own. Other files, and files of other users, are never touched.
 VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
                                     std::u16string_view newFilePath,
                                     SaveStamps* stamps = nullptr);

@@ -35,10 +35,12 @@ bool DialogDocumentPrompts::askSaveName(const QString& title, QString* path, int
     return true;
 }
 
-int DialogDocumentPrompts::askSaveOverChangedFile(const QString& name) {
-    QMessageBox box(QMessageBox::Warning, shell_texts::kApplicationTitle,
-                    groupText(kAlertTextGroup, shell_texts::kChangedElsewhereText).replace(QStringLiteral("^A"), name),
-                    QMessageBox::NoButton, *owner_);
+int DialogDocumentPrompts::askSaveOverChangedFile(const QString& name, const QString& writes) {
+    const QString text =
+        writes.isEmpty()
+            ? groupText(kAlertTextGroup, shell_texts::kChangedElsewhereText).replace(QStringLiteral("^A"), name)
+            : shell_texts::kChangedAndLeadsElsewhere.arg(name, writes);
+    QMessageBox box(QMessageBox::Warning, shell_texts::kApplicationTitle, text, QMessageBox::NoButton, *owner_);
     QPushButton* anyway =
         box.addButton(groupText(kAlertTextGroup, shell_texts::kSaveAnywayButtonText), QMessageBox::AcceptRole);
     QPushButton* elsewhere =

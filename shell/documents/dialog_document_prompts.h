@@ -17,7 +17,7 @@ class DialogDocumentPrompts : public DocumentPrompts {
     int askSaveChanges(const QString& name) override;
     bool askSaveName(const QString& title, QString* path, int* format) override;
     void showMessage(const QString& text) override;
-    int askSaveOverChangedFile(const QString& name) override;
+    int askSaveOverChangedFile(const QString& name, const QString& writes) override;
 
   private:
     QWidget** owner_;

@@ -25,9 +25,12 @@ class DocumentPrompts {
     virtual void showMessage(const QString& text) = 0;
     // The document's file was changed by another program since it was read
     // or saved here: kSaveAnyway, kSaveElsewhere or kAlertButtonCancel.
-    // Prompts that cannot ask leave the file alone.
-    virtual int askSaveOverChangedFile(const QString& name) {
+    // `writes`: the file a save would replace, when the name now leads to
+    // another (through a link); empty otherwise. Prompts that cannot ask
+    // leave the file alone.
+    virtual int askSaveOverChangedFile(const QString& name, const QString& writes) {
         (void)name;
+        (void)writes;
         return kAlertButtonCancel;
     }
 };

@@ -51,6 +51,12 @@ inline constexpr int kSaveAnywayButtonText = 201;
 inline constexpr int kSaveElsewhereButtonText = 202;
 inline constexpr int kCancelButtonText = 203;
 
+// The same question where the document's name now leads to another file
+// (through a link): %1 the document's name, %2 the file a save replaces.
+inline const QString kChangedAndLeadsElsewhere =
+    QStringLiteral("%1 has been changed by another program since it was opened, and its name now leads "
+                   "to “%2”: saving replaces that file. Save anyway?");
+
 // A save refused to go through a link that another user made in a folder
 // everyone may write to (the name itself or one of its folders): %1 the
 // link, %2 the file the save would have written through it.

@@ -3,6 +3,7 @@
 #include "core/result_codes.h"
 #include "document/printing/picture_export.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -328,7 +329,16 @@ bool CVQDAppDoc::saveUnder(const QString& path, bool replace, std::optional<File
 int CVQDAppDoc::askSaveOverChangedFile() {
     QString name = title_;
     if (name.isEmpty()) name = shell_texts::kUntitled;
-    return prompts_->askSaveOverChangedFile(name);
+    // The file the save would really replace, when a link now leads the
+    // document's name to another.
+    std::u16string target;
+    std::u16string link;
+    std::u16string leadsTo;
+    QString writes;
+    if (saveTargetOf(pathName_.toStdU16String(), &target, &link, &leadsTo) == 0 &&
+        QString::fromStdU16String(target) != pathName_)
+        writes = QDir::cleanPath(QString::fromStdU16String(target));
+    return prompts_->askSaveOverChangedFile(name, writes);
 }
 
 bool CVQDAppDoc::doFileSave() {

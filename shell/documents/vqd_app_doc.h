@@ -109,14 +109,15 @@ class CVQDAppDoc {
     void freeRecord();
     // Save or Save As; `expected` as SaveStamps takes it.
     bool saveUnder(const QString& path, bool replace, std::optional<FileStamp> expected);
-    // The question before a Save over a file another program changed.
+    // The question before a Save over a file another program changed; it
+    // names the file a save replaces when the name now leads to another.
     int askSaveOverChangedFile();
     // Whether a save to the path would go through a link that is not
     // followed; the user is told so.
     bool refusedLink(const QString& path);
     // Notes how the document's file looks now, as read or saved here.
     void noteFileStamp(std::optional<FileStamp> written = std::nullopt);
-    // Whether the file's size or modification time is not what was noted.
+    // Whether the file, its size, modification or change time is not what was noted.
     bool fileChangedElsewhere() const;
 
     DocumentPrompts* prompts_;

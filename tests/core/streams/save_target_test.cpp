@@ -1,10 +1,15 @@
 #include "core/streams/save_target.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../temp_folder.h"
@@ -16,10 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether a link is followed is decided as the system decides it for its
-// protected links: by the link's owner, the folder's owner and mode, and the
-// user who follows it.
-TEST(SaveTargetRuleTest, ALinkInAStickyFolderEveryoneWritesIsFollowedOnlyForItsOwners) {
+// Whether a link is followed is decided by the link's owner, the folder's
+// owner and mode, and the user who follows it: where anyone but the user may
+// write the folder, sticky or not, only the user's and the superuser's links
+// are followed.
+TEST(SaveTargetRuleTest, ALinkInAFolderOthersMayWriteIsFollowedOnlyIfTheUserOrRootMadeIt) {
     constexpr uid_t kRoot = 0;
     constexpr uid_t kSaver = 1000;
     constexpr uid_t kOther = 1001;
@@ -30,14 +36,23 @@ TEST(SaveTargetRuleTest, ALinkInAStickyFolderEveryoneWritesIsFollowedOnlyForItsO
         uid_t follower;
         bool followed;
     } cases[] = {
-        {"another user's link in a shared sticky folder", kOther, kRoot, S_IFDIR | 01777, kSaver, false},
+        {"another user's link in a shared sticky folder", kOther, kRoot, S_IFDIR | 01777, kSaver,
+         false},
         {"the same, followed by the superuser", kOther, kRoot, S_IFDIR | 01777, kRoot, false},
         {"the saver's own link there", kSaver, kRoot, S_IFDIR | 01777, kSaver, true},
-        {"a link of the folder's owner", kRoot, kRoot, S_IFDIR | 01777, kSaver, true},
-        {"a link in a shared folder its owner keeps", kOther, kOther, S_IFDIR | 01777, kSaver, true},
-        {"a sticky folder only its group writes", kOther, kRoot, S_IFDIR | 01775, kSaver, true},
-        {"a folder everyone writes, not sticky", kOther, kRoot, S_IFDIR | 0777, kSaver, true},
-        {"a private folder", kOther, kOther, S_IFDIR | 0700, kSaver, true},
+        {"the superuser's link there", kRoot, kRoot, S_IFDIR | 01777, kSaver, true},
+        {"a link in a shared folder its owner keeps", kOther, kOther, S_IFDIR | 01777, kSaver,
+         false},
+        {"a sticky folder only its group writes", kOther, kRoot, S_IFDIR | 01775, kSaver, false},
+        {"a folder everyone writes, not sticky", kOther, kRoot, S_IFDIR | 0777, kSaver, false},
+        {"another user's folder a group writes", kOther, kOther, S_IFDIR | 02775, kSaver, false},
+        {"a folder of the saver's a group writes", kOther, kSaver, S_IFDIR | 02775, kSaver, false},
+        {"another user's folder only its owner writes", kOther, kOther, S_IFDIR | 0755, kSaver,
+         false},
+        {"the saver's own link in another user's folder", kSaver, kOther, S_IFDIR | 02775, kSaver,
+         true},
+        {"a folder the saver alone writes", kOther, kSaver, S_IFDIR | 0755, kSaver, true},
+        {"the superuser's own folder", kOther, kRoot, S_IFDIR | 0700, kRoot, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(linkMayBeFollowed(c.link, c.folder, c.mode, c.follower), c.followed) << c.what;
@@ -64,13 +79,28 @@ class SaveTargetTest : public testing::EngineTest {
         return replaced;
     }
 
+    // Writes `text` into a new temporary for `name`, as a save does before
+    // it replaces the file.
+    static std::u16string writtenTemp(const fs::path& name, const std::string& text) {
+        StreamRef ref = 0;
+        std::u16string temp;
+        EXPECT_EQ(openTempWriteStream(&ref, name.u16string(), &temp), 0);
+        EXPECT_EQ(streamWrite(static_cast<std::uint32_t>(text.size()), ref, text.data()), 0);
+        EXPECT_EQ(closeFileStream(nullptr, ref), 0);
+        return temp;
+    }
+    static std::size_t entriesIn(const fs::path& folder) {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+    }
+
     testing::TempFolder folder_;
 };
 
-// A link another user planted in a shared folder (as in the system's
-// temporary folder) never turns a save onto the saver's own file: the save
-// is refused and names the link and the file it leads to. Links its owners
-// made there, and links in other folders, are followed as before.
+// A link another user planted in a folder others may write (as in the
+// system's temporary folder, or a class folder a group writes) never turns a
+// save onto the saver's own file: the save is refused and names the link and
+// the file it leads to. The saver's own links there, and links in a folder
+// the saver alone writes, are followed as before.
 TEST_F(SaveTargetTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
     constexpr uid_t kOther = 4321;
     const uid_t me = geteuid();
@@ -84,12 +114,18 @@ TEST_F(SaveTargetTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
         {"another user's link in a shared folder", kOther, me, 01777, false, false},
         {"the same, reached through a link of the saver's", kOther, me, 01777, true, false},
         {"the saver's own link there", me, me, 01777, false, true},
-        {"a link of the shared folder's owner", kOther, kOther, 01777, false, true},
-        {"another user's link in a folder that is not sticky", kOther, me, 0777, false, true},
+        {"a link of the shared folder's owner", kOther, kOther, 01777, false, false},
+        {"another user's link in a folder that is not sticky", kOther, me, 0777, false, false},
+        {"another user's link in their folder a group writes", kOther, kOther, 02775, false, false},
+        {"the saver's own link in another user's folder a group writes", me, kOther, 02775, false,
+         true},
+        {"another user's link in a folder the saver alone writes", kOther, me, 0755, false, true},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if ((c.linkOwner != me || c.folderOwner != me) && me != 0) {
+            skipped = true;
             continue;  // only the superuser can give a link to another user
         }
         fs::remove_all(at("shared"));
@@ -138,6 +174,9 @@ TEST_F(SaveTargetTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
         EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(at("home")), {})),
                   1 + ownLinks);
         EXPECT_EQ(std::distance(fs::directory_iterator(at("shared")), {}), 1);
+    }
+    if (skipped) {
+        GTEST_SKIP() << "only the superuser can give a link to another user";
     }
 }
 
@@ -234,6 +273,126 @@ TEST_F(SaveTargetTest, EverySaveLeavesAFileOfAnotherStamp) {
     EXPECT_EQ(second->size, first->size);
     EXPECT_EQ(second->modifiedNs, first->modifiedNs);
     EXPECT_NE(*first, *second);
+}
+
+// A folder on the way that is swapped for a link between the walk that
+// judged it and the replace (the link here the saver's own, which any walk
+// would follow) does not carry the save: the document lands in the folder
+// the save judged, now under its new name, and the folder the link leads to
+// keeps its bytes and gets no temporary. So too where both files have a
+// second name beside them, and the save writes in place.
+TEST_F(SaveTargetTest, AFolderSwappedForALinkMidSaveDoesNotCarryTheSave) {
+    const struct Case {
+        const char* what;
+        const char* swapped;  // under the test's folder, renamed away with ".old"
+        bool whileLocked;     // swapped while the save waits for another save's lock
+        bool secondNames;
+    } cases[] = {
+        {"the document's folder, while the save waits", "up/class", true, false},
+        {"the document's folder, with second names", "up/class", true, true},
+        {"a folder further up, while the save waits", "up", true, false},
+        {"a folder further up, with second names", "up", true, true},
+        {"the document's folder, after its temporary was made", "up/class", false, false},
+        {"a folder further up, after its temporary was made", "up", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"up", "up.old", "victim"}) {
+            fs::remove_all(at(folder));
+        }
+        fs::create_directories(at("up") / "class");
+        fs::create_directories(at("victim") / "class");
+        for (const char* folder : {"up", "up/class", "victim", "victim/class"}) {
+            ASSERT_EQ(chmod(at(folder).c_str(), 0755), 0);
+        }
+        const fs::path named = at("up") / "class" / "own.vqd";
+        const fs::path notes = at("victim") / "class" / "own.vqd";
+        testing::TempFolder::write(named, "the old document");
+        testing::TempFolder::write(notes, "my notes");
+        if (c.secondNames) {
+            fs::create_hard_link(named, at("up") / "class" / "copy.vqd");
+            fs::create_hard_link(notes, at("victim") / "class" / "notes.vqd");
+        }
+        const bool documentsFolder = std::string(c.swapped) == "up/class";
+        const fs::path swapped = folder_.path() / c.swapped;
+        const fs::path judged = documentsFolder ? at("up") / "class.old" : at("up.old") / "class";
+        const auto swap = [&] {
+            fs::rename(swapped, swapped.string() + ".old");
+            fs::create_symlink(documentsFolder ? at("victim") / "class" : at("victim"), swapped);
+        };
+
+        const std::u16string temp = writtenTemp(named, "the document");
+        int held = -1;
+        if (c.whileLocked) {
+            held = open(named.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(flock(held, LOCK_EX), 0);
+            setSaveWaitSlice([&] {
+                if (held >= 0) {
+                    swap();
+                    close(held);
+                    held = -1;
+                }
+            });
+        } else {
+            swap();
+        }
+        const VqdErrTag result = replaceFileKeepAttributes(named.u16string(), temp);
+        setSaveWaitSlice({});
+        ASSERT_EQ(held, -1) << "the hook ran";
+        EXPECT_EQ(result, 0);
+        const std::size_t names = c.secondNames ? 2 : 1;
+        EXPECT_EQ(testing::TempFolder::read(notes), "my notes");
+        EXPECT_EQ(entriesIn(notes.parent_path()), names) << "no temporary beside my notes";
+        EXPECT_EQ(testing::TempFolder::read(judged / "own.vqd"), "the document");
+        if (c.secondNames) {
+            EXPECT_EQ(testing::TempFolder::read(judged / "copy.vqd"), "the document");
+        }
+        EXPECT_EQ(entriesIn(judged), names);
+    }
+}
+
+// A change by another program that keeps the file's length and puts its
+// last write time back still changes how the file stands: a save from the
+// file as it was read leaves it alone.
+TEST_F(SaveTargetTest, AChangeThatKeepsLengthAndWriteTimeIsStillAChange) {
+    const fs::path file = at("doc.vqd");
+    testing::TempFolder::write(file, std::string(64, 'a'));
+    const auto read = fileStampOf(file.u16string());
+    ASSERT_TRUE(read);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    // The system stamps changes by a clock of coarse steps: wait for its
+    // next step, so that the change below cannot share the first one's.
+    const auto stepped = [&] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > before.st_ctim.tv_sec ||
+               (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec);
+    };
+    while (!stepped()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        const int descriptor = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(pwrite(descriptor, "sixteen changed!", 16, 24), 16);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(futimens(descriptor, times), 0);
+        close(descriptor);
+    }
+    const auto changed = fileStampOf(file.u16string());
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->size, read->size);
+    EXPECT_EQ(changed->modifiedNs, read->modifiedNs);
+    EXPECT_NE(*changed, *read);
+
+    SaveStamps stamps{read, std::nullopt};
+    const std::u16string temp = writtenTemp(file, "the document");
+    EXPECT_EQ(replaceFileKeepAttributes(file.u16string(), temp, &stamps), kErrChangedMeanwhile);
+    EXPECT_EQ(testing::TempFolder::read(file).substr(24, 16), "sixteen changed!");
+    EXPECT_EQ(deleteFileByName(temp), 0);
+    EXPECT_EQ(entriesIn(folder_.path()), 1u);
 }
 
 }  // namespace

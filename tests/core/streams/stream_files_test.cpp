@@ -261,6 +261,34 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     EXPECT_TRUE(fs::is_directory(folder_.path() / ".doc.vqd.folder"));
 }
 
+// A file of another user that looks like an old temporary of this target (a
+// save run by the superuser in a folder everyone writes) is not the saver's
+// to remove: only the saver's own are.
+TEST_F(StreamFilesTest, ASaveRemovesNoOtherUsersFileThatLooksLikeAStaleTemporary) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    }
+    constexpr uid_t kOther = 65534;
+    const fs::path shared = folder_.path() / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const fs::path target = shared / "lesson.vqd";
+    writeFile(target, "old");
+    const auto twentyMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(20);
+    const fs::path theirs = shared / ".lesson.vqd.Ab12Cd";
+    const fs::path mine = shared / ".lesson.vqd.Zz98Yx";
+    for (const fs::path& file : {theirs, mine}) {
+        writeFile(file, file == theirs ? "their work" : "half");
+        fs::last_write_time(file, twentyMinutesAgo);
+    }
+    ASSERT_EQ(chown(theirs.c_str(), kOther, kOther), 0);
+
+    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), writtenTemp(target, "new")), 0);
+    EXPECT_EQ(contentsOf(target), "new");
+    EXPECT_EQ(contentsOf(theirs), "their work");
+    EXPECT_FALSE(fs::exists(mine));
+}
+
 // Several programs saving one document at once: each save must find its own
 // temporary where it left it.
 TEST_F(StreamFilesTest, ProcessesSavingOneFileTogetherAllSucceed) {
@@ -470,6 +498,9 @@ TEST_F(StreamFilesTest, SaveThroughAHardLinkKeepsEveryNameOfTheFile) {
         fs::remove_all(folder_.path() / "d");
         fs::create_directories(a.parent_path());
         fs::create_directories(b.parent_path());
+        // Folders only the saver writes, whatever the umask.
+        ASSERT_EQ(chmod(a.parent_path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(b.parent_path().c_str(), 0755), 0);
         writeFile(a, c.old);
         chmod(a.c_str(), 0604);
         fs::create_hard_link(a, b);
@@ -494,10 +525,11 @@ TEST_F(StreamFilesTest, SaveThroughAHardLinkKeepsEveryNameOfTheFile) {
     }
 }
 
-// A second name that lies in a folder others may write to could have been
-// given to the file by anyone: a save through it replaces that name, as a
-// rename does, and the file it stood for keeps its bytes. Only in a folder of
-// the saver's own is the file written in place, for every name to keep.
+// A second name that lies in a folder anyone but the saver may write to
+// (its group, everyone, or another user who owns it) could have been given
+// to the file by anyone: a save through it replaces that name, as a rename
+// does, and the file it stood for keeps its bytes. Only in a folder the
+// saver alone writes is the file written in place, for every name to keep.
 TEST_F(StreamFilesTest, ASecondNameInAFolderOthersMayWriteIsReplacedNotWrittenThrough) {
     constexpr uid_t kOther = 4321;
     const uid_t me = geteuid();
@@ -513,7 +545,12 @@ TEST_F(StreamFilesTest, ASecondNameInAFolderOthersMayWriteIsReplacedNotWrittenTh
         {"another user's folder everyone writes", kOther, 0777, me, false},
         {"another user's folder a group writes", kOther, 0775, me, false},
         {"another user's file in a sticky folder of mine a group writes", me, 01775, kOther, false},
-        {"a folder of mine a group writes", me, 0775, me, true},
+        {"a folder of mine a group writes", me, 0775, me, false},
+        {"a folder of mine a group writes, its files the group's", me, 02775, me, false},
+        {"a folder of mine everyone writes", me, 0777, me, false},
+        {"another user's folder only its owner writes", kOther, 0755, me, false},
+        {"a folder of mine only I write", me, 0755, me, true},
+        {"another user's file in a folder of mine only I write", me, 0755, kOther, true},
     };
     bool skipped = false;
     for (const Case& c : cases) {

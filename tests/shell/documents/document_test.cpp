@@ -47,8 +47,8 @@ struct ScriptedPrompts : DocumentPrompts {
         return true;
     }
     void showMessage(const QString& text) override { messages.append(text); }
-    int askSaveOverChangedFile(const QString& name) override {
-        asked.append("Changed:" + name);
+    int askSaveOverChangedFile(const QString& name, const QString& writes) override {
+        asked.append("Changed:" + name + (writes.isEmpty() ? QString() : " writes " + writes));
         return changedFileAnswer;
     }
 };
@@ -443,6 +443,9 @@ TEST_F(DocumentTest, ASaveThatAnotherSaveOvertookAsksBeforeWritingOverIt) {
 TEST_F(DocumentTest, SaveThroughAHardLinkWritesEveryNameOfTheFile) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("d"));
+    // Folders only the user writes, whatever the umask.
+    for (const char* folder : {"real", "d"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path(folder)).constData(), 0755), 0);
     const QString real = savedDocument("real/a.vqd");
     const QString named = path("d/b.vqd");
     ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(named).constData()), 0);
@@ -525,6 +528,65 @@ TEST_F(DocumentTest, ASaveThroughALinkPlantedInASharedFolderIsRefused) {
             document->setModified(false);
             manager->closeDocument(document);
         }
+    }
+}
+
+// The document's name, in a folder another user keeps and a group writes
+// (not sticky), is swapped for a link after it was opened. Another user's
+// link there is not written through: Save says so, naming the link and the
+// file behind it, and asks where to save instead. Where a link the user may
+// follow now leads the name elsewhere, the question before the save names
+// the file it would replace.
+TEST_F(DocumentTest, ALinkSwappedInForTheDocumentIsNotWrittenThroughUnasked) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder and a link to another user";
+    constexpr uid_t kOther = 4321;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("class"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("victim"));
+    const QString own = savedDocument("class/own.vqd");
+    const QString notes = path("victim/notes4.txt");
+    writeBytes(notes, "my notes");
+    ASSERT_EQ(::chown(QFile::encodeName(path("class")).constData(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("class")).constData(), 02775), 0);
+    const struct Case {
+        const char* what;
+        uid_t linkOwner;
+        bool refused;
+    } cases[] = {
+        {"another user's link", kOther, true},
+        {"a link of the user's own", ::geteuid(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVQDAppDoc* document = manager->openDocumentFile(own);
+        ASSERT_NE(document, nullptr);
+        addPoint(document, 100);
+        ASSERT_TRUE(QFile::rename(own, own + ".away"));
+        ASSERT_EQ(::symlink(QFile::encodeName(notes).constData(), QFile::encodeName(own).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(own).constData(), c.linkOwner, c.linkOwner), 0);
+        prompts.messages.clear();
+        prompts.asked.clear();
+        prompts.saveName.clear();
+        // Save Anyway where asked: only the refusal keeps the notes.
+        prompts.changedFileAnswer = c.refused ? kSaveAnyway : kAlertButtonCancel;
+
+        EXPECT_FALSE(document->doFileSave());
+        if (c.refused) {
+            EXPECT_EQ(prompts.messages, QStringList{shell_texts::kLinkNotFollowed.arg(own, notes)});
+            ASSERT_EQ(prompts.asked.size(), 1);
+            EXPECT_TRUE(prompts.asked.front().startsWith("Save As:"));
+        } else {
+            EXPECT_TRUE(prompts.messages.isEmpty());
+            EXPECT_EQ(prompts.asked, QStringList{"Changed:own.vqd writes " + notes});
+        }
+        EXPECT_EQ(bytesOf(notes), "my notes");
+        EXPECT_TRUE(QFileInfo(own).isSymLink());
+        EXPECT_EQ(QDir(path("victim")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"notes4.txt"});
+        EXPECT_TRUE(document->isModified());
+        document->setModified(false);
+        manager->closeDocument(document);
+        ASSERT_TRUE(QFile::remove(own));
+        ASSERT_TRUE(QFile::rename(own + ".away", own));
     }
 }
 
