@@ -166,6 +166,9 @@ TEST_F(BusyProgressTest, PumpingKeepsTheEngineOut) {
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(shellState().engineUpdateGuard, 0);
     endBusyProgress(busy);
+    // Input the pump held is handed over first, by a posted event; until
+    // then the engine waits for it.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(syncEngineAfterInput(false), 1);
     EXPECT_EQ(runs, 1);
 }
