@@ -43,6 +43,21 @@ std::string fileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A document opened from its bytes, as the program opens a file's.
+VqdErrTag openFromBytes(const std::string& bytes, std::u16string* message, DocumentRecord** document) {
+    StreamRef ref = 0;
+    const VqdErrTag made =
+        newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(bytes.size()), bytes.data(), 1);
+    if (made != 0) {
+        ADD_FAILURE() << "no stream of " << bytes.size() << " bytes";
+        return made;
+    }
+    bool asCopy = false;
+    const VqdErrTag code = openDocumentFromStream(message, document, ref, &asCopy, nullptr, false);
+    freeStream(ref);
+    return code;
+}
+
 TEST_F(DamagedDocumentTest, EachOpensOrIsRefusedAndWhatOpensWritesBack) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(damagedFolder())) {
@@ -60,20 +75,15 @@ TEST_F(DamagedDocumentTest, EachOpensOrIsRefusedAndWhatOpensWritesBack) {
         SCOPED_TRACE(path.filename().string());
         const std::string bytes = fileBytes(path);
         ASSERT_FALSE(bytes.empty());
-        StreamRef ref = 0;
-        ASSERT_EQ(newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(bytes.size()),
-                                                   bytes.data(), 1),
-                  0);
         std::u16string message;
         DocumentRecord* document = nullptr;
-        bool asCopy = false;
-        const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
-        freeStream(ref);
+        const VqdErrTag code = openFromBytes(bytes, &message, &document);
         if (isErrorCode(code)) {
             EXPECT_EQ(document, nullptr);
             continue;
         }
         ASSERT_NE(document, nullptr);
+        StreamRef ref = 0;
         ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
         EXPECT_EQ(writeDocument(document, ref, kSaveFormatCurrent), 0);
         EXPECT_FALSE(testing::streamBytes(ref).empty());
@@ -97,15 +107,9 @@ TEST_F(DamagedDocumentTest, AnObjectItsConstructionCannotMakeIsRefusedBeforeAnyC
             object->defined = 0;
         });
     }
-    StreamRef ref = 0;
-    ASSERT_EQ(newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(bytes.size()),
-                                               bytes.data(), 1),
-              0);
     std::u16string message;
     DocumentRecord* document = nullptr;
-    bool asCopy = false;
-    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
-    freeStream(ref);
+    const VqdErrTag code = openFromBytes(bytes, &message, &document);
     for (ConstraintId c = 0; c < kConstraintCount; ++c) {
         setConstraintCompute(c, computes[static_cast<std::size_t>(c)]);
     }

@@ -75,6 +75,17 @@ using testing::le32;
 using testing::Record;
 using testing::recordsOf;
 
+// The index of the n-th record of a tag.
+std::size_t nthRecord(const std::vector<Record>& records, std::uint32_t tag, int n) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].tag == tag && n-- == 0) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no record " << tag;
+    return 0;
+}
+
 class ObjectRecordsTest : public testing::DocumentTest {
   protected:
     void SetUp() override {
@@ -1174,16 +1185,7 @@ TEST_F(ObjectRecordsTest, UnknownAndDamagedObjectRecordsGiveTheirCodes) {
     VqdErrTag code = 0;
     const std::vector<Record> records = recordsOf(pageBytes(page, kPageInfo, &code));
     ASSERT_EQ(code, 0);
-    // The n-th record of a tag.
-    const auto nth = [&records](std::uint32_t tag, int n) {
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (records[i].tag == tag && n-- == 0) {
-                return i;
-            }
-        }
-        ADD_FAILURE() << "no record " << tag;
-        return std::size_t{0};
-    };
+    const auto nth = [&records](std::uint32_t tag, int n) { return nthRecord(records, tag, n); };
     const std::size_t segmentHeader = nth(kObjectHeaderTag, 2);
     const std::size_t segmentParents = nth(kParentsTag, 0);
     const std::size_t midpointParents = nth(kParentsTag, 1);
@@ -1256,15 +1258,7 @@ TEST_F(ObjectRecordsTest, ARecordItsConstructionCannotMakeOfItsParentsIsDamage) 
     VqdErrTag code = 0;
     const std::vector<Record> records = recordsOf(pageBytes(page, kPageInfo, &code));
     ASSERT_EQ(code, 0);
-    const auto nth = [&records](std::uint32_t tag, int n) {
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (records[i].tag == tag && n-- == 0) {
-                return i;
-            }
-        }
-        ADD_FAILURE() << "no record " << tag;
-        return std::size_t{0};
-    };
+    const auto nth = [&records](std::uint32_t tag, int n) { return nthRecord(records, tag, n); };
     // Objects 1 and 2 are the points, 3 the circle, 4 the segment, 5 the midpoint.
     const std::size_t segmentHeader = nth(kObjectHeaderTag, 3);
     const std::size_t midpointHeader = nth(kObjectHeaderTag, 4);
