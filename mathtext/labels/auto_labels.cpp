@@ -210,11 +210,12 @@ const GObj* firstPreImage(const GObj* obj) {
 std::vector<const GObj*> unnamedImagesBefore(const GObj* image) {
     std::vector<const GObj*> unnamed;
     std::vector<const GObj*> open;
-    for (const GObj* figure : objectsNamed(labelText(firstPreImage(image)->label))) {
+    anyObjectNamed(labelText(firstPreImage(image)->label), [&open](const GObj* figure) {
         if (figure->label.originLevel >= label_origin::Derived) {
             open.push_back(figure);
         }
-    }
+        return false;
+    });
     while (!open.empty()) {
         const GObj* from = open.back();
         open.pop_back();
@@ -247,13 +248,10 @@ bool heldBefore(std::u16string_view text, const GObj* image, const PendingImages
             return true;
         }
     }
-    for (const GObj* other : objectsNamed(text)) {
-        if (other != image && other->preview == 0 &&
-            other->label.originLevel >= label_origin::Derived && standsBefore(other, image)) {
-            return true;
-        }
-    }
-    return false;
+    return anyObjectNamed(text, [image](const GObj* other) {
+        return other != image && other->preview == 0 &&
+               other->label.originLevel >= label_origin::Derived && standsBefore(other, image);
+    });
 }
 
 // An image takes one prime more while an object made before it goes by the
@@ -376,12 +374,9 @@ bool drawnByKind(const GObj* obj) {
 
 // Whether another object of the current sketch goes by the name.
 bool nameHeldByAnother(const GObj* obj, std::u16string_view text) {
-    for (const GObj* other : objectsNamed(text)) {
-        if (other != obj && other->label.originLevel >= label_origin::Derived) {
-            return true;
-        }
-    }
-    return false;
+    return anyObjectNamed(text, [obj](const GObj* other) {
+        return other != obj && other->label.originLevel >= label_origin::Derived;
+    });
 }
 
 // The next label of the sequence that no other object of the sketch holds:

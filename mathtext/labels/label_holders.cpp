@@ -1,8 +1,9 @@
 #include "mathtext/labels/label_holders.h"
 
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 #include "mathtext/labels/label_text.h"
 #include "model/objects/gobj.h"
@@ -13,26 +14,151 @@ namespace trellion {
 
 namespace {
 
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const {
-        return std::hash<std::u16string_view>{}(text);
+// Open addressing over one flat array: a sketch of many thousand objects is
+// taken up and asked about without a heap block per object or per name, and
+// a question touches a slot or two, not a chain of nodes.
+constexpr std::size_t kFirstCapacity = 64;
+
+std::size_t spread(std::size_t key) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 16);
+}
+
+// The objects the index has taken up: those of the current sketch's chain.
+class ObjectSet {
+public:
+    void clear() {
+        slots_.assign(kFirstCapacity, nullptr);
+        used_ = 0;
     }
+    bool contains(const GObj* obj) const {
+        if (slots_.empty()) {
+            return false;
+        }
+        for (std::size_t at = slotOf(obj);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == obj) {
+                return true;
+            }
+            if (slots_[at] == nullptr) {
+                return false;
+            }
+        }
+    }
+    void insert(const GObj* obj) {
+        if (2 * (used_ + 1) > slots_.size()) {
+            grow();
+        }
+        place(obj);
+    }
+
+private:
+    std::size_t slotOf(const GObj* obj) const {
+        return spread(reinterpret_cast<std::uintptr_t>(obj)) & (slots_.size() - 1);
+    }
+    void place(const GObj* obj) {
+        std::size_t at = slotOf(obj);
+        while (slots_[at] != nullptr) {
+            if (slots_[at] == obj) {
+                return;
+            }
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = obj;
+        ++used_;
+    }
+    void grow() {
+        std::vector<const GObj*> old(std::max(kFirstCapacity, 2 * slots_.size()), nullptr);
+        old.swap(slots_);
+        used_ = 0;
+        for (const GObj* obj : old) {
+            if (obj != nullptr) {
+                place(obj);
+            }
+        }
+    }
+
+    std::vector<const GObj*> slots_;
+    std::size_t used_ = 0;
 };
+
+// Each named object under the hash of the text it had when it was taken up.
+// One whose text changed since stays under the old hash too, and is passed
+// over there, since a question compares the text the object holds now.
+class HoldersByText {
+public:
+    struct Slot {
+        std::size_t hash = 0;
+        GObj* obj = nullptr;
+    };
+
+    void clear() {
+        slots_.assign(kFirstCapacity, Slot{});
+        used_ = 0;
+    }
+    void insert(std::size_t hash, GObj* obj) {
+        if (2 * (used_ + 1) > slots_.size()) {
+            grow();
+        }
+        place(Slot{hash, obj});
+    }
+    bool visit(std::size_t hash, std::u16string_view text, NamedObjectVisitor visit,
+               void* context) const {
+        if (slots_.empty()) {
+            return false;
+        }
+        for (std::size_t at = spread(hash) & (slots_.size() - 1); slots_[at].obj != nullptr;
+             at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.hash == hash && isInSketchChain(*slot.obj) &&
+                labelText(slot.obj->label) == text && visit(slot.obj, context)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void place(const Slot& slot) {
+        std::size_t at = spread(slot.hash) & (slots_.size() - 1);
+        while (slots_[at].obj != nullptr) {
+            if (slots_[at].obj == slot.obj && slots_[at].hash == slot.hash) {
+                return;
+            }
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = slot;
+        ++used_;
+    }
+    void grow() {
+        std::vector<Slot> old(std::max(kFirstCapacity, 2 * slots_.size()));
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.obj != nullptr) {
+                place(slot);
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+std::size_t textHash(std::u16string_view text) {
+    return std::hash<std::u16string_view>{}(text);
+}
 
 // The holders by text, with what the sketch was when they were taken. Any
 // change of a label's text by another road than setObjectLabel, and any
 // change of the chain but objects added at its end, makes them stale; those
-// added at the end are taken up as they come. A holder whose text changed
-// since stays listed under the old text, and is passed over there.
+// added at the end are taken up as they come.
 struct HolderIndex {
     std::uint32_t serial = 0;
     std::uint32_t edits = 0;
     std::uint64_t changes = 0;
     // The last object taken up: those after it are newcomers.
     GObj* last = nullptr;
-    std::unordered_map<std::u16string, std::vector<GObj*>, TextHash, std::equal_to<>> byText;
-    std::unordered_set<const GObj*> members;
+    HoldersByText byText;
+    ObjectSet members;
 };
 
 HolderIndex& holderIndex() {
@@ -48,14 +174,9 @@ bool sameChain(const HolderIndex& index, const Sketch* sketch) {
 // each question about a name not yet given would pass over all of them.
 void holdsItsText(HolderIndex& index, GObj* obj) {
     const std::u16string_view text = labelText(obj->label);
-    if (text.empty()) {
-        return;
+    if (!text.empty()) {
+        index.byText.insert(textHash(text), obj);
     }
-    auto found = index.byText.find(text);
-    if (found == index.byText.end()) {
-        found = index.byText.emplace(std::u16string(text), std::vector<GObj*>{}).first;
-    }
-    found->second.push_back(obj);
 }
 
 // The objects added at the end of the chain since the last one taken up.
@@ -89,22 +210,11 @@ HolderIndex& currentHolders() {
 
 }  // namespace
 
-std::vector<GObj*> objectsNamed(std::u16string_view text) {
-    std::vector<GObj*> named;
+bool visitObjectsNamed(std::u16string_view text, NamedObjectVisitor visit, void* context) {
     if (text.empty()) {
-        return named;
+        return false;
     }
-    const HolderIndex& index = currentHolders();
-    const auto found = index.byText.find(text);
-    if (found == index.byText.end()) {
-        return named;
-    }
-    for (GObj* obj : found->second) {
-        if (isInSketchChain(*obj) && labelText(obj->label) == text) {
-            named.push_back(obj);
-        }
-    }
-    return named;
+    return currentHolders().byText.visit(textHash(text), text, visit, context);
 }
 
 void noteLabelStored(GObj* obj, std::uint64_t before) {
@@ -116,7 +226,7 @@ void noteLabelStored(GObj* obj, std::uint64_t before) {
     index.changes = labelTextChanges();
     takeUpNewcomers(index, sketch);
     // One of another sketch is not taken up.
-    if (index.members.count(obj) != 0) {
+    if (index.members.contains(obj)) {
         holdsItsText(index, obj);
     }
 }

@@ -6,16 +6,27 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 namespace trellion {
 
 struct GObj;
 
-// The objects in the current sketch's chain whose label text is `text` (none for an
-// empty text, which names nothing), at
-// any origin level and preview or not.
-std::vector<GObj*> objectsNamed(std::u16string_view text);
+// Calls `visit` with each object in the current sketch's chain whose label
+// text is `text` (none for an empty text, which names nothing), at any origin
+// level and preview or not, until it answers true; answers whether it did.
+// Nothing is allocated on the way. `visit` must not change a label.
+using NamedObjectVisitor = bool (*)(GObj* obj, void* context);
+bool visitObjectsNamed(std::u16string_view text, NamedObjectVisitor visit, void* context);
+
+// Whether `test` holds for an object whose label text is `text`.
+template <class Test>
+bool anyObjectNamed(std::u16string_view text, Test&& test) {
+    using Held = std::remove_reference_t<Test>;
+    return visitObjectsNamed(
+        text, [](GObj* obj, void* context) { return (*static_cast<Held*>(context))(obj); },
+        const_cast<void*>(static_cast<const void*>(&test)));
+}
 
 // After the object's label text was stored, `before` being labelTextChanges()
 // just before: when nothing else changed since the index was made, the
