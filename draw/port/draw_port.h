@@ -46,6 +46,9 @@ struct DrawPort {
     DeviceRect pageRect;
     DeviceRect bufferExtent;
     DeviceRect frameRect;
+    // The rows a band of a pass draws, in sketch units; empty for the whole
+    // frame. Curves drop their stretches beyond them before they are stroked.
+    DeviceRect bandRows;
     ColorRef backgroundColor = 0;
     ColorRef selectionFillColor = 0;
     ColorRef emphasisColor = 0;

@@ -1,11 +1,13 @@
 #include "draw/regions/sampled_curve_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "draw/port/draw_port.h"
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/anti_aliased/drawing_utilities.h"
+#include "draw/render/band_render.h"
 #include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "draw/port/drawing_pass/style_metrics.h"
@@ -265,6 +267,12 @@ void drawSampledRegion(DrawPort* port, GObj* obj, const SampledCurve& curve, boo
     c.pointStyle = c.highlighted ? pointStyleMetric(obj->pointSize).highlightedStyle : obj->pointSize;
     c.lineStyle = halo || c.perSampleColours ? kSolidLine : obj->linePattern;
     c.visible = c.lineStyle == kSolidLine ? port->frameRect : port->pageRect;
+    // A band strokes only the stretches near its own rows, not a curve across
+    // the view whole in every band. Dashes keep their phase from the page.
+    if (c.lineStyle == kSolidLine && !port->bandRows.isEmpty()) {
+        c.visible.top = std::max(c.visible.top, port->bandRows.top - kDrawnBeyondBox);
+        c.visible.bottom = std::min(c.visible.bottom, port->bandRows.bottom + kDrawnBeyondBox);
+    }
     c.previousOutcode = 0;
     if (c.dots) {
         curve.walk(curve.data, visitDot, &c);

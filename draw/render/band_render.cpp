@@ -288,7 +288,10 @@ int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands)
     // cut where the work is shared equally.
     const int count = runInBands(
         rect, context, bands,
-        [&rows](Band& band) { drawSketchBandRows(band.context, band.rect, *rows); },
+        [&rows](Band& band) {
+            band.context->port->bandRows = {band.rect.left, band.rect.top, band.rect.right, band.rect.bottom};
+            drawSketchBandRows(band.context, band.rect, *rows);
+        },
         workInRows(*rows, context));
     if (count == 0) {
         drawSketchBandRows(context, rect, *rows);

@@ -254,6 +254,7 @@ void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, co
     const Rect16 frame = logicalRect(all, origin, scale);
     port.frameRect = {frame.left, frame.top, frame.right, frame.bottom};
     port.bufferExtent = {0, 0, size.width(), size.height()};
+    port.bandRows = {};
     // Drawn on the device's own coordinates, cut by a clip: the rasteriser's
     // steps along a line depend on where the device starts. The objects near
     // the part are visited too: what they draw beyond their boxes reaches in.

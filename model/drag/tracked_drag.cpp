@@ -6,6 +6,7 @@
 
 #include "core/hooks/hook_tables.h"
 #include "core/memory/list_arena.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/drag/drag_motion_hooks.h"
 #include "model/sketch/current_sketch.h"
@@ -64,10 +65,39 @@ struct TrackedDrag {
     };
     Taken taken{};
     bool stepTaken = false;
+    // A step was applied whose frame is not on the screen yet.
+    bool framePending = false;
 };
 
 TrackedDrag gDrag;
 DragMotionHooks gHooks;
+
+// The drag's own steps, paced by the frames the view presents rather than by
+// the heartbeat's period: a step waits until the frame of the last one is on
+// the screen, and then runs at once with the latest pointer. The heartbeat
+// still steps the drag at its own pace, so a frame never presented (nothing
+// the step changed is in view) holds nothing up.
+TaskRecord gFrameStep;
+
+std::int32_t runFrameStep(TaskRecord*, std::int32_t) {
+    Sketch* sketch = gDrag.active ? gDrag.sketch : nullptr;
+    if (sketch == nullptr) {
+        return 0;
+    }
+    const bool pendingBefore = gDrag.framePending;
+    runTrackedDragTick(sketch);
+    const ModelServices& services = modelServices();
+    if (!pendingBefore && gDrag.framePending && services.isViewSketch && services.isViewSketch(sketch) &&
+        services.requestViewRedraw) {
+        services.requestViewRedraw(sketch, sketch != frontSketch());
+    }
+    return 0;
+}
+
+// Due at the next pass; queued again, it stays queued once.
+void queueFrameStep() {
+    addTimedTask(&gFrameStep, runFrameStep, 0, 0);
+}
 
 GObj* const* parentArray(const GObj* obj) {
     return reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr));
@@ -344,6 +374,19 @@ void updateTrackedDragOrigin(bool shift) {
 
 void trackDragTo(DPoint current) {
     gDrag.current = current;
+    // A drag at rest steps at the move; one whose frame is still being made
+    // steps when that frame is shown, with the pointer as it is then.
+    if (gDrag.active && !gDrag.framePending) {
+        queueFrameStep();
+    }
+}
+
+void trackedDragFramePresented(Sketch* sketch) {
+    if (!gDrag.active || sketch != gDrag.sketch || !gDrag.framePending) {
+        return;
+    }
+    gDrag.framePending = false;
+    queueFrameStep();
 }
 
 void setTrackedDragShift(bool shift) {
@@ -436,6 +479,7 @@ int runTrackedDragTick(Sketch* sketch) {
     // What the step itself invalidated of still objects is its own doing.
     gDrag.taken.stillChanges = sketch->stillChangeCounter;
     gDrag.stepTaken = true;
+    gDrag.framePending = true;
     return 1;
 }
 
@@ -499,6 +543,7 @@ void forgetTrackedDragObject(const GObj* obj) {
 }
 
 void resetTrackedDrag() {
+    unlinkTask(&gFrameStep);
     if (gDrag.labelWatch != nullptr) {
         if (auto close = modelServices().closeLabelWatch) {
             CurrentSketchScope scope(gDrag.sketch);

@@ -1,9 +1,10 @@
 // Running a planned drag. The press begins it (positions saved, one undo
-// record, the heartbeat armed); pointer moves only store the pointer; each
-// heartbeat tick maps the pointer into a transformation for the mode, applies
-// it to the move list from the saved start positions (so no error
-// accumulates) and recomputes the dependants once each in order; the release
-// ends it.
+// record, the heartbeat armed); pointer moves store the pointer; each step
+// (at each heartbeat tick, and as soon as the last step's frame is on the
+// screen and the pointer has moved) maps the pointer into a transformation
+// for the mode, applies it to the move list from the saved start positions
+// (so no error accumulates) and recomputes the dependants once each in
+// order; the release ends it.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,11 @@ DPoint axisDragValue(DPoint point, const AxisDragRecord& record, DPoint start);
 // After a pointer move of an axis drag: the current point into the axis's
 // value space; and the Shift flag.
 void updateTrackedDragOrigin(bool shift);
-// A pointer move: only stored until the next tick.
+// A pointer move: stored until the next step, which runs at the next engine
+// pass when the frame of the last step is on the screen, else once it is.
 void trackDragTo(DPoint current);
+// The view shows what the drag's last step drew: the next step may run.
+void trackedDragFramePresented(Sketch* sketch);
 // While Shift is held, a dragged free point at the end of its one segment
 // keeps that segment at a multiple of 15 degrees.
 void setTrackedDragShift(bool shift);

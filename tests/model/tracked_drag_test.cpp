@@ -153,6 +153,40 @@ TEST_F(TrackedDragTest, ATickWithThePointerAtRestStepsOnlyWhenSomethingElseChang
     EXPECT_EQ(at(a), (DPoint{51, 60})) << "the next move steps";
 }
 
+// The next step waits until the frame of the last one is on the screen, and
+// runs at the next pass once it is, with the pointer as it is then; a drag at
+// rest steps at the next move. The heartbeat's period sets neither.
+TEST_F(TrackedDragTest, StepsArePacedByThePresentedFrames) {
+    GObj* a = point({10, 20});
+    ASSERT_TRUE(begin(a, {10, 20}));
+    const auto passAfter = [](int ms) {
+        gNow += ms;
+        runDueTasks();
+    };
+    passAfter(0);  // the heartbeat's first tick, the pointer at the press
+    trackedDragFramePresented(sketch);
+    passAfter(0);
+    trackDragTo({50, 60});
+    passAfter(1);
+    EXPECT_EQ(at(a), (DPoint{50, 60})) << "at rest, a move steps at the next pass";
+    trackDragTo({60, 70});
+    trackDragTo({70, 80});
+    passAfter(20);
+    EXPECT_EQ(at(a), (DPoint{50, 60})) << "the last step's frame is not shown yet";
+    trackedDragFramePresented(nullptr);
+    passAfter(0);
+    EXPECT_EQ(at(a), (DPoint{50, 60})) << "another sketch's frame";
+    trackedDragFramePresented(sketch);
+    passAfter(0);
+    EXPECT_EQ(at(a), (DPoint{70, 80})) << "shown: the next step runs at once, with the last pointer";
+    trackedDragFramePresented(sketch);
+    passAfter(1);
+    trackDragTo({90, 100});
+    passAfter(1);
+    EXPECT_EQ(at(a), (DPoint{90, 100})) << "shown and at rest: the next move steps at once";
+    ASSERT_LT(gNow, kHeartbeatPeriodMs) << "all of it before the heartbeat's second tick";
+}
+
 TEST_F(TrackedDragTest, SegmentDragsBothEnds) {
     GObj* a = point({0, 0});
     GObj* b = point({10, 0});

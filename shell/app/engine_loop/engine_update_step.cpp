@@ -41,7 +41,10 @@ int syncEngineAfterInput(bool extentCheck) {
         if (shell.menusReady) {
             result = shell.enginePaused ? 0 : adaptHeartbeatDelay();
             if (frontSketch()) {
+                // Drawn and painted at once: what a drag's step changed is
+                // on the screen, and its next step may run.
                 requestViewRedraw(true);
+                trackedDragFramePresented(frontSketch());
                 if (extentCheck && deadlinePassed(shell.nextExtentCheck)) {
                     shell.nextExtentCheck = deadlineAfter(kExtentCheckIntervalMs);
                     checkSketchExtentChanged();

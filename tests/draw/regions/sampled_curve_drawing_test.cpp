@@ -112,6 +112,28 @@ TEST_F(SampledCurveTest, OutToTheRightAndBackGivesTwoPolylines) {
     EXPECT_EQ(strokes.lines[0].points, (std::vector<QPointF>{{400, 50}, {100, 50}, {50, 50}}));
 }
 
+// A band of a pass strokes only the stretches near its own rows: a curve
+// down the whole view is not stroked whole in every band. A dashed curve is
+// stroked whole, its dashes keeping their phase.
+TEST_F(SampledCurveTest, ABandStrokesOnlyTheStretchesNearItsRows) {
+    std::vector<QPointF> points;
+    for (int y = 0; y <= 200; y += 10) {
+        points.emplace_back(100 + (y % 20), y);
+    }
+    const std::vector<CurveSample> samples = joined(points);
+    port.bandRows = {0, 80, 200, 120};
+    drawSampledRegion(&port, &sampler, curveOf(samples), false, &strokes);
+    ASSERT_EQ(strokes.lines.size(), 1u);
+    EXPECT_EQ(strokes.lines[0].points.front().y(), 60) << "from the last sample before the rows' margin";
+    EXPECT_EQ(strokes.lines[0].points.back().y(), 140) << "to the first sample past it";
+
+    strokes.lines.clear();
+    sampler.linePattern = kDashedLine;
+    drawSampledRegion(&port, &sampler, curveOf(samples), false, &strokes);
+    ASSERT_EQ(strokes.lines.size(), 1u);
+    EXPECT_EQ(strokes.lines[0].points.size(), points.size());
+}
+
 TEST_F(SampledCurveTest, WithPerSampleColoursEachSegmentTakesTheLaterSamplesColour) {
     std::vector<CurveSample> samples = joined({{10, 10}, {20, 10}, {30, 10}});
     samples[0].colour = makeColorRef(255, 0, 0);

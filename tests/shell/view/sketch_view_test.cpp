@@ -430,6 +430,27 @@ TEST_F(SketchViewTest, ADragMakesItsPicturesOnce) {
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(50, 121));
 }
 
+// A drag's frames set its pace, not the heartbeat's period: with no time
+// passing, each move is drawn at once, since the last move's frame is on the
+// screen when the next comes.
+TEST_F(SketchViewTest, EachMoveOfADragIsDrawnOnceTheLastIsShown) {
+    GObj* dragged = freePoint(40, 40);
+    modelServices().requestViewRedraw(document.sketch(), true);
+    const auto viewPoint = [&](int x, int y) {
+        return sketchPointToViewPoint(view->mapping(),
+                                      Point16{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    };
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(40, 40));
+    const QRgb white = qRgb(255, 255, 255);
+    const Point16 moves[] = {{60, 50}, {80, 60}, {100, 70}, {120, 80}};
+    for (const Point16& to : moves) {
+        QTest::mouseMove(viewport(), viewPoint(to.x, to.y));
+        EXPECT_EQ(pointData(dragged).location, (DPoint{double(to.x), double(to.y)})) << to.x;
+        EXPECT_NE(shownAt(viewPoint(to.x, to.y).x(), viewPoint(to.x, to.y).y()), white) << to.x;
+    }
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(120, 80));
+}
+
 // Every paint of the view draws for `ms` on the test's clock, as on a large
 // scaled screen the first tick of a drag does.
 class SlowPaints : public QObject {
