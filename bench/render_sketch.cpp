@@ -41,6 +41,7 @@
 #include "draw/model_sketch_services.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
+#include "draw/spans/span_pages.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
@@ -110,10 +111,16 @@ void renderWholeViewScaled(benchmark::State& state) {
     Engine engine;
     View view(2);
     const int bands = static_cast<int>(state.range(0));
+    const std::uint64_t mappedBefore = spanPagesMapped();
     for (auto _ : state) {
         view.render(engine.sketch->window, nullptr, bands);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+    // Stores of spans mapped a pass: two for one pass, which keeps its
+    // fills' spans and sorts them; none for bands whose rows are each
+    // smaller than the cache (each band's stores held up to 14 MB at once).
+    state.counters["spanMapsPerPass"] = static_cast<double>(spanPagesMapped() - mappedBefore) /
+                                        static_cast<double>(state.iterations());
 }
 
 // The same at 100,000 objects, ten times as many in each band's rows: what
@@ -234,6 +241,7 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int t
     double x = 0;
     double tiledTicks = 0;
     double drawnArea = 0;
+    const std::uint64_t mappedBefore = spanPagesMapped();
     for (auto _ : state) {
         x = x < 12 ? x + 3 : 0;
         trackDragTo(DPoint{x, x / 3});
@@ -246,6 +254,11 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int t
         engine.sketch->invalidRect = kEmptyRect16;
         tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
     }
+    // Pages mapped afresh for the spans of the ticks' fills: 0, as the first
+    // tick's are kept through the drag (each mapping costs a page fault for
+    // every 4 KB the tick's spans fill).
+    state.counters["spanMapsPerTick"] = static_cast<double>(spanPagesMapped() - mappedBefore) /
+                                        static_cast<double>(state.iterations());
     endTrackedDrag();
     // The share of ticks drawn tile by tile rather than over their whole rectangle.
     state.counters["tiledShare"] = tiledTicks / static_cast<double>(state.iterations());

@@ -139,9 +139,13 @@ void runBand(void* data) {
                  pass.image->format());
     auto surface = std::make_shared<Surface>(&image);
     // As on the view's image in a pass (draw/render/view_render.h), fills
-    // wait as spans till the band is finished or anything else draws, on an
-    // image larger than the processor's cache.
-    surface->setSpansDeferred(image.sizeInBytes() >= kDeferredFillBytes);
+    // wait as spans till the band is finished or anything else draws, where
+    // the band's own rows, which its fills stream, are larger than the
+    // processor's cache. Bands of fewer rows gain nothing from waiting, and
+    // their stores, one a band at once, held some 70 MB more at the peak of
+    // a view at scale 2 drawn in eight.
+    surface->setSpansDeferred(static_cast<qsizetype>(cut.height()) * image.bytesPerLine() >=
+                              kDeferredFillBytes);
     const SurfacePixelRatio ratio(surface.get(), pass.ratio);
     DeviceContext dc(surface);
     dc.setWindowScale(pass.scale);

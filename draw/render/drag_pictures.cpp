@@ -217,6 +217,7 @@ void DragPictures::drop() {
     marksCurrent_ = false;
     tilesDontPay_ = false;
     wholeTicks_ = false;
+    spanPagesKept_.reset();
 }
 
 std::size_t DragPictures::bytes() const {
@@ -664,6 +665,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         if (!picturesPay()) {
             drop();
             key_ = key;
+            spanPagesKept_.emplace();
             // The index tells when other objects move or stand still.
             runs_ = runsDrawnEachTick(order);
             index_ = indexDrawRuns(runs_);
@@ -672,6 +674,9 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
             return;
         }
         make(key, context, order);
+        if (!spanPagesKept_) {
+            spanPagesKept_.emplace();
+        }
         noteHighlightsMade(sketch);
     } else {
         dc->surface()->finish();

@@ -70,6 +70,7 @@
 #include "draw/render/held_segments.h"
 #include "draw/render/row_coverage.h"
 #include "draw/render/tile_coverage.h"
+#include "draw/spans/span_pages.h"
 #include "model/update/draw_order.h"
 
 namespace trellion {
@@ -269,6 +270,9 @@ class DragPictures {
     RowRuns changed_;
     bool spanTicks_ = false;
     qsizetype rowByRowFillBytes_ = kRowByRowFillBytes;
+    // While pictures are kept, the pages of the spans a tick's fills wait in
+    // are kept for the next tick.
+    std::optional<SpanPagesKept> spanPagesKept_;
     // The sketch as the view's image shows it since the last tick, without
     // overlays: a render pass clears its rectangle before the sketch is drawn.
     QImage shownPicture_;

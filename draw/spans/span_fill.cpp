@@ -4,8 +4,6 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +19,7 @@
 
 #include "draw/port/anti_aliased/premultiplied_byte_mul.h"
 #include "draw/port/anti_aliased/translucent_fill_tile.h"
+#include "draw/spans/span_pages.h"
 
 namespace trellion {
 
@@ -59,26 +58,21 @@ FT_Library threadLibrary() {
 
 }  // namespace
 
-// Up to `capacity` plain items in pages mapped for the store alone: touched
-// only as far as used, and given back whole when it goes. Taken from the
-// heap, the stores of the bands on the worker pool left each worker's arena
-// holding the pages of its largest one after every pass (some 45 MB resident
-// at rest after a view of 10,000 objects was drawn).
+// Up to `capacity` plain items in pages of their own (draw/spans/span_pages.h):
+// touched only as far as used, and given back whole when it goes. Taken from
+// the heap, the stores of the bands on the worker pool left each worker's
+// arena holding the pages of its largest one after every pass (some 45 MB
+// resident at rest after a view of 10,000 objects was drawn).
 template <typename T>
 class SpanPageStore {
     static_assert(std::is_trivially_copyable_v<T>);
 
   public:
-    explicit SpanPageStore(std::size_t capacity) : bytes_(capacity * sizeof(T)), capacity_(capacity) {
-        void* pages = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        items_ = pages == MAP_FAILED ? nullptr : static_cast<T*>(pages);
-    }
-    ~SpanPageStore() {
-        if (items_ != nullptr) {
-            munmap(items_, bytes_);
-        }
-    }
+    explicit SpanPageStore(std::size_t capacity)
+        : items_(static_cast<T*>(takeSpanPages(capacity * sizeof(T)))),
+          bytes_(capacity * sizeof(T)),
+          capacity_(capacity) {}
+    ~SpanPageStore() { giveBackSpanPages(items_, bytes_); }
     SpanPageStore(const SpanPageStore&) = delete;
     SpanPageStore& operator=(const SpanPageStore&) = delete;
 

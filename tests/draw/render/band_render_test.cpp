@@ -5,6 +5,7 @@
 // bands and over a rectangle that reaches beyond the image.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "draw/render/band_render.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/render/view_render.h"
+#include "draw/spans/span_fill.h"
+#include "draw/spans/span_pages.h"
 #include "../draw_test_support.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
@@ -285,6 +288,22 @@ class BandRowsTest : public BandRenderTest {
     std::vector<GObj*> points;
     GObj* interior = nullptr;
 };
+
+// On an image larger than the processor's cache, bands whose own rows are
+// far smaller blend their fills as they come and keep no store of spans: a
+// view at scale 2 drawn in eight bands held one such store a band at once,
+// some 70 MB. One pass over the whole image still keeps its spans.
+TEST_F(BandRowsTest, BandsOfFewRowsKeepNoSpansOnALargeImage) {
+    FakeView banded(2400, 2000, nullptr);
+    FakeView whole(2400, 2000, nullptr);
+    ASSERT_GE(banded.buffer.sizeInBytes(), kDeferredFillBytes);
+    const std::uint64_t before = spanPagesMapped();
+    EXPECT_EQ(render(banded, sketch->window, true), kBands);
+    EXPECT_EQ(spanPagesMapped(), before);
+    render(whole, sketch->window, false);
+    EXPECT_GT(spanPagesMapped(), before);
+    EXPECT_EQ(banded.buffer, whole.buffer);
+}
 
 TEST_F(BandRowsTest, BandsVisitTheirOwnObjectsUntilTheSketchChanges) {
     struct Change {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -30,6 +31,7 @@
 #include "draw/render/drag_pictures.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
+#include "draw/spans/span_pages.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/color_ref.h"
@@ -662,6 +664,43 @@ TEST_F(DragPicturesTest, ADragThatMovesMostObjectsKeepsNoPictures) {
             sketch->invalidRect = kEmptyRect16;
         }
     }
+}
+
+// The ticks of a drag keep their fills' spans in the pages the first took,
+// not in pages mapped afresh (a page fault for every 4 KB filled, every
+// tick); once the drag ends and the pictures go, no pages stay kept.
+TEST_F(DragPicturesTest, TicksTakeNoFreshPagesForTheirSpans) {
+    Figure figure = buildFigure();
+    ScaledDragView kept;
+    DragPictures pictures;
+    pictures.setSpanTicks(true);
+    pictures.setShortStillRun(0);
+    pictures.setFillsRowByRowFrom(0);
+    pictures.setWholeTicksFrom(2);
+    kept.render(sketch->window, nullptr);
+    sketch->invalidRect = kEmptyRect16;
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, &figure.c, 1, plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+    std::uint64_t mapped = 0;
+    const std::vector<DPoint> moves{{3, 1}, {9, -4}, {14, 6}, {4, 8}};
+    for (std::size_t tick = 0; tick < moves.size(); ++tick) {
+        trackDragTo(moves[tick]);
+        runTrackedDragTick(sketch);
+        const Rect16 rect = grown(sketch->invalidRect);
+        sketch->invalidRect = kEmptyRect16;
+        kept.render(rect, &pictures);
+        ASSERT_TRUE(pictures.kept());
+        if (tick == 0) {
+            mapped = spanPagesMapped();
+            EXPECT_GT(spanPagesKeptBytes(), 0u);
+        }
+        EXPECT_EQ(spanPagesMapped(), mapped) << "tick " << tick;
+    }
+    endTrackedDrag();
+    kept.render(sketch->window, &pictures);
+    EXPECT_FALSE(pictures.kept());
+    EXPECT_EQ(spanPagesKeptBytes(), 0u);
 }
 
 // Without a drag nothing moves: the pass is drawn whole and nothing is kept.
