@@ -543,7 +543,11 @@ void forgetTrackedDragObject(const GObj* obj) {
 }
 
 void resetTrackedDrag() {
-    unlinkTask(&gFrameStep);
+    // Only a queued step is looked for: at shut-down the list may still hold
+    // the records of owners already gone.
+    if (gFrameStep.active != 0) {
+        unlinkTask(&gFrameStep);
+    }
     if (gDrag.labelWatch != nullptr) {
         if (auto close = modelServices().closeLabelWatch) {
             CurrentSketchScope scope(gDrag.sketch);
