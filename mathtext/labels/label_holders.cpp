@@ -23,73 +23,10 @@ std::size_t spread(std::size_t key) {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 16);
 }
 
-// The objects the index has taken up: those of the current sketch's chain.
-class ObjectSet {
-public:
-    void clear() {
-        slots_.assign(kFirstCapacity, nullptr);
-        used_ = 0;
-    }
-    bool contains(const GObj* obj) const {
-        if (slots_.empty()) {
-            return false;
-        }
-        for (std::size_t at = slotOf(obj);; at = (at + 1) & (slots_.size() - 1)) {
-            if (slots_[at] == obj) {
-                return true;
-            }
-            if (slots_[at] == nullptr) {
-                return false;
-            }
-        }
-    }
-    void insert(const GObj* obj) {
-        if (2 * (used_ + 1) > slots_.size()) {
-            grow();
-        }
-        place(obj);
-    }
-
-private:
-    std::size_t slotOf(const GObj* obj) const {
-        return spread(reinterpret_cast<std::uintptr_t>(obj)) & (slots_.size() - 1);
-    }
-    void place(const GObj* obj) {
-        std::size_t at = slotOf(obj);
-        while (slots_[at] != nullptr) {
-            if (slots_[at] == obj) {
-                return;
-            }
-            at = (at + 1) & (slots_.size() - 1);
-        }
-        slots_[at] = obj;
-        ++used_;
-    }
-    void grow() {
-        std::vector<const GObj*> old(std::max(kFirstCapacity, 2 * slots_.size()), nullptr);
-        old.swap(slots_);
-        used_ = 0;
-        for (const GObj* obj : old) {
-            if (obj != nullptr) {
-                place(obj);
-            }
-        }
-    }
-
-    std::vector<const GObj*> slots_;
-    std::size_t used_ = 0;
-};
-
-// Each named object under the hash of the text it had when it was taken up.
-// One whose text changed since stays under the old hash too, and is passed
-// over there, since a question compares the text the object holds now.
-class HoldersByText {
-public:
-    struct Slot {
-        std::size_t hash = 0;
-        GObj* obj = nullptr;
-    };
-
+// Objects under a hash of a key: several may share one hash, and an object
+// is listed once under each hash it was put under.
+class ObjectsByHash {
+  public:
     void clear() {
         slots_.assign(kFirstCapacity, Slot{});
         used_ = 0;
@@ -100,23 +37,28 @@ public:
         }
         place(Slot{hash, obj});
     }
-    bool visit(std::size_t hash, std::u16string_view text, NamedObjectVisitor visit,
-               void* context) const {
+    // Calls `test` with each object under the hash until it answers true;
+    // answers whether it did.
+    template <class Test>
+    bool any(std::size_t hash, Test&& test) const {
         if (slots_.empty()) {
             return false;
         }
         for (std::size_t at = spread(hash) & (slots_.size() - 1); slots_[at].obj != nullptr;
              at = (at + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[at];
-            if (slot.hash == hash && isInSketchChain(*slot.obj) &&
-                labelText(slot.obj->label) == text && visit(slot.obj, context)) {
+            if (slots_[at].hash == hash && test(slots_[at].obj)) {
                 return true;
             }
         }
         return false;
     }
 
-private:
+  private:
+    struct Slot {
+        std::size_t hash = 0;
+        GObj* obj = nullptr;
+    };
+
     void place(const Slot& slot) {
         std::size_t at = spread(slot.hash) & (slots_.size() - 1);
         while (slots_[at].obj != nullptr) {
@@ -143,6 +85,10 @@ private:
     std::size_t used_ = 0;
 };
 
+std::size_t objectHash(const GObj* obj) {
+    return reinterpret_cast<std::uintptr_t>(obj);
+}
+
 std::size_t textHash(std::u16string_view text) {
     return std::hash<std::u16string_view>{}(text);
 }
@@ -157,8 +103,13 @@ struct HolderIndex {
     std::uint64_t changes = 0;
     // The last object taken up: those after it are newcomers.
     GObj* last = nullptr;
-    HoldersByText byText;
-    ObjectSet members;
+    // Each named object under the hash of the text it had when it was taken
+    // up; one whose text changed since is passed over there, since a
+    // question compares the text the object holds now.
+    ObjectsByHash byText;
+    // The objects taken up (those of the current sketch's chain), under
+    // their own hash.
+    ObjectsByHash members;
 };
 
 HolderIndex& holderIndex() {
@@ -183,7 +134,7 @@ void holdsItsText(HolderIndex& index, GObj* obj) {
 void takeUpNewcomers(HolderIndex& index, const Sketch* sketch) {
     for (GObj* obj = index.last != nullptr ? index.last->next : sketch->firstObject;
          obj != nullptr && obj != kUnlinked; obj = obj->next) {
-        index.members.insert(obj);
+        index.members.insert(objectHash(obj), obj);
         holdsItsText(index, obj);
         index.last = obj;
     }
@@ -214,7 +165,9 @@ bool visitObjectsNamed(std::u16string_view text, NamedObjectVisitor visit, void*
     if (text.empty()) {
         return false;
     }
-    return currentHolders().byText.visit(textHash(text), text, visit, context);
+    return currentHolders().byText.any(textHash(text), [&](GObj* obj) {
+        return isInSketchChain(*obj) && labelText(obj->label) == text && visit(obj, context);
+    });
 }
 
 void noteLabelStored(GObj* obj, std::uint64_t before) {
@@ -226,7 +179,7 @@ void noteLabelStored(GObj* obj, std::uint64_t before) {
     index.changes = labelTextChanges();
     takeUpNewcomers(index, sketch);
     // One of another sketch is not taken up.
-    if (index.members.contains(obj)) {
+    if (index.members.any(objectHash(obj), [obj](const GObj* member) { return member == obj; })) {
         holdsItsText(index, obj);
     }
 }
