@@ -169,6 +169,11 @@ int gridFormCommand(int command) {
     const int form = command == kToggleTrigAxes ? data.gridForm : command;
     const TrigFlags old = trigFlagsOf(system);
     const TrigFlags flags = flagsAfter(command, data.gridForm, old);
+    // The form the system has already, chosen again, changes nothing: no
+    // step to undo, and the document stays as it was.
+    if (form == data.gridForm && flags.first == old.first && flags.second == old.second) {
+        return 0;
+    }
     const int result = changeCoordSysWithUndo(system, false, flags.second, form, flags.first);
     if (result != 0) {
         return result;

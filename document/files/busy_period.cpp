@@ -34,6 +34,10 @@ BusyPeriod::~BusyPeriod() {
     }
 }
 
+bool busyPeriodOpen() {
+    return state.open;
+}
+
 void stepBusyPeriod(StreamRef ref) {
     if (!state.open || documentShellServices().stepBusyProgress == nullptr) {
         return;

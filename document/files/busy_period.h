@@ -32,4 +32,7 @@ class BusyPeriod {
 // One step of the open period, if any, at the stream's position.
 void stepBusyPeriod(StreamRef ref);
 
+// Whether a document read or write is under way.
+bool busyPeriodOpen();
+
 }  // namespace trellion

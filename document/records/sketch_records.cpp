@@ -225,11 +225,16 @@ void readPrintSettings(const std::uint8_t* body, PrintSettings* print) {
     print->limitPlots = loadU32(body + 12) != 0 ? 1 : 0;
 }
 
+// What a write is for: a save, or a comparison of what a save would write,
+// which takes nothing from the view and leaves the selection out.
+enum class WritePurpose { Save, Compare };
+
 VqdErrTag writeSketchTail(StreamRef ref, Sketch* sketch, bool page, const StreamFormatInfo& info,
-                          const ObjectTable& table) {
+                          const ObjectTable& table, WritePurpose purpose) {
     VqdErrTag running = 0;
     if (page) {
-        const std::vector<std::uint32_t> selection = selectionNumbers(*sketch, table);
+        const std::vector<std::uint32_t> selection =
+            purpose == WritePurpose::Save ? selectionNumbers(*sketch, table) : std::vector<std::uint32_t>();
         if (!selection.empty()) {
             running = worse(running, writeNumberList(ref, kSelectionTag, selection, false));
         }
@@ -274,10 +279,10 @@ VqdErrTag writeSketchTail(StreamRef ref, Sketch* sketch, bool page, const Stream
 }
 
 VqdErrTag writeSketchRecords(StreamRef ref, Sketch* sketch, bool page, const StreamFormatInfo& info,
-                             ObjectTable& table) {
+                             ObjectTable& table, WritePurpose purpose) {
     std::uint32_t begin = 0;
     streamTell(ref, &begin);
-    if (sketch->document != nullptr && sketch->document->owner != nullptr &&
+    if (purpose == WritePurpose::Save && sketch->document != nullptr && sketch->document->owner != nullptr &&
         documentShellServices().syncVisibleRectFromMainView != nullptr) {
         documentShellServices().syncVisibleRectFromMainView(sketch);
     }
@@ -312,7 +317,7 @@ VqdErrTag writeSketchRecords(StreamRef ref, Sketch* sketch, bool page, const Str
         step(writeObjects(ref, info, table, &written));
     }
     if (!isErrorCode(running)) {
-        step(writeSketchTail(ref, sketch, page, info, table));
+        step(writeSketchTail(ref, sketch, page, info, table, purpose));
     }
     if (!isErrorCode(running)) {
         step(streamWriteChunk(ref, 0, page ? kPageEndTag : kToolEndTag, nullptr));
@@ -546,8 +551,10 @@ const SketchRecordServices& sketchRecordServices() {
 }
 TRELLION_HOOK_TABLE(SketchRecordServices, sketchRecordServices())
 
-VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
-                      const StreamFormatInfo& info) {
+namespace {
+
+VqdErrTag writeSketchFor(WritePurpose purpose, StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
+                         const StreamFormatInfo& info) {
     CurrentSketchScope scope(sketch);
     ObjectTable table;
     table.entries.push_back(nullptr);
@@ -572,13 +579,24 @@ VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentForm
         }
     }
     if (!isErrorCode(running)) {
-        running = writeSketchRecords(ref, sketch, page, info, table);
+        running = writeSketchRecords(ref, sketch, page, info, table, purpose);
     }
     freeStyleTables();
     if (running == 0 && currentFormat) {
         markSketchSaved(*sketch);
     }
     return running;
+}
+
+}  // namespace
+
+VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
+                      const StreamFormatInfo& info) {
+    return writeSketchFor(WritePurpose::Save, ref, sketch, page, currentFormat, info);
+}
+
+VqdErrTag writePageForComparison(StreamRef ref, Sketch* page, const StreamFormatInfo& info) {
+    return writeSketchFor(WritePurpose::Compare, ref, page, true, false, info);
 }
 
 VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void* owner,

@@ -110,6 +110,11 @@ const SketchRecordServices& sketchRecordServices();
 VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
                       const StreamFormatInfo& info);
 
+// What a save would write of the page, for telling whether it changed: the
+// selection is left out (no road's change of it alone needs saving), the
+// view's shown part is not taken first, and the page does not count as saved.
+VqdErrTag writePageForComparison(StreamRef ref, Sketch* page, const StreamFormatInfo& info);
+
 // Reads a page (legacy or entry kind 1) or a tool into a new sketch of the
 // document; at 20 or more *out is null and nothing is left behind.
 VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void* owner,
