@@ -169,6 +169,10 @@ const std::set<QString> kTextItemsNotSeen = {"&Bold", "&Italic", "&Underline", "
 // function's plot, the crossing of two paths, an iteration).
 const std::set<int> kRowsThatMaySelectWhatIsThere = {2, 64, 118};
 
+// Grid forms (polar, square, rectangular): the form the system has already,
+// chosen again, changes nothing.
+const std::set<int> kRowsOfAForm = {65, 66, 67};
+
 // ---- The corpus: sketches and selections ------------------------------------
 
 // Every case starts from one figure: two points a and b with their segment,
@@ -1019,7 +1023,7 @@ class MenuSweepFixture : public testing::ProgramTest {
         }
         // Choosing the style or the face (items of no row) the selection has
         // already changes nothing.
-        if (before.checked && (effect(Effect::Style) || row < 0)) return {};
+        if (before.checked && (effect(Effect::Style) || row < 0 || kRowsOfAForm.contains(row))) return {};
         return "did nothing";
     }
     bool selectionHasColourOf(int id) const {
