@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../commands_fixture.h"
@@ -36,6 +37,8 @@
 
 namespace trellion::testing {
 namespace {
+
+constexpr int kPointOnObjectRow = 0;
 
 // What a road starts with selected.
 enum class Pick { Nothing, Point, TwoPoints, Segment, Circle, Parameter, IteratedEdge, Plot, Function, Table };
@@ -71,7 +74,9 @@ class UnsavedChangesTest : public EngineTest {
 
     // The figure on the one page of a new document, saved: two points and
     // their segment, a circle, a parameter, an iteration of the segment (its
-    // end mapped to the midpoint, depth 4), a function's plot and a table.
+    // end mapped to the midpoint, depth 4), a function's plot, a table, the
+    // circle's interior made by its command and a point on the segment made
+    // and undone.
     void openFigure() {
         ASSERT_EQ(newDocument(&document, nullptr), 0);
         ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
@@ -106,6 +111,19 @@ class UnsavedChangesTest : public EngineTest {
         figure.plot = constructInSketch(constraint::FunctionPlot, {figure.function, system});
         figure.table = constructInSketch(constraint::UserTabulation, {figure.parameter});
         ASSERT_TRUE(addTableEntryNow(figure.table));
+        // Two steps made by commands, the second undone: Undo and Redo are
+        // roads too.
+        const std::pair<GObj*, int> steps[] = {{figure.circle, command_row::Interior},
+                                               {figure.segment, kPointOnObjectRow}};
+        for (const auto& [given, row] : steps) {
+            deselectAll();
+            selectGObj(given);
+            ASSERT_TRUE(rowEnabled(row));
+            runCommandRow(row);
+        }
+        ASSERT_TRUE(rowEnabled(command_row::Undo));
+        runCommandRow(command_row::Undo);
+        ASSERT_TRUE(rowEnabled(command_row::Redo));
         deselectAll();
         StreamRef ref = 0;
         ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
