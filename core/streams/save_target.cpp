@@ -251,13 +251,60 @@ FileStamp fileStampOfStatus(const struct stat& status) {
         static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec};
 }
 
-std::optional<FileStamp> fileStampOf(std::u16string_view path) {
+FileStamp fileStampOfOpenFile(int descriptor, const struct stat& status) {
+    FileStamp stamp = fileStampOfStatus(status);
+    stamp.digest = digestOfFile(descriptor);
+    return stamp;
+}
+
+namespace {
+// The file a path names, links followed, open for reading (-1 when it may
+// not be read or is no file), and its status; false when there is none.
+bool openNamed(std::u16string_view path, HeldDescriptor* file, struct stat* status) {
     std::string native;
+    if (!toNativePath(path, &native)) {
+        return false;
+    }
+    // Never blocks on a pipe.
+    *file = HeldDescriptor(open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file->get() >= 0 && fstat(file->get(), status) == 0) {
+        return true;
+    }
+    *file = HeldDescriptor();
+    return stat(native.c_str(), status) == 0;
+}
+}  // namespace
+
+std::optional<FileStamp> fileStampOf(std::u16string_view path) {
+    HeldDescriptor file;
     struct stat status {};
-    if (!toNativePath(path, &native) || stat(native.c_str(), &status) != 0) {
+    if (!openNamed(path, &file, &status)) {
         return std::nullopt;
     }
-    return fileStampOfStatus(status);
+    return file.get() >= 0 ? fileStampOfOpenFile(file.get(), status) : fileStampOfStatus(status);
+}
+
+bool fileStandsAs(const FileStamp& known, const struct stat& status, int descriptor) {
+    const FileStamp now = fileStampOfStatus(status);
+    if (now.device != known.device || now.inode != known.inode || now.size != known.size ||
+        now.modifiedNs != known.modifiedNs) {
+        return false;
+    }
+    if (now.changedNs == known.changedNs) {
+        return true;
+    }
+    // Only the status changed, or the bytes were changed and the last write
+    // set back: the bytes tell which.
+    return known.digest && descriptor >= 0 && digestOfFile(descriptor) == known.digest;
+}
+
+bool fileChangedSince(std::u16string_view path, const FileStamp& known) {
+    HeldDescriptor file;
+    struct stat status {};
+    if (!openNamed(path, &file, &status)) {
+        return false;
+    }
+    return !fileStandsAs(known, status, file.get());
 }
 
 bool savesInPlace(const struct stat& file, const struct stat& folder, uid_t user) {

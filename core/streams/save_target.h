@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "core/result_codes.h"
+#include "core/streams/file_digest.h"
 
 namespace trellion {
 
@@ -84,18 +85,34 @@ VqdErrTag saveTargetOf(std::u16string_view path, std::u16string* target, std::u1
                        std::u16string* linkNames);
 
 // How a file stands: which file it is, its length, its last write and the
-// last change to it or its status, which no program can set back.
+// last change to it or its status, which no program can set back; and the
+// digest of its bytes (none when they could not be read), which tells
+// whether a change of the status alone (a new name, new permissions or
+// extended attributes) left them as they were.
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
+    std::optional<FileDigest> digest;
     bool operator==(const FileStamp&) const = default;
 };
+// The stamp of a status, without a digest.
 FileStamp fileStampOfStatus(const struct stat& status);
+// The stamp of the open file `descriptor` of that status, its bytes digested.
+FileStamp fileStampOfOpenFile(int descriptor, const struct stat& status);
 // The stamp of the file the path names, links followed; none when there is none.
 std::optional<FileStamp> fileStampOf(std::u16string_view path);
+
+// Whether the open file `descriptor` (-1 when it could not be opened) of
+// `status` still stands as `known` says: the same file, length and last
+// write, and no change since, or one of its status alone, its bytes still
+// those `known` digested.
+bool fileStandsAs(const FileStamp& known, const struct stat& status, int descriptor);
+// Whether the file the path names, links followed, is no longer as `known`
+// says; false when it is gone (a file that is gone has nothing left to lose).
+bool fileChangedSince(std::u16string_view path, const FileStamp& known);
 
 // What a save knows of its target. `expected`: how the file stood when this
 // saver last read or wrote it; the save then replaces it only while it still
@@ -135,6 +152,8 @@ class TargetLock {
 
     bool held() const { return held_; }
     bool waitedOut() const { return waitedOut_; }
+    // The locked file, open for reading; -1 when none is held.
+    int descriptor() const { return descriptor_; }
     // How the locked file stands; none when no file stands at the name (or it
     // cannot be opened to be locked, when its status is still given).
     const std::optional<struct stat>& status() const { return status_; }

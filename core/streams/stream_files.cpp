@@ -13,8 +13,6 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <random>
 #include <vector>
 
@@ -91,51 +89,6 @@ int makeTempIn(int folder, const std::string& prefix, std::string* name) {
     }
     errno = EEXIST;
     return -1;
-}
-
-// The temporaries this process has made and not yet renamed or deleted, by
-// the path it gave for each: the folder each lies in stays held from the
-// walk that judged it, and the rename, the replace and the deletion go
-// through that folder, never by the path again.
-struct MadeTemp {
-    std::string target;
-    HeldDescriptor folder;
-    std::string name;        // the temporary's, in the folder
-    std::string targetName;  // the file's it replaces, in the same folder
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-std::mutex& madeTempsLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::map<std::string, MadeTemp>& madeTemps() {
-    static std::map<std::string, MadeTemp> temps;
-    return temps;
-}
-
-// A second hold on the folder of a temporary this process made for
-// `target`, its name there, and the target's name there; false for any other file.
-bool madeTempOf(const std::string& path, const std::string& target, HeldDescriptor* folder,
-                std::string* name, std::string* targetName, struct stat* made) {
-    const std::lock_guard<std::mutex> guard(madeTempsLock());
-    const auto found = madeTemps().find(path);
-    if (found == madeTemps().end()) {
-        return false;
-    }
-    *folder = HeldDescriptor(fcntl(found->second.folder.get(), F_DUPFD_CLOEXEC, 0));
-    *name = found->second.name;
-    *targetName = found->second.target == target ? found->second.targetName : std::string();
-    made->st_dev = found->second.device;
-    made->st_ino = found->second.inode;
-    return folder->get() >= 0;
-}
-
-void forgetMadeTemp(const std::string& path) {
-    const std::lock_guard<std::mutex> guard(madeTempsLock());
-    madeTemps().erase(path);
 }
 
 bool isTempRandomPart(const char* text) {
@@ -283,7 +236,7 @@ VqdErrTag overwriteInPlace(int folder, const std::string& target, const struct s
     }
     close(copy);
     if (error == 0 && fstat(out, &opened) == 0) {
-        *written = fileStampOfStatus(opened);
+        *written = fileStampOfOpenFile(out, opened);
     }
     close(out);
     return error == 0 ? 0 : writeFailureCode(error);
@@ -291,31 +244,26 @@ VqdErrTag overwriteInPlace(int folder, const std::string& target, const struct s
 
 }  // namespace
 
-VqdErrTag deleteFileByName(std::u16string_view path) {
-    std::string native;
-    if (!toNativePath(path, &native)) {
-        return kErrInvalidName;
+VqdErrTag deleteTempFile(SaveTemp* temp) {
+    VqdErrTag result = 0;
+    struct stat named {};
+    if (temp->folder.get() < 0 || temp->name.empty()) {
+        result = kErrFileNotFound;
+    } else if (fstatat(temp->folder.get(), temp->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        result = fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
+    } else if (named.st_dev != temp->device || named.st_ino != temp->inode) {
+        // Another file took the name: not this save's to delete.
+        result = kErrAccessDenied;
+    } else if (unlinkat(temp->folder.get(), temp->name.c_str(), 0) != 0) {
+        result = fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
     }
-    HeldDescriptor folder;
-    std::string name;
-    std::string targetName;
-    struct stat made {};
-    if (madeTempOf(native, {}, &folder, &name, &targetName, &made)) {
-        // A temporary of a save: deleted where it was made.
-        forgetMadeTemp(native);
-        if (unlinkat(folder.get(), name.c_str(), 0) != 0) {
-            return fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
-        }
-        return 0;
-    }
-    if (unlink(native.c_str()) != 0) {
-        return fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
-    }
-    return 0;
+    temp->folder = HeldDescriptor();
+    temp->name.clear();
+    return result;
 }
 
-VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
-                           int* descriptor) {
+VqdErrTag makeTempFileName(std::u16string_view targetPath, SaveTemp* temp, int* descriptor) {
+    *temp = SaveTemp();
     std::string target;
     if (!toNativePath(targetPath, &target)) {
         return kErrAccessDenied;
@@ -346,24 +294,24 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
         (std::filesystem::path(resolved.folderPath.empty() ? "." : resolved.folderPath) / name)
             .string();
     struct stat status {};
-    if (!fromNativePath(path, tempPath) || fstat(made, &status) != 0) {
+    if (!fromNativePath(path, &temp->path) || fstat(made, &status) != 0) {
         close(made);
         unlinkat(folder, name.c_str(), 0);
+        *temp = SaveTemp();
         return kErrAccessDenied;
     }
-    {
-        const std::lock_guard<std::mutex> guard(madeTempsLock());
-        madeTemps()[path] = MadeTemp{
-            target, std::move(resolved.folder), name, resolved.name, status.st_dev, status.st_ino};
-    }
+    temp->folder = std::move(resolved.folder);
+    temp->name = std::move(name);
+    temp->targetName = std::move(resolved.name);
+    temp->device = status.st_dev;
+    temp->inode = status.st_ino;
     *descriptor = made;
     return 0;
 }
 
-VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
-                              std::u16string* tempPath) {
+VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath, SaveTemp* temp) {
     int descriptor = -1;
-    const VqdErrTag made = makeTempFileName(targetPath, tempPath, &descriptor);
+    const VqdErrTag made = makeTempFileName(targetPath, temp, &descriptor);
     if (made != 0) {
         return made;
     }
@@ -371,76 +319,49 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
     if (file == nullptr) {
         const VqdErrTag result = fileCodeForErrno(errno);
         close(descriptor);
-        deleteFileByName(*tempPath);
+        deleteTempFile(temp);
         return result;
     }
     const VqdErrTag adopted = adoptFileStream(file, out);
     if (adopted != 0) {
-        deleteFileByName(*tempPath);
+        deleteTempFile(temp);
     }
     return adopted;
 }
 
-VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
-                                    std::u16string_view newFilePath, SaveStamps* stamps) {
-    std::string target;
-    std::string newFile;
-    if (!toNativePath(targetPath, &target) || !toNativePath(newFilePath, &newFile)) {
+VqdErrTag replaceFileKeepAttributes(SaveTemp* temp, SaveStamps* stamps) {
+    const int folder = temp->folder.get();
+    const std::string& name = temp->targetName;
+    if (folder < 0 || temp->name.empty()) {
         return kErrAccessDenied;
     }
-    // The new file and the folder it goes in: for a temporary made for this
-    // target, the folder held since the walk that made it; otherwise the
-    // target's path is walked now.
-    HeldDescriptor sourceFolder;
-    std::string sourceName;
-    std::string name;
-    struct stat made {};
-    const bool ours = madeTempOf(newFile, target, &sourceFolder, &sourceName, &name, &made);
-    HeldDescriptor folder;
-    if (ours && !name.empty()) {
-        folder = HeldDescriptor(fcntl(sourceFolder.get(), F_DUPFD_CLOEXEC, 0));
-    } else {
-        SaveTarget resolved = resolveSaveTarget(target);
-        if (!resolved.refusedLink.empty()) {
-            return kErrLinkNotFollowed;
-        }
-        folder = std::move(resolved.folder);
-        name = resolved.name;
-    }
-    if (!ours) {
-        sourceFolder =
-            HeldDescriptor(open(folderOf(newFile).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        sourceName = std::filesystem::path(newFile).filename().string();
-    }
-    if (folder.get() < 0 || sourceFolder.get() < 0) {
-        return kErrAccessDenied;
-    }
-    // The new file is held again from here to its rename, as while it was written.
+    // The new file is held again from here to its rename, as while it was
+    // written; another file put under its name meanwhile is not moved in.
     const int descriptor =
-        openat(sourceFolder.get(), sourceName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        openat(folder, temp->name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
         return kErrAccessDenied;
     }
     struct stat source {};
-    if (fstat(descriptor, &source) != 0 ||
-        (ours && (source.st_dev != made.st_dev || source.st_ino != made.st_ino))) {
+    if (fstat(descriptor, &source) != 0 || source.st_dev != temp->device ||
+        source.st_ino != temp->inode) {
         close(descriptor);
         return kErrAccessDenied;
     }
     flock(descriptor, LOCK_EX);
     // Checked and replaced while no other save of it can replace it.
-    const TargetLock lock(folder.get(), name);
+    const TargetLock lock(folder, name);
     const std::optional<struct stat>& current = lock.status();
     VqdErrTag result = lock.held() ? 0 : lock.waitedOut() ? kErrSaveInProgress : kErrAccessDenied;
     struct stat here {};
-    const bool folderKnown = fstat(folder.get(), &here) == 0;
+    const bool folderKnown = fstat(folder, &here) == 0;
     if (!lock.held() && current && S_ISLNK(current->st_mode) && folderKnown &&
         !linkMayBeFollowed(current->st_uid, here.st_uid, here.st_mode, geteuid())) {
         // A link planted in the place since the walk.
         result = kErrLinkNotFollowed;
     }
     if (result == 0 && stamps != nullptr && stamps->expected && current &&
-        fileStampOfStatus(*current) != *stamps->expected) {
+        !fileStandsAs(*stamps->expected, *current, lock.descriptor())) {
         result = kErrChangedMeanwhile;
     }
     const mode_t mode = current ? (current->st_mode & 07777) : newFileMode();
@@ -455,32 +376,30 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
     bool renamed = false;
     if (result == 0 && current && folderKnown && savesInPlace(*current, here, geteuid())) {
         // A file with other names keeps them all: its bytes are replaced.
-        result = overwriteInPlace(folder.get(), name, *current, descriptor, &written);
+        result = overwriteInPlace(folder, name, *current, descriptor, &written);
         if (result == 0) {
-            unlinkat(sourceFolder.get(), sourceName.c_str(), 0);
+            unlinkat(folder, temp->name.c_str(), 0);
         }
     } else if (result == 0) {
-        renamed = renameat(sourceFolder.get(), sourceName.c_str(), folder.get(), name.c_str()) == 0;
+        renamed = renameat(folder, temp->name.c_str(), folder, name.c_str()) == 0;
         result = renamed ? 0 : kErrAccessDenied;
         // Taken after the rename, which changes the file's status.
         struct stat status {};
         fstat(descriptor, &status);
-        written = fileStampOfStatus(status);
+        written = fileStampOfOpenFile(descriptor, status);
     }
     close(descriptor);
     if (result != 0) {
         return result;
     }
-    if (ours) {
-        forgetMadeTemp(newFile);
-    }
+    temp->name.clear();
     if (renamed) {
-        syncFolder(folder.get());
+        syncFolder(folder);
     }
     if (stamps != nullptr) {
         stamps->written = written;
     }
-    removeStaleTemps(folder.get(), name);
+    removeStaleTemps(folder, name);
     return 0;
 }
 

@@ -1,6 +1,6 @@
-// Files by name: deleting, the temporary file of a safe save and the replace
-// that ends it; and the raw operations on an open file that file streams and
-// file sinks share.
+// The temporary file of a safe save, the replace that ends it and the
+// deletion that undoes it; and the raw operations on an open file that file
+// streams and file sinks share.
 //
 // A safe save writes everything into a temporary file beside the target
 // (openTempWriteStream), closes it, and only on success calls
@@ -9,8 +9,9 @@
 // file it leads to (core/streams/save_target.h says which links are
 // followed): that file is replaced, in its own folder, and the link is left
 // as it is. The folder is the one the walk of the target's path judged and
-// held when the temporary was made: the temporary's lock, check, write,
-// rename and deletion all go through it, never by the path again.
+// held when the temporary was made, which the caller keeps in the
+// temporary's handle: the temporary's lock, check, write, rename and
+// deletion all go through it, never by the path again.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +24,21 @@
 
 namespace trellion {
 
-// A temporary of a save made by this process is deleted in the folder it was
-// made in.
-VqdErrTag deleteFileByName(std::u16string_view path);
+// The temporary file of a save: the folder that the walk of the target's
+// path judged, held open, the temporary's name and the target's name in it,
+// and which file the temporary is. Everything the save does with it (write,
+// check, rename, delete) goes through the held folder; no path is looked up
+// again, so a folder on the way renamed or swapped for a link meanwhile does
+// not carry the save elsewhere. The folder is let go with the handle.
+struct SaveTemp {
+    HeldDescriptor folder;
+    std::string name;
+    std::string targetName;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // Where it was made, as the walk reached it: to be shown, never gone by.
+    std::u16string path;
+};
 
 // Makes and opens a new file in the target's folder, hidden and named after
 // the target with a random part (".doc.vqd.a1B2c3").
@@ -35,15 +48,18 @@ VqdErrTag deleteFileByName(std::u16string_view path);
 // 33 when the target's folder no longer exists, 27 when its disk is full
 // (49 past the file-size limit), 47 for a link that is not followed, 22 when the target exists and may not
 // be written or no name can be made.
-VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
-                           int* descriptor);
+VqdErrTag makeTempFileName(std::u16string_view targetPath, SaveTemp* temp, int* descriptor);
 
 // makeTempFileName beside the target, as a file stream for writing.
-VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
-                              std::u16string* tempPath);
+VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath, SaveTemp* temp);
 
-// Moves a completely written file into the target's place in one step: the
-// new file gets the target's permissions (or the usual ones for a new file),
+// Deletes a save's temporary in the folder it was made in, while its name
+// still stands for the file made there (22 when another file took the name
+// meanwhile, which is left alone), and lets the folder go.
+VqdErrTag deleteTempFile(SaveTemp* temp);
+
+// Moves a completely written temporary into its target's place in one step:
+// the new file gets the target's permissions (or the usual ones for a new file),
 // is synced to disk, then renamed over the target. The target is never
 // deleted first, so a failure leaves it as it was. A target with more than
 // one name (hard links) in a folder that the user alone may write is not renamed over,
@@ -56,14 +72,13 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // how the new file stands. 0, 27 when the disk turns out full, 49 when the
 // file is larger than this process may write, 47 for a link that is not
 // followed, 50 when another save held the file all the while, or 22 on any
-// other failure.
+// other failure (the temporary's name no longer standing for the file made).
+// A temporary that was moved into place is used up: deleting it does nothing.
 // After the rename, temporaries that earlier saves of this target left behind
 // (killed mid-write) are removed: those no process holds and nobody has
 // written to for ten minutes, so a save running beside this one keeps its
 // own. Other files, and files of other users, are never touched.
-VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
-                                    std::u16string_view newFilePath,
-                                    SaveStamps* stamps = nullptr);
+VqdErrTag replaceFileKeepAttributes(SaveTemp* temp, SaveStamps* stamps = nullptr);
 
 // A write past the process's file-size limit then fails (49), instead of
 // ending the process.

@@ -33,8 +33,8 @@ bool archiveBeside(std::u16string_view folder) {
 
 VqdErrTag saveAppletPageToPath(DocumentRecord* document, std::u16string_view path) {
     StreamRef ref = 0;
-    std::u16string tempPath;
-    if (const VqdErrTag opened = openTempWriteStream(&ref, path, &tempPath); opened != 0) return opened;
+    SaveTemp temp;
+    if (const VqdErrTag opened = openTempWriteStream(&ref, path, &temp); opened != 0) return opened;
     VqdErrTag result = exportHtmlPage(ref, document, fileNameOf(path));
     const std::u16string_view folder = folderOf(path);
     // The archive is copied when the support folder has one; without it the
@@ -49,9 +49,9 @@ VqdErrTag saveAppletPageToPath(DocumentRecord* document, std::u16string_view pat
     const VqdErrTag closed = closeFileStream(nullptr, ref);
     if (!isErrorCode(result) && isErrorCode(closed)) result = closed;
     if (!isErrorCode(result)) {
-        if (const VqdErrTag replaced = replaceFileKeepAttributes(path, tempPath); replaced != 0) result = replaced;
+        if (const VqdErrTag replaced = replaceFileKeepAttributes(&temp); replaced != 0) result = replaced;
     }
-    if (isErrorCode(result)) deleteFileByName(tempPath);
+    if (isErrorCode(result)) deleteTempFile(&temp);
     return result;
 }
 

@@ -917,8 +917,8 @@ VqdErrTag openDocumentFromStream(std::u16string* message, DocumentRecord** out, 
 VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat,
                              SaveStamps* stamps) {
     StreamRef ref = 0;
-    std::u16string tempPath;
-    if (const VqdErrTag opened = openTempWriteStream(&ref, path, &tempPath); opened != 0) {
+    SaveTemp temp;
+    if (const VqdErrTag opened = openTempWriteStream(&ref, path, &temp); opened != 0) {
         return opened;
     }
     const SaveMarks before = saveMarksOf(*document);
@@ -928,10 +928,10 @@ VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path,
         result = worseResult(result, closed);
     }
     if (!isErrorCode(result)) {
-        result = worseResult(result, replaceFileKeepAttributes(path, tempPath, stamps));
+        result = worseResult(result, replaceFileKeepAttributes(&temp, stamps));
     }
     if (isErrorCode(result)) {
-        deleteFileByName(tempPath);
+        deleteTempFile(&temp);
     }
     if (result != 0) {
         restoreSaveMarks(document, before);

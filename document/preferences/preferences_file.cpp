@@ -522,8 +522,8 @@ VqdErrTag writePreferencesFile() {
         return kErrInvalidName;
     }
     StreamRef ref = 0;
-    std::u16string tempPath;
-    if (const VqdErrTag opened = openTempWriteStream(&ref, state.path, &tempPath); opened != 0) {
+    SaveTemp temp;
+    if (const VqdErrTag opened = openTempWriteStream(&ref, state.path, &temp); opened != 0) {
         return opened;
     }
     VqdErrTag result = streamWriteChunk(ref, 0, kPreferencesFileTag, nullptr);
@@ -538,10 +538,10 @@ VqdErrTag writePreferencesFile() {
         result = closed;
     }
     if (result == 0) {
-        result = replaceFileKeepAttributes(state.path, tempPath);
+        result = replaceFileKeepAttributes(&temp);
     }
     if (result != 0) {
-        deleteFileByName(tempPath);
+        deleteTempFile(&temp);
     }
     return result;
 }

@@ -416,15 +416,15 @@ VqdErrTag exportCurrentPageJson(StreamRef stream, DocumentRecord* document, std:
 VqdErrTag exportDocumentJsonToFile(std::u16string_view path, DocumentRecord* document,
                                    std::u16string_view pictureFolder) {
     StreamRef ref = 0;
-    std::u16string tempPath;
-    if (VqdErrTag opened = openTempWriteStream(&ref, path, &tempPath); opened != 0) return opened;
+    SaveTemp temp;
+    if (VqdErrTag opened = openTempWriteStream(&ref, path, &temp); opened != 0) return opened;
     VqdErrTag result = exportDocumentJson(ref, document, pictureFolder);
     const VqdErrTag closed = closeFileStream(nullptr, ref);
     if (result == kResultAppletWritten && closed != 0) result = closed;
     if (result == kResultAppletWritten) {
-        if (VqdErrTag replaced = replaceFileKeepAttributes(path, tempPath); replaced != 0) result = replaced;
+        if (VqdErrTag replaced = replaceFileKeepAttributes(&temp); replaced != 0) result = replaced;
     }
-    if (result != kResultAppletWritten) deleteFileByName(tempPath);
+    if (result != kResultAppletWritten) deleteTempFile(&temp);
     return result;
 }
 

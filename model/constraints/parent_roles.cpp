@@ -149,13 +149,20 @@ Roles rolesOf(ConstraintId c) {
 }  // namespace
 
 bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t count) {
-    // The image's compute writes the first parent's image into the object:
-    // a first parent whose image is of another kind would write past it.
+    // A transformation's compute writes its first parent's image into the
+    // object. Most make the image kind of their first parent's, so the
+    // object is of the kind written by how it is made (objectKind) and only
+    // a first parent is asked for; one of a set kind (the square's unit
+    // point, its parent turned a quarter, is a point) takes only a first
+    // parent whose image is of that kind, or the image would be written past
+    // the object's data.
     const Constraint* record = constraintRecord(constraint);
-    if (record != nullptr && isTransformation(*record) &&
-        (count < 1 || parents[0] == nullptr ||
-         kindClass(parents[0]->kind).imageKind != constructionKind(constraint, parents, count))) {
-        return false;
+    if (record != nullptr && isTransformation(*record)) {
+        const GObj* first = count > 0 ? parents[0] : nullptr;
+        if (first == nullptr || (record->kind != kImageOfFirstParentKind &&
+                                 kindClass(first->kind).imageKind != record->kind)) {
+            return false;
+        }
     }
     const Roles roles = rolesOf(constraint);
     if (roles.count < 0) {
@@ -173,23 +180,25 @@ bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t 
     return true;
 }
 
-KindId constructionKind(ConstraintId constraint, GObj* const* parents, std::int32_t count) {
+KindId constructionKind(const Constraint& record, const GObj* firstParent) {
+    if (record.kind != kImageOfFirstParentKind) {
+        return record.kind;
+    }
+    return firstParent != nullptr ? kindClass(firstParent->kind).imageKind : kUnknownKind;
+}
+
+KindId objectKind(ConstraintId constraint, KindId givenKind, const GObj* firstParent) {
     const Constraint* record = constraintRecord(constraint);
     if (record == nullptr) {
         return kUnknownKind;
     }
-    if (record->kind != kImageOfFirstParentKind) {
-        return record->kind;
-    }
-    return count > 0 && parents[0] != nullptr ? kindClass(parents[0]->kind).imageKind : kUnknownKind;
+    return constraint == constraint::Free ? givenKind : constructionKind(*record, firstParent);
 }
 
 bool storedConstructionFits(ConstraintId constraint, KindId kind, GObj* const* parents,
                             std::int32_t count) {
-    if (constraint == constraint::Free) {
-        return true;
-    }
-    return constructionKind(constraint, parents, count) == kind &&
+    const GObj* first = count > 0 ? parents[0] : nullptr;
+    return objectKind(constraint, kind, first) == kind &&
            parentRolesFit(constraint, parents, count);
 }
 

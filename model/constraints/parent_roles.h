@@ -15,14 +15,20 @@ struct GObj;
 
 // Whether the parents fit the construction's roles. Constructions whose
 // computes check their parents themselves (and those without a compute)
-// take any parents; one computed as the image of its first parent takes only
-// a first parent whose image is of the kind the construction makes.
+// take any parents; a transformation, which writes its first parent's image,
+// takes none without a first parent, and one of a set kind only a first
+// parent whose image is of that kind.
 bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t count);
 
-// The kind a construction makes of these parents: its own, or the image kind
-// of its first parent's; kUnknownKind for a number that is no construction
-// and for an image without a first parent.
-KindId constructionKind(ConstraintId constraint, GObj* const* parents, std::int32_t count);
+// The kind a construction makes of a first parent: its own, or the image
+// kind of the first parent's; kUnknownKind for an image without one.
+KindId constructionKind(const Constraint& record, const GObj* firstParent);
+
+// The kind an object of this construction and first parent is made as, and
+// so the only kind a stored one may claim: a free object keeps `givenKind`,
+// any other is of the kind its construction makes; kUnknownKind for a number
+// that is no construction. Creation and the document reader both ask here.
+KindId objectKind(ConstraintId constraint, KindId givenKind, const GObj* firstParent);
 
 // Whether a stored object of this kind, construction and parents is one the
 // construction makes: of the kind it makes of those parents, the parents

@@ -50,17 +50,6 @@ bool parentsFitRoles(std::int32_t constraint, ListRef parents) {
     return parentRolesFit(constraint, list.data(), static_cast<std::int32_t>(list.size()));
 }
 
-KindId creationKind(const GObjHead& templ, const Constraint& record, ListRef parents) {
-    if (templ.constraint == constraint::Free) {
-        return templ.kind;
-    }
-    if (record.kind != kImageOfFirstParentKind) {
-        return record.kind;
-    }
-    const GObj* first = listPointer<GObj>(parents, 0);
-    return first ? kindClass(first->kind).imageKind : kUnknownKind;
-}
-
 GenusId creationGenus(GObj* obj, const GObjHead& templ) {
     if (obj->constraint == constraint::Free || obj->constraint == constraint::Derivative_C) {
         return templ.genus;
@@ -146,7 +135,7 @@ GObj* createGObj(const GObjCreateRec& rec) {
         *rec.status = kCreatedNew;
     }
     const Constraint* record = constraintRecord(templ.constraint);
-    const KindId kind = record ? creationKind(templ, *record, rec.parents) : kUnknownKind;
+    const KindId kind = objectKind(templ.constraint, templ.kind, listPointer<GObj>(rec.parents, 0));
     if (!isKindId(kind)) {
         freeInputs(rec);
         return nullptr;

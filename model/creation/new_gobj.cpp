@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/constraints/constraint.h"
+#include "model/constraints/parent_roles.h"
 #include "model/creation/create_gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj.h"
@@ -17,14 +18,6 @@ namespace {
 constexpr int kRandomColourClass = 3;
 constexpr int kRandomColourDraws = 10;
 std::uint32_t gColourState = 0;
-
-KindId constraintKind(const Constraint& record, ListRef parents) {
-    if (record.kind != kImageOfFirstParentKind) {
-        return record.kind;
-    }
-    const GObj* first = listPointer<GObj>(parents, 0);
-    return first ? kindClass(first->kind).imageKind : kUnknownKind;
-}
 
 int styleFlags(const GObj* obj) {
     auto flags = kindClass(obj->kind).styleFlags;
@@ -113,7 +106,8 @@ GObj* newGObjOfConstraint(std::int32_t hidden, ListRef parents, std::int32_t con
                           void* kindArgument, ListRef data, bool insert, bool recordUndo,
                           std::int16_t* status) {
     const Constraint* record = constraintRecord(constraint);
-    const KindId kind = record ? constraintKind(*record, parents) : kUnknownKind;
+    const KindId kind =
+        record ? constructionKind(*record, listPointer<GObj>(parents, 0)) : kUnknownKind;
     if (!isKindId(kind)) {
         freeList(&parents);
         freeList(&data);

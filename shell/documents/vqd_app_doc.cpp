@@ -180,10 +180,8 @@ void CVQDAppDoc::noteFileStamp(std::optional<FileStamp> written) {
 
 bool CVQDAppDoc::fileChangedElsewhere() const {
     if (!fileStamp_ || pathName_.isEmpty()) return false;
-    const auto now = fileStampOf(pathName_.toStdU16String());
     // A file that is gone has nothing left to lose; the save makes it anew.
-    if (!now) return false;
-    return *now != *fileStamp_;
+    return fileChangedSince(pathName_.toStdU16String(), *fileStamp_);
 }
 
 bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {

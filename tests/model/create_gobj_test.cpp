@@ -8,6 +8,7 @@
 #include "construction_support.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_tables/kind_class.h"
+#include "model/constraints/parent_roles.h"
 #include "model/creation/make_batch.h"
 #include "model/model_services.h"
 #include "model/creation/object_chain.h"
@@ -209,6 +210,87 @@ TEST_F(CreateGObjTest, TransformationDuplicatesReturnTheSourceItself) {
     EXPECT_EQ(construct(constraint::TranslateVector, {q, p, p}, &status), q);
     EXPECT_EQ(construct(constraint::TranslateVector, {p, p, q}, &status), q);
     EXPECT_EQ(status, kFoundExisting);
+}
+
+// Creation and the document reader ask one rule for the kind an object is:
+// whatever kind a record claims, the object made of it is of the kind its
+// construction makes of its parents, and a stored record that claims any
+// other is refused before anything is made of it.
+TEST_F(CreateGObjTest, AnObjectIsMadeAsTheOnlyKindAStoredRecordOfItMayClaim) {
+    GObj* a = freePoint();
+    GObj* b = freePoint(20, 0);
+    GObj* segment = construct(constraint::Segment, {a, b});
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {a, b});
+    const struct Case {
+        const char* what;
+        ConstraintId constraint;
+        std::vector<GObj*> parents;
+        KindId claimed;
+        KindId made;
+    } cases[] = {
+        {"a segment claiming to be a circle", constraint::Segment, {a, b}, kind::Circle,
+         kind::Straight},
+        {"a midpoint claiming to be a straight", constraint::Midpoint, {segment}, kind::Straight,
+         kind::Point},
+        {"a reflected circle claiming to be a point", constraint::Reflect, {circle, segment},
+         kind::Point, kind::Circle},
+        {"a reflected point claiming to be a circle", constraint::Reflect, {a, segment},
+         kind::Circle, kind::Point},
+        {"a turned segment claiming to be a polygon", constraint::Rotate, {segment, a},
+         kind::Polygon, kind::Straight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto count = static_cast<std::int32_t>(c.parents.size());
+        EXPECT_EQ(objectKind(c.constraint, c.claimed, c.parents[0]), c.made);
+        EXPECT_FALSE(storedConstructionFits(c.constraint, c.claimed, c.parents.data(), count));
+        EXPECT_TRUE(storedConstructionFits(c.constraint, c.made, c.parents.data(), count));
+        GObjHead templ;
+        templ.constraint = c.constraint;
+        templ.kind = c.claimed;
+        ListRef parents = 0;
+        for (GObj* parent : c.parents) {
+            listAppendPointer(&parents, parent);
+        }
+        int reuse = 0;
+        GObj* obj = newGObjFromTemplate(&reuse, nullptr, nullptr, templ, nullptr, parents, 0);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->kind, c.made);
+    }
+    // A free object is of the kind it is given.
+    EXPECT_EQ(objectKind(constraint::Free, kind::Circle, nullptr), kind::Circle);
+    EXPECT_TRUE(storedConstructionFits(constraint::Free, kind::Circle, nullptr, 0));
+}
+
+// A transformation writes its first parent's image into the object: it
+// takes no parents without a first one, and one that makes a set kind (the
+// square's unit point is its parent turned a quarter, made a point) only a
+// first parent whose image is of that kind.
+TEST_F(CreateGObjTest, ATransformationTakesOnlyAFirstParentItsComputeCanWriteFrom) {
+    GObj* a = freePoint();
+    GObj* b = freePoint(20, 0);
+    GObj* mirror = construct(constraint::Line, {a, b});
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {a, b});
+    const struct Case {
+        const char* what;
+        ConstraintId constraint;
+        std::vector<GObj*> parents;
+        bool fits;
+    } cases[] = {
+        {"a reflection", constraint::Reflect, {a, mirror}, true},
+        {"a reflection of a circle", constraint::Reflect, {circle, mirror}, true},
+        {"a reflection of nothing", constraint::Reflect, {}, false},
+        {"a reflection of a missing parent", constraint::Reflect, {nullptr, mirror}, false},
+        {"the unit point of a point", constraint::UnitPointInternalSquare, {a}, true},
+        {"the unit point of a circle", constraint::UnitPointInternalSquare, {circle}, false},
+        {"the unit point of nothing", constraint::UnitPointInternalSquare, {}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parentRolesFit(c.constraint, c.parents.data(),
+                                 static_cast<std::int32_t>(c.parents.size())),
+                  c.fits)
+            << c.what;
+    }
 }
 
 TEST_F(CreateGObjTest, ObjectWithoutParentsBecomesFreeAndLinksNothing) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -66,24 +67,24 @@ class SaveTargetTest : public testing::EngineTest {
     // that failed.
     static VqdErrTag save(const fs::path& name, const std::string& text) {
         StreamRef ref = 0;
-        std::u16string temp;
+        SaveTemp temp;
         if (const VqdErrTag opened = openTempWriteStream(&ref, name.u16string(), &temp); opened != 0) {
             return opened;
         }
         streamWrite(static_cast<std::uint32_t>(text.size()), ref, text.data());
         closeFileStream(nullptr, ref);
-        const VqdErrTag replaced = replaceFileKeepAttributes(name.u16string(), temp);
+        const VqdErrTag replaced = replaceFileKeepAttributes(&temp);
         if (replaced != 0) {
-            deleteFileByName(temp);
+            deleteTempFile(&temp);
         }
         return replaced;
     }
 
     // Writes `text` into a new temporary for `name`, as a save does before
     // it replaces the file.
-    static std::u16string writtenTemp(const fs::path& name, const std::string& text) {
+    static SaveTemp writtenTemp(const fs::path& name, const std::string& text) {
         StreamRef ref = 0;
-        std::u16string temp;
+        SaveTemp temp;
         EXPECT_EQ(openTempWriteStream(&ref, name.u16string(), &temp), 0);
         EXPECT_EQ(streamWrite(static_cast<std::uint32_t>(text.size()), ref, text.data()), 0);
         EXPECT_EQ(closeFileStream(nullptr, ref), 0);
@@ -159,14 +160,14 @@ TEST_F(SaveTargetTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
             EXPECT_EQ(link, planted.u16string());
             EXPECT_EQ(leadsTo, notes.u16string());
             EXPECT_EQ(save(named, "the document"), kErrLinkNotFollowed);
-            // Nor can a temporary made elsewhere be put there through it.
-            const fs::path elsewhere = at("home") / "written.tmp";
-            testing::TempFolder::write(elsewhere, "the document");
-            EXPECT_EQ(replaceFileKeepAttributes(named.u16string(), elsewhere.u16string()),
+            // Nor is a temporary made through it, the one way to its place.
+            SaveTemp temp;
+            int descriptor = -1;
+            EXPECT_EQ(makeTempFileName(named.u16string(), &temp, &descriptor),
                       kErrLinkNotFollowed);
+            EXPECT_EQ(temp.folder.get(), -1);
+            EXPECT_EQ(descriptor, -1);
             EXPECT_EQ(testing::TempFolder::read(notes), "my notes");
-            EXPECT_EQ(testing::TempFolder::read(elsewhere), "the document");
-            fs::remove(elsewhere);
         }
         EXPECT_TRUE(fs::is_symlink(planted));
         EXPECT_EQ(fs::read_symlink(planted), notes);
@@ -241,11 +242,11 @@ TEST_F(SaveTargetTest, ALinkAmongTheFoldersIsJudgedAsTheLastPartIs) {
             EXPECT_EQ(link, planted.u16string());
             EXPECT_EQ(leadsTo, file.u16string());
             EXPECT_EQ(save(named, "the document"), kErrLinkNotFollowed);
-            const fs::path elsewhere = at("written.tmp");
-            testing::TempFolder::write(elsewhere, "the document");
-            EXPECT_EQ(replaceFileKeepAttributes(named.u16string(), elsewhere.u16string()),
+            SaveTemp temp;
+            int descriptor = -1;
+            EXPECT_EQ(makeTempFileName(named.u16string(), &temp, &descriptor),
                       kErrLinkNotFollowed);
-            fs::remove(elsewhere);
+            EXPECT_EQ(temp.folder.get(), -1);
             EXPECT_EQ(testing::TempFolder::read(at("victim") / "notes2.vqd"), "my notes");
             EXPECT_EQ(std::distance(fs::directory_iterator(at("victim")), {}), 1)
                 << "no temporary in my folder";
@@ -321,7 +322,10 @@ TEST_F(SaveTargetTest, AFolderSwappedForALinkMidSaveDoesNotCarryTheSave) {
             fs::create_symlink(documentsFolder ? at("victim") / "class" : at("victim"), swapped);
         };
 
-        const std::u16string temp = writtenTemp(named, "the document");
+        SaveTemp temp = writtenTemp(named, "the document");
+        // Named as the path now reaches it: the save goes by its handle,
+        // never by a name.
+        temp.path = (notes.parent_path() / fs::path(temp.path).filename()).u16string();
         int held = -1;
         if (c.whileLocked) {
             held = open(named.c_str(), O_RDONLY | O_CLOEXEC);
@@ -337,7 +341,7 @@ TEST_F(SaveTargetTest, AFolderSwappedForALinkMidSaveDoesNotCarryTheSave) {
         } else {
             swap();
         }
-        const VqdErrTag result = replaceFileKeepAttributes(named.u16string(), temp);
+        const VqdErrTag result = replaceFileKeepAttributes(&temp);
         setSaveWaitSlice({});
         ASSERT_EQ(held, -1) << "the hook ran";
         EXPECT_EQ(result, 0);
@@ -352,47 +356,97 @@ TEST_F(SaveTargetTest, AFolderSwappedForALinkMidSaveDoesNotCarryTheSave) {
     }
 }
 
-// A change by another program that keeps the file's length and puts its
-// last write time back still changes how the file stands: a save from the
-// file as it was read leaves it alone.
-TEST_F(SaveTargetTest, AChangeThatKeepsLengthAndWriteTimeIsStillAChange) {
-    const fs::path file = at("doc.vqd");
-    testing::TempFolder::write(file, std::string(64, 'a'));
-    const auto read = fileStampOf(file.u16string());
-    ASSERT_TRUE(read);
-    struct stat before {};
-    ASSERT_EQ(stat(file.c_str(), &before), 0);
-    // The system stamps changes by a clock of coarse steps: wait for its
-    // next step, so that the change below cannot share the first one's.
-    const auto stepped = [&] {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        return now.tv_sec > before.st_ctim.tv_sec ||
-               (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec);
-    };
-    while (!stepped()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    {
-        const int descriptor = open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(descriptor, 0);
-        ASSERT_EQ(pwrite(descriptor, "sixteen changed!", 16, 24), 16);
-        const timespec times[2] = {before.st_atim, before.st_mtim};
-        ASSERT_EQ(futimens(descriptor, times), 0);
-        close(descriptor);
-    }
-    const auto changed = fileStampOf(file.u16string());
-    ASSERT_TRUE(changed);
-    EXPECT_EQ(changed->size, read->size);
-    EXPECT_EQ(changed->modifiedNs, read->modifiedNs);
-    EXPECT_NE(*changed, *read);
+// A save that fails after the folder of its temporary was swapped for a
+// link deletes the temporary in the folder it was made in: a file of the
+// same name where the link now leads is not touched.
+TEST_F(SaveTargetTest, AFailedSavesTemporaryIsDeletedInTheFolderItWasMadeIn) {
+    fs::create_directories(at("up") / "class");
+    fs::create_directories(at("victim") / "class");
+    const fs::path named = at("up") / "class" / "own.vqd";
+    testing::TempFolder::write(named, "the old document");
+    SaveTemp temp = writtenTemp(named, "the document");
+    const fs::path tempName = fs::path(temp.path).filename();
+    fs::rename(at("up") / "class", at("up") / "class.old");
+    fs::create_symlink(at("victim") / "class", at("up") / "class");
+    const fs::path planted = at("victim") / "class" / tempName;
+    testing::TempFolder::write(planted, "my notes");
+    // Named as the path now reaches it: the deletion goes by the handle.
+    temp.path = (at("up") / "." / "class" / tempName).u16string();
 
-    SaveStamps stamps{read, std::nullopt};
-    const std::u16string temp = writtenTemp(file, "the document");
-    EXPECT_EQ(replaceFileKeepAttributes(file.u16string(), temp, &stamps), kErrChangedMeanwhile);
-    EXPECT_EQ(testing::TempFolder::read(file).substr(24, 16), "sixteen changed!");
-    EXPECT_EQ(deleteFileByName(temp), 0);
-    EXPECT_EQ(entriesIn(folder_.path()), 1u);
+    EXPECT_EQ(deleteTempFile(&temp), 0);
+    EXPECT_EQ(testing::TempFolder::read(planted), "my notes");
+    EXPECT_EQ(entriesIn(at("up") / "class.old"), 1u) << "no temporary left where it was made";
+    EXPECT_EQ(testing::TempFolder::read(at("up") / "class.old" / "own.vqd"), "the old document");
+}
+
+// A new name, new permissions or a new extended attribute change how a file
+// stands but none of its bytes: a save from the file as it was read
+// replaces it unasked. A change by another program that keeps the file's
+// length and puts its last write time back is still a change: the save
+// leaves it alone.
+TEST_F(SaveTargetTest, OnlyAChangeOfTheBytesIsAChangeByAnotherProgram) {
+    const fs::path file = at("doc.vqd");
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    } cases[] = {
+        {"a second name", [&] { fs::create_hard_link(file, at("backup.vqd")); }, false},
+        {"new permissions", [&] { ASSERT_EQ(chmod(file.c_str(), 0640), 0); }, false},
+        {"an extended attribute",
+         [&] { ASSERT_EQ(setxattr(file.c_str(), "user.backup", "1", 1, 0), 0); }, false},
+        {"sixteen bytes, the last write put back",
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(stat(file.c_str(), &before), 0);
+             const int descriptor = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(descriptor, 0);
+             ASSERT_EQ(pwrite(descriptor, "sixteen changed!", 16, 24), 16);
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(futimens(descriptor, times), 0);
+             close(descriptor);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(at("backup.vqd"));
+        fs::remove(file);
+        testing::TempFolder::write(file, std::string(64, 'a'));
+        const auto read = fileStampOf(file.u16string());
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(read->digest);
+        // The system stamps changes by a clock of coarse steps: wait for its
+        // next step, so that the change below cannot share the first one's.
+        const auto stepped = [&] {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            return now.tv_sec * 1000000000LL + now.tv_nsec > read->changedNs;
+        };
+        while (!stepped()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        c.change();
+        const auto changed = fileStampOf(file.u16string());
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->size, read->size);
+        EXPECT_EQ(changed->modifiedNs, read->modifiedNs);
+        EXPECT_NE(changed->changedNs, read->changedNs);
+        EXPECT_EQ(fileChangedSince(file.u16string(), *read), c.changed);
+
+        SaveStamps stamps{read, std::nullopt};
+        SaveTemp temp = writtenTemp(file, "the document");
+        if (c.changed) {
+            EXPECT_EQ(replaceFileKeepAttributes(&temp, &stamps), kErrChangedMeanwhile);
+            EXPECT_EQ(testing::TempFolder::read(file).substr(24, 16), "sixteen changed!");
+            EXPECT_EQ(deleteTempFile(&temp), 0);
+        } else {
+            EXPECT_EQ(replaceFileKeepAttributes(&temp, &stamps), 0);
+            EXPECT_EQ(testing::TempFolder::read(file), "the document");
+            EXPECT_EQ(stamps.written, fileStampOf(file.u16string()));
+        }
+        EXPECT_EQ(entriesIn(folder_.path()), fs::exists(at("backup.vqd")) ? 2u : 1u);
+    }
 }
 
 }  // namespace

@@ -37,13 +37,20 @@ class StreamFilesTest : public testing::EngineTest {
 
     // Writes `text` into a new temporary beside `target`, as a save does
     // before it replaces the target.
-    std::u16string writtenTemp(const fs::path& target, const std::string& text) {
+    static SaveTemp writtenTemp(const fs::path& target, const std::string& text) {
         StreamRef ref = 0;
-        std::u16string temp;
+        SaveTemp temp;
         EXPECT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
         EXPECT_EQ(streamWrite(static_cast<std::uint32_t>(text.size()), ref, text.data()), 0);
         EXPECT_EQ(closeFileStream(nullptr, ref), 0);
         return temp;
+    }
+    // Saves `text` over `target` as a save does, the temporary left where
+    // the replace failed; the replace's code.
+    static VqdErrTag saveOver(const fs::path& target, const std::string& text,
+                              SaveStamps* stamps = nullptr) {
+        SaveTemp temp = writtenTemp(target, text);
+        return replaceFileKeepAttributes(&temp, stamps);
     }
     // Runs `body` in a child process whose files may grow to `limit` bytes
     // only; the child's wait status.
@@ -70,7 +77,6 @@ TEST_F(StreamFilesTest, OpeningErrors) {
     const char16_t loneSurrogate[] = {u'a', 0xD800, 0};
     EXPECT_EQ(openReadFileStream(loneSurrogate, &ref), kErrInvalidName);
     EXPECT_EQ(openWriteFileStream(&ref, path("no-folder/x.vqd")), kErrFileNotFound);
-    EXPECT_EQ(deleteFileByName(path("missing.vqd")), kErrFileNotFound);
 }
 
 TEST_F(StreamFilesTest, FileStreamRoundTripsChunksAndMeasuresItsLength) {
@@ -173,45 +179,99 @@ TEST_F(StreamFilesTest, SafeSaveReplacesTheTargetAndKeepsItsPermissions) {
     chmod(target.c_str(), 0640);
 
     StreamRef ref = 0;
-    std::u16string temp;
+    SaveTemp temp;
     ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
-    EXPECT_EQ(fs::path(temp).parent_path(), folder_.path());
-    const std::string tempName = fs::path(temp).filename().string();
+    EXPECT_EQ(fs::path(temp.path).parent_path(), folder_.path());
+    const std::string tempName = fs::path(temp.path).filename().string();
     EXPECT_EQ(tempName.rfind(".doc.vqd.", 0), 0u);
     EXPECT_EQ(tempName.size(), std::string(".doc.vqd.").size() + 6);
     ASSERT_EQ(streamWrite(3, ref, "new"), 0);
     ASSERT_EQ(closeFileStream(nullptr, ref), 0);
-    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+    ASSERT_EQ(replaceFileKeepAttributes(&temp), 0);
 
     EXPECT_EQ(contentsOf(target), "new");
-    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(temp.path));
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
     EXPECT_EQ(entriesInFolder(), 1u);
 }
 
 TEST_F(StreamFilesTest, SafeSaveOfANewFileGetsTheUsualPermissions) {
     StreamRef ref = 0;
-    std::u16string temp;
+    SaveTemp temp;
     ASSERT_EQ(openTempWriteStream(&ref, path("new.vqd"), &temp), 0);
     ASSERT_EQ(closeFileStream(nullptr, ref), 0);
     const mode_t mask = umask(0);
     umask(mask);
-    ASSERT_EQ(replaceFileKeepAttributes(path("new.vqd"), temp), 0);
+    ASSERT_EQ(replaceFileKeepAttributes(&temp), 0);
     EXPECT_EQ(fs::status(folder_.path() / "new.vqd").permissions(), fs::perms(0666 & ~mask));
 }
 
+// A replace that cannot be done loses neither file. A temporary is known by
+// which file it is, not by its name: another file put under the name is
+// neither moved into the target's place nor deleted in its stead.
 TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
     // A target that cannot be replaced: a folder holding a file.
     const fs::path target = folder_.path() / "doc.vqd";
     fs::create_directories(target);
     writeFile(target / "inside", "old");
-    const fs::path fresh = folder_.path() / "fresh";
-    writeFile(fresh, "new");
-
-    EXPECT_EQ(replaceFileKeepAttributes(target.u16string(), fresh.u16string()), kErrAccessDenied);
+    SaveTemp temp = writtenTemp(target, "new");
+    EXPECT_EQ(replaceFileKeepAttributes(&temp), kErrAccessDenied);
     EXPECT_EQ(contentsOf(target / "inside"), "old");
-    EXPECT_EQ(contentsOf(fresh), "new");
-    EXPECT_EQ(replaceFileKeepAttributes(target.u16string(), path("absent")), kErrAccessDenied);
+    EXPECT_EQ(contentsOf(temp.path), "new");
+    EXPECT_EQ(deleteTempFile(&temp), 0);
+    EXPECT_EQ(deleteTempFile(&temp), kErrFileNotFound) << "deleted once";
+
+    const fs::path plain = folder_.path() / "plain.vqd";
+    writeFile(plain, "old");
+    SaveTemp swapped = writtenTemp(plain, "new");
+    // Made while the temporary still stands, so it is another file.
+    writeFile(folder_.path() / "theirs", "another program's");
+    fs::rename(folder_.path() / "theirs", swapped.path);
+    EXPECT_EQ(replaceFileKeepAttributes(&swapped), kErrAccessDenied);
+    EXPECT_EQ(deleteTempFile(&swapped), kErrAccessDenied);
+    EXPECT_EQ(contentsOf(plain), "old");
+    EXPECT_EQ(contentsOf(swapped.path), "another program's");
+
+    SaveTemp gone = writtenTemp(plain, "new");
+    fs::remove(gone.path);
+    EXPECT_EQ(replaceFileKeepAttributes(&gone), kErrAccessDenied);
+    EXPECT_EQ(deleteTempFile(&gone), kErrFileNotFound);
+    EXPECT_EQ(contentsOf(plain), "old");
+}
+
+// A save that fails because the process has no descriptor left keeps none
+// of its own: the folder its temporary lies in is let go with the
+// temporary, which is deleted all the same.
+TEST_F(StreamFilesTest, ASaveFailingForWantOfDescriptorsKeepsNone) {
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), {});
+    };
+    const fs::path target = folder_.path() / "doc.vqd";
+    writeFile(target, "old");
+    const auto before = openDescriptors();
+    {
+        SaveTemp temp = writtenTemp(target, "new");
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        rlimit few = limit;
+        few.rlim_cur = static_cast<rlim_t>(before + 16);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+        std::vector<int> taken;
+        for (int descriptor = 0; (descriptor = dup(STDERR_FILENO)) >= 0;) {
+            taken.push_back(descriptor);
+        }
+        const VqdErrTag replaced = replaceFileKeepAttributes(&temp);
+        const VqdErrTag deleted = deleteTempFile(&temp);
+        for (const int descriptor : taken) {
+            close(descriptor);
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+        EXPECT_NE(replaced, 0);
+        EXPECT_EQ(deleted, 0);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(contentsOf(target), "old");
+    EXPECT_EQ(entriesInFolder(), 1u);
 }
 
 TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
@@ -242,11 +302,11 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
     StreamRef ref = 0;
-    std::u16string temp;
+    SaveTemp temp;
     ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
     ASSERT_EQ(streamWrite(3, ref, "new"), 0);
     ASSERT_EQ(closeFileStream(nullptr, ref), 0);
-    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+    ASSERT_EQ(replaceFileKeepAttributes(&temp), 0);
     close(holder);
 
     EXPECT_EQ(contentsOf(target), "new");
@@ -283,7 +343,7 @@ TEST_F(StreamFilesTest, ASaveRemovesNoOtherUsersFileThatLooksLikeAStaleTemporary
     }
     ASSERT_EQ(chown(theirs.c_str(), kOther, kOther), 0);
 
-    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), writtenTemp(target, "new")), 0);
+    ASSERT_EQ(saveOver(target, "new"), 0);
     EXPECT_EQ(contentsOf(target), "new");
     EXPECT_EQ(contentsOf(theirs), "their work");
     EXPECT_FALSE(fs::exists(mine));
@@ -304,7 +364,7 @@ TEST_F(StreamFilesTest, ProcessesSavingOneFileTogetherAllSucceed) {
             int failures = 0;
             for (int i = 0; i < kSaves; ++i) {
                 StreamRef ref = 0;
-                std::u16string temp;
+                SaveTemp temp;
                 if (openTempWriteStream(&ref, target.u16string(), &temp) != 0) {
                     ++failures;
                     continue;
@@ -313,9 +373,9 @@ TEST_F(StreamFilesTest, ProcessesSavingOneFileTogetherAllSucceed) {
                     streamWrite(4096, ref, payload.data() + at);
                 }
                 if (closeFileStream(nullptr, ref) != 0 ||
-                    replaceFileKeepAttributes(target.u16string(), temp) != 0) {
+                    replaceFileKeepAttributes(&temp) != 0) {
                     ++failures;
-                    deleteFileByName(temp);
+                    deleteTempFile(&temp);
                 }
             }
             _exit(failures);
@@ -342,11 +402,11 @@ TEST_F(StreamFilesTest, TempNameOfAVeryLongTargetStaysWithinTheNameLimit) {
     }
     const fs::path target = folder_.path() / fs::path(name);
     StreamRef ref = 0;
-    std::u16string temp;
+    SaveTemp temp;
     ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
     ASSERT_EQ(closeFileStream(nullptr, ref), 0);
-    EXPECT_LE(fs::path(temp).filename().string().size(), 255u);
-    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+    EXPECT_LE(fs::path(temp.path).filename().string().size(), 255u);
+    ASSERT_EQ(replaceFileKeepAttributes(&temp), 0);
     EXPECT_EQ(entriesInFolder(), 1u);
 }
 
@@ -400,7 +460,7 @@ TEST_F(StreamFilesTest, ReadingWhatIsNoStreamableFileKeepsNothingOpen) {
 
 TEST_F(StreamFilesTest, TempFileNeedsAFolderToLiveIn) {
     StreamRef ref = 0;
-    std::u16string temp;
+    SaveTemp temp;
     // Named by its cause: the folder is gone, not locked.
     EXPECT_EQ(openTempWriteStream(&ref, path("no-folder/doc.vqd"), &temp), kErrLocationGone);
     writeFile(folder_.path() / "plain", "x");
@@ -440,13 +500,13 @@ TEST_F(StreamFilesTest, SafeSaveThroughALinkReplacesTheFileItLeadsTo) {
         const fs::path link = folder_.path() / "links" / "doc.vqd";
 
         StreamRef ref = 0;
-        std::u16string temp;
+        SaveTemp temp;
         ASSERT_EQ(openTempWriteStream(&ref, link.u16string(), &temp), 0);
-        EXPECT_TRUE(fs::equivalent(fs::path(temp).parent_path(), real.parent_path()))
+        EXPECT_TRUE(fs::equivalent(fs::path(temp.path).parent_path(), real.parent_path()))
             << "renamed within its folder";
         ASSERT_EQ(streamWrite(3, ref, "new"), 0);
         ASSERT_EQ(closeFileStream(nullptr, ref), 0);
-        ASSERT_EQ(replaceFileKeepAttributes(link.u16string(), temp), 0);
+        ASSERT_EQ(replaceFileKeepAttributes(&temp), 0);
 
         EXPECT_TRUE(fs::is_symlink(link));
         for (const auto& [name, named] : c.links) {
@@ -469,11 +529,11 @@ TEST_F(StreamFilesTest, SaveThroughALinkLoopFailsAndChangesNothing) {
     fs::create_symlink("b.vqd", a);
     fs::create_symlink("a.vqd", folder_.path() / "b.vqd");
     StreamRef ref = 0;
-    std::u16string temp;
+    SaveTemp temp;
     ASSERT_EQ(openTempWriteStream(&ref, a.u16string(), &temp), 0);
     ASSERT_EQ(closeFileStream(nullptr, ref), 0);
-    EXPECT_EQ(replaceFileKeepAttributes(a.u16string(), temp), kErrAccessDenied);
-    EXPECT_EQ(deleteFileByName(temp), 0);
+    EXPECT_EQ(replaceFileKeepAttributes(&temp), kErrAccessDenied);
+    EXPECT_EQ(deleteTempFile(&temp), 0);
     EXPECT_TRUE(fs::is_symlink(a));
     EXPECT_EQ(fs::read_symlink(a), "b.vqd");
     EXPECT_EQ(entriesInFolder(), 2u);
@@ -509,9 +569,7 @@ TEST_F(StreamFilesTest, SaveThroughAHardLinkKeepsEveryNameOfTheFile) {
 
         const fs::path through = folder_.path() / c.through;
         SaveStamps stamps;
-        ASSERT_EQ(replaceFileKeepAttributes(through.u16string(), writtenTemp(through, c.fresh),
-                                            &stamps),
-                  0);
+        ASSERT_EQ(saveOver(through, c.fresh, &stamps), 0);
         EXPECT_EQ(contentsOf(a), c.fresh);
         EXPECT_EQ(contentsOf(b), c.fresh);
         struct stat after {};
@@ -574,9 +632,7 @@ TEST_F(StreamFilesTest, ASecondNameInAFolderOthersMayWriteIsReplacedNotWrittenTh
         ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
 
         SaveStamps stamps;
-        ASSERT_EQ(replaceFileKeepAttributes(lesson.u16string(),
-                                            writtenTemp(lesson, "the document"), &stamps),
-                  0);
+        ASSERT_EQ(saveOver(lesson, "the document", &stamps), 0);
         EXPECT_EQ(contentsOf(lesson), "the document");
         EXPECT_EQ(contentsOf(notes), c.inPlace ? "the document" : "my notes");
         EXPECT_EQ(fs::equivalent(notes, lesson), c.inPlace);
@@ -598,16 +654,15 @@ TEST_F(StreamFilesTest, AFailedWriteOverAFileWithManyNamesPutsItsBytesBack) {
     const std::string old(1000, 'o');
     writeFile(a, old);
     fs::create_hard_link(a, b);
-    const std::u16string temp = writtenTemp(b, std::string(64 * 1024, 'n'));
+    SaveTemp temp = writtenTemp(b, std::string(64 * 1024, 'n'));
 
-    const int status = statusUnderSizeLimit(16 * 1024, [&] {
-        return replaceFileKeepAttributes(b.u16string(), temp);
-    });
+    const int status =
+        statusUnderSizeLimit(16 * 1024, [&] { return replaceFileKeepAttributes(&temp); });
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), kErrFileTooLarge);
     EXPECT_EQ(contentsOf(a), old);
     EXPECT_TRUE(fs::equivalent(a, b));
-    EXPECT_EQ(deleteFileByName(temp), 0);
+    EXPECT_EQ(deleteTempFile(&temp), 0);
     EXPECT_EQ(entriesInFolder(), 2u) << "the copy of the old bytes is gone";
 }
 
@@ -624,7 +679,7 @@ TEST_F(StreamFilesTest, ASaveWaitsForAnotherSavesLockASliceAtATime) {
         int held = open(target.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
-        const std::u16string temp = writtenTemp(target, "this program's");
+        SaveTemp temp = writtenTemp(target, "this program's");
         int slices = 0;
         setSaveWaitSlice([&] {
             if (++slices == 3 && letsGo) {
@@ -632,7 +687,7 @@ TEST_F(StreamFilesTest, ASaveWaitsForAnotherSavesLockASliceAtATime) {
                 held = -1;
             }
         });
-        const VqdErrTag result = replaceFileKeepAttributes(target.u16string(), temp);
+        const VqdErrTag result = replaceFileKeepAttributes(&temp);
         setSaveWaitSlice({});
         if (held >= 0) {
             close(held);
@@ -644,7 +699,7 @@ TEST_F(StreamFilesTest, ASaveWaitsForAnotherSavesLockASliceAtATime) {
         } else {
             EXPECT_EQ(result, kErrSaveInProgress);
             EXPECT_EQ(contentsOf(target), "the other program's");
-            EXPECT_EQ(deleteFileByName(temp), 0);
+            EXPECT_EQ(deleteTempFile(&temp), 0);
         }
         EXPECT_EQ(entriesInFolder(), 1u);
     }
@@ -661,8 +716,7 @@ TEST_F(StreamFilesTest, OfTwoSavesFromOneReadingOnlyOneReplacesTheFile) {
         const std::optional<FileStamp> read = fileStampOf(target.u16string());
         ASSERT_TRUE(read);
         const std::string edits[2] = {"first copy's edit", "second copy's edit"};
-        const std::u16string temps[2] = {writtenTemp(target, edits[0]),
-                                         writtenTemp(target, edits[1])};
+        SaveTemp temps[2] = {writtenTemp(target, edits[0]), writtenTemp(target, edits[1])};
         VqdErrTag results[2] = {-1, -1};
         SaveStamps stamps[2] = {{read, std::nullopt}, {read, std::nullopt}};
         std::latch start(2);
@@ -670,7 +724,7 @@ TEST_F(StreamFilesTest, OfTwoSavesFromOneReadingOnlyOneReplacesTheFile) {
         for (int i = 0; i < 2; ++i) {
             savers.emplace_back([&, i] {
                 start.arrive_and_wait();
-                results[i] = replaceFileKeepAttributes(target.u16string(), temps[i], &stamps[i]);
+                results[i] = replaceFileKeepAttributes(&temps[i], &stamps[i]);
             });
         }
         for (std::thread& saver : savers) {
@@ -682,8 +736,9 @@ TEST_F(StreamFilesTest, OfTwoSavesFromOneReadingOnlyOneReplacesTheFile) {
         EXPECT_EQ(contentsOf(target), edits[winner]);
         EXPECT_EQ(stamps[winner].written, fileStampOf(target.u16string()));
         EXPECT_FALSE(stamps[1 - winner].written);
-        EXPECT_EQ(contentsOf(temps[1 - winner]), edits[1 - winner]) << "the loser's edit is kept";
-        deleteFileByName(temps[1 - winner]);
+        EXPECT_EQ(contentsOf(temps[1 - winner].path), edits[1 - winner])
+            << "the loser's edit is kept";
+        deleteTempFile(&temps[1 - winner]);
         EXPECT_EQ(entriesInFolder(), 1u);
     }
 }

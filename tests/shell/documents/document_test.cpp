@@ -3,10 +3,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/alerts/alert_presenter.h"
@@ -387,6 +391,69 @@ TEST_F(DocumentTest, SaveOverAFileAnotherProgramChangedAsksFirst) {
     EXPECT_EQ(first->pathName(), path("mine.vqd"));
     EXPECT_FALSE(first->isModified());
     other.closeDocument(second);
+}
+
+// A backup made as a second name of the document's file, new permissions or
+// a new extended attribute leave its bytes as the document read them: Save
+// asks nothing. Sixteen bytes changed with the last write put back are
+// another program's change: Save asks first.
+TEST_F(DocumentTest, SaveAsksOnlyWhenAnotherProgramChangedTheFilesBytes) {
+    const QString file = path("lesson.vqd");
+    const QByteArray native = QFile::encodeName(file);
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    } cases[] = {
+        {"a backup as a second name",
+         [&] { ASSERT_EQ(::link(native.constData(), QFile::encodeName(path("backup.vqd")).constData()), 0); },
+         false},
+        {"new permissions", [&] { ASSERT_EQ(::chmod(native.constData(), 0640), 0); }, false},
+        {"an extended attribute",
+         [&] { ASSERT_EQ(::setxattr(native.constData(), "user.backup", "1", 1, 0), 0); }, false},
+        {"sixteen bytes, the last write put back",
+         [&] {
+             struct stat before{};
+             ASSERT_EQ(::stat(native.constData(), &before), 0);
+             const int descriptor = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(descriptor, 0);
+             ASSERT_EQ(::pwrite(descriptor, "sixteen changed!", 16, 40), 16);
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::futimens(descriptor, times), 0);
+             ::close(descriptor);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("backup.vqd"));
+        QFile::remove(file);
+        ASSERT_EQ(savedDocument("lesson.vqd"), file);
+        CVQDAppDoc* document = manager->openDocumentFile(file);
+        ASSERT_NE(document, nullptr);
+        // The system stamps changes by a clock of coarse steps: wait for its
+        // next step, so that the change below is seen as one.
+        struct stat opened{};
+        ASSERT_EQ(::stat(native.constData(), &opened), 0);
+        const auto stepped = [&] {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            return now.tv_sec > opened.st_ctim.tv_sec ||
+                   (now.tv_sec == opened.st_ctim.tv_sec && now.tv_nsec > opened.st_ctim.tv_nsec);
+        };
+        while (!stepped()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c.change();
+        const QByteArray changed = bytesOf(file);
+        addPoint(document, 100);
+        prompts.asked.clear();
+        prompts.changedFileAnswer = kAlertButtonCancel;
+        EXPECT_EQ(document->doFileSave(), !c.asks);
+        EXPECT_EQ(prompts.asked, c.asks ? QStringList{"Changed:lesson.vqd"} : QStringList{})
+            << prompts.asked.join('|').toStdString();
+        EXPECT_EQ(bytesOf(file) == changed, c.asks);
+        document->setModified(false);
+        manager->closeDocument(document);
+    }
 }
 
 // The second copy's save, cut in by the first copy's between its question
