@@ -5,11 +5,9 @@
 #include <cstring>
 
 #include "dialogs/program_startup.h"
-#include "shell/app/startup/splash_window.h"
 #include "shell/app/thumbnailer.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/file_names.h"
-#include "shell/frames/main_frame.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], trellion::kThumbnailSwitch) == 0) {
@@ -26,9 +24,7 @@ int main(int argc, char** argv) {
     trellion::CVQDApp app;
     // Qt's list of the arguments would lose the bytes of a name that is not
     // UTF-8; argv holds what Qt left after taking its own switches.
-    if (trellion::startProgram(app, trellion::argumentsFromNative(argc, argv), QDir::currentPath())) {
-        trellion::openSplash(app.mainFrame(), trellion::kSplashStartup);
+    if (trellion::startProgram(app, trellion::argumentsFromNative(argc, argv), QDir::currentPath()))
         QApplication::exec();
-    }
     return trellion::endProgram(app);
 }

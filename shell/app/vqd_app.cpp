@@ -54,6 +54,7 @@
 #include "shell/app/shell_state.h"
 #include "shell/documents/shell_texts.h"
 #include "shell/app/startup/single_instance.h"
+#include "shell/app/startup/splash_window.h"
 #include "shell/view/sketch_keys.h"
 #include "shell/frames/status_bar_prompt.h"
 #include "shell/bars/text/format_bar.h"
@@ -405,6 +406,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         frame_->setWindowState(frame_->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     }
     showMainWindow(*frame_, settings_.maximizeApplication);
+    // The splash comes with the main window, before any document opens: a
+    // long open shows its progress with the splash already up.
+    if (showsSplash_) openSplash(frame_.get(), kSplashStartup);
     // The shell command: the named documents, or a new sketch when none is named.
     if (settings_.files.isEmpty()) newDocument();
     for (const QString& file : settings_.files) openDocumentFile(file);

@@ -51,6 +51,10 @@ class CVQDApp {
     // engine has started (its start clears the engine's service tables).
     // Set before initInstance.
     void setDialogServices(std::function<void()> install) { dialogServices_ = std::move(install); }
+    const std::function<void()>& dialogServices() const { return dialogServices_; }
+    // Whether start-up shows the splash window (on for users; a test leaves
+    // it out). Set before initInstance.
+    void setShowsSplash(bool shows) { showsSplash_ = shows; }
     // The notation bar's symbol menu, shown at a screen point: the chosen
     // symbol's code, 0 for none. Without one the Symbol button stays disabled.
     void setSymbolMenu(std::function<int(QPoint at)> menu) { symbolMenu_ = std::move(menu); }
@@ -109,6 +113,7 @@ class CVQDApp {
     AlertRunner programAlertBox_;
     std::function<void()> dialogServices_;
     std::function<int(QPoint)> symbolMenu_;
+    bool showsSplash_ = true;
     std::unique_ptr<ShellAlertPresenter> alerts_;
     std::unique_ptr<SketchKeyFilter> keys_;
     std::unique_ptr<AppCommandKeys> appCommandKeys_;

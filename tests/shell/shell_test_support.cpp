@@ -220,7 +220,11 @@ void ProgramTest::SetUp() {
     app = std::make_unique<CVQDApp>(defaultStartupSteps(), name);
     // Test programs run side by side: each keeps its preferences file in its own folder.
     const QStringList arguments{QStringLiteral("-pref"), dir.filePath(QStringLiteral("Trellion.prefs"))};
-    ASSERT_TRUE(startProgram(*app, arguments, dir.path(), [this](CVQDApp& program) { beforeStart(program); }));
+    // No start-up splash over what the tests look at; a test may ask for it.
+    ASSERT_TRUE(startProgram(*app, arguments, dir.path(), [this](CVQDApp& program) {
+        program.setShowsSplash(false);
+        beforeStart(program);
+    }));
     countBeeps();
     frame = app->mainFrame();
     ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);

@@ -221,7 +221,13 @@ void endBusyProgress(BusyRecord* record) {
     if (record->busyShown) clearStatusPrompt(0);
     if (record->dialog) {
         if (mainWindow) mainWindow->setEnabled(true);
-        delete record->dialog;
+        // The first input after the work may end it (its filter ends the
+        // work of the operation before) on its way to this very window: the
+        // window leaves the screen and takes no more input now, and goes once
+        // that input is through.
+        record->dialog->setEnabled(false);
+        record->dialog->hide();
+        record->dialog->deleteLater();
     }
     delete record;
     if (openPeriods > 0) --openPeriods;

@@ -40,6 +40,7 @@
 #include "shell/app/art.h"
 #include "shell/bars/text/format_bar.h"
 #include "shell/bars/text/format_bar_tables.h"
+#include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/menus/menu_button.h"
 #include "shell/bars/motion_controller/motion_controller_bar.h"
