@@ -240,7 +240,10 @@ std::vector<const GObj*> unnamedImagesBefore(const GObj* image) {
 using PendingImages = std::vector<std::pair<const GObj*, std::u16string>>;
 
 // Whether an object made before the image goes by the name, or one of the
-// first `pending` images due before it will.
+// first `pending` images due before it will, or another image goes by it
+// wherever it stands: a name taken by typing since a later image was named
+// may have moved this one's onto the later one's, and no two images share a
+// name. An image being named again holds its old name no more.
 bool heldBefore(std::u16string_view text, const GObj* image, const PendingImages& pending,
                 std::size_t due) {
     for (std::size_t i = 0; i < due; ++i) {
@@ -249,8 +252,10 @@ bool heldBefore(std::u16string_view text, const GObj* image, const PendingImages
         }
     }
     return anyObjectNamed(text, [image](const GObj* other) {
-        return other != image && other->preview == 0 &&
-               other->label.originLevel >= label_origin::Derived && standsBefore(other, image);
+        const std::int32_t level = other->label.originLevel;
+        return other != image && other->preview == 0 && level >= label_origin::Derived &&
+               ((isLabelImage(other) && level != label_origin::Relabelling) ||
+                standsBefore(other, image));
     });
 }
 

@@ -1,5 +1,6 @@
 // Label sequences and their counters, numbered labels, and labels derived
 // from the construction.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -334,6 +335,95 @@ TEST_F(ImageNamesTest, EachImageTakesANameNoObjectMadeBeforeItHolds) {
             setUserLabel(later, u"A'", true);
             EXPECT_EQ(names(images), c.images);
             EXPECT_EQ(text(later), "A'");
+        }
+    }
+}
+
+// A point made before the images takes by typing a name an image holds or
+// will take, between the questions: an image passes over a name another
+// image holds wherever that image stands, so no two images share a name
+// (the first image of A asked after its second took A'' and a point K took
+// A' is A''', since A' is K's and A'' the second image's). An image named
+// again holds its old name no more: A itself named A' leaves its images A''
+// and A''' in the order they were made.
+TEST_F(ImageNamesTest, NoTwoImagesShareANameWhenAPointBeforeThemIsNamedBetweenTheQuestions) {
+    constexpr int kTyped = -1;  // the point's name typed at that turn
+    constexpr int PointK = 2;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int typedOn;             // PointA or PointK
+        std::vector<int> turns;  // the images whose names are asked for, and kTyped
+        const char16_t* typed;
+        std::vector<std::string> images;
+    };
+    const Case cases[] = {
+        {"the second named, then K named as the first would be",
+         {{PointA, true}, {PointA, false}}, PointK, {1, kTyped, 0}, u"A'", {"A'''", "A''"}},
+        {"the same for a triangle", {{TriangleABC, true}, {TriangleABC, false}}, PointK,
+         {1, kTyped, 0}, u"A'B'C'", {"A'''B'''C'''", "A''B''C''"}},
+        {"the first named, then K named as it is", {{PointA, true}, {PointA, false}}, PointK,
+         {0, kTyped, 1}, u"A'", {"A'", "A''"}},
+        {"K's image named before the point's image", {{PointA, true}, {PointK, true}}, PointK,
+         {kTyped, 1, 0}, u"A'", {"A'''", "A''"}},
+        {"the point's image named before K's", {{PointA, true}, {PointK, true}}, PointK,
+         {kTyped, 0, 1}, u"A'", {"A''", "A'''"}},
+        {"the second named, then A named as its first image would be",
+         {{PointA, true}, {PointA, false}}, PointA, {1, kTyped, 0}, u"A'", {"A''", "A'''"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        figures.push_back(freePoint(300, 10));
+        GObj* typed = figures[static_cast<std::size_t>(c.typedOn)];
+        const std::vector<GObj*> images = make(c.steps);
+        for (int turn : c.turns) {
+            if (turn == kTyped) {
+                setUserLabel(typed, c.typed, true);
+            } else {
+                getObjectLabel(images[static_cast<std::size_t>(turn)], label_origin::Derived);
+            }
+        }
+        EXPECT_EQ(names(images), c.images);
+        EXPECT_EQ(text(typed), narrow(c.typed));
+    }
+}
+
+// Every order of the questions, with K's name typed at every turn between
+// them: no two images end with one name.
+TEST_F(ImageNamesTest, NoTwoImagesShareANameWhateverOrderTheyAreAskedAndTypedIn) {
+    constexpr int kTyped = -1;
+    constexpr int PointK = 2;
+    const std::vector<std::vector<Step>> figuresOfImages = {
+        {{PointA, true}, {PointA, false}, {PointK, true}},
+        {{PointA, true}, {3, false}, {PointA, false}},
+        {{TriangleABC, true}, {TriangleABC, false}, {PointK, false}},
+    };
+    for (const std::vector<Step>& steps : figuresOfImages) {
+        for (const char16_t* typed : {u"A'", u"A''", u"A'B'C'"}) {
+            std::vector<int> turns = {kTyped, 0, 1, 2};
+            do {
+                TearDown();
+                SetUp();
+                GObj* k = freePoint(300, 10);
+                figures.push_back(k);
+                const std::vector<GObj*> images = make(steps);
+                for (int turn : turns) {
+                    if (turn == kTyped) {
+                        setUserLabel(k, typed, true);
+                    } else {
+                        getObjectLabel(images[static_cast<std::size_t>(turn)],
+                                       label_origin::Derived);
+                    }
+                }
+                std::vector<std::string> held = names(images);
+                std::sort(held.begin(), held.end());
+                EXPECT_TRUE(std::adjacent_find(held.begin(), held.end()) == held.end())
+                    << "K named " << narrow(typed) << ", turns " << turns[0] << " " << turns[1]
+                    << " " << turns[2] << " " << turns[3] << ": "
+                    << ::testing::PrintToString(names(images));
+            } while (std::next_permutation(turns.begin(), turns.end()));
         }
     }
 }
