@@ -36,10 +36,12 @@ bool pageAsSaved(Sketch* page, std::string* out) {
 }
 
 // A road taken while a document is read or written (its progress lets
-// events through) leaves the writer's tables to it.
+// events through) leaves the writer's tables to it. While a text is edited
+// in place the page is written as the edit shows it, and the edit marks the
+// document itself when what it commits is a change.
 bool unmodifiedPage(const Sketch* page) {
-    return !busyPeriodOpen() && page != nullptr && page->document != nullptr && pageIndexOfSketch(page) >= 0 &&
-           !isDocumentModified(page->document);
+    return !busyPeriodOpen() && page != nullptr && page->document != nullptr && page->activeTextEdit == nullptr &&
+           pageIndexOfSketch(page) >= 0 && !isDocumentModified(page->document);
 }
 
 }  // namespace
