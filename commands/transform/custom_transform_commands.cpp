@@ -9,6 +9,7 @@
 #include "commands/menus/menu_bar_host.h"
 #include "commands/rows/command_entries.h"
 #include "commands/transform/custom_transforms.h"
+#include "commands/undo/undo_record.h"
 #include "compute/sampling/creation/locus_construction.h"
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"
@@ -39,7 +40,6 @@ constexpr int kNameGroup = 3;
 constexpr int kPairName = 63;
 constexpr int kTransformWord = 65;
 constexpr int kColorTransformWord = 66;
-constexpr std::int32_t kConstructUndoName = 1;
 
 // What the last rebuild put in the menu.
 struct BuiltItems {
@@ -305,8 +305,9 @@ void applyCustomTransform(int index) {
         return;
     }
     applying.made.assign(applying.building.size(), nullptr);
+    // Named after the images, which are the selection now.
     makeGObjsWithUndo(static_cast<int>(applying.building.size()), true, false, makeApplied, unmakeGObj, &applying,
-                      kConstructUndoName);
+                      kDeriveNoun);
 }
 
 void rebuildCustomTransformItems(int count) {

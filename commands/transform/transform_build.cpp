@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "commands/undo/undo_record.h"
 #include "core/alerts/alerts.h"
 #include "core/math_constants.h"
 #include "core/memory/list_arena.h"
@@ -31,8 +32,6 @@ using namespace transform_record;
 
 // Two points closer than this (squared) give no direction and no ratio.
 constexpr double kCoincidentSquared = 0.0004;
-// Undo names of string group 8: Translate, then Rotate, Dilate, Reflect.
-constexpr std::int32_t kFirstTransformUndoName = 22;
 
 bool marked(const TransformOptions& options, int record) {
     return options[static_cast<std::size_t>(record)].integer == 1;
@@ -182,11 +181,6 @@ GObj* makeImage(int index, void* context, std::int16_t* status) {
     return image;
 }
 
-std::int32_t undoNameOf(std::int32_t type) {
-    const TransformRow* row = rowOf(type);
-    return kFirstTransformUndoName + (row != nullptr && row->kind <= kReflection ? row->kind : 0);
-}
-
 }  // namespace
 
 std::int32_t chooseTransformConstraint(const TransformOptions& options) {
@@ -295,8 +289,10 @@ bool createTransformImages(TransformBuild& build) {
     }
     GObj* last = nullptr;
     if (!making.selected.empty()) {
+        // The batch's name is a noun, not an action: the images' own, taken
+        // from the selection they now are.
         last = makeGObjsWithUndo(static_cast<int>(making.selected.size()), !build.quiet, false, makeImage,
-                                 unmakeGObj, &making, undoNameOf(build.type));
+                                 unmakeGObj, &making, kDeriveNoun);
     }
     build.parents.clear();
     build.values.clear();

@@ -408,6 +408,7 @@ std::int32_t OnCalculate(std::int32_t argument) {
         begin.row.form = data.tokens.form;
         begin.notation = data.notation;
         begin.functionName = std::u16string(getObjectLabel(editing, 1));
+        begin.keptPrecision = data.measure.precision;
         for (GObj* parent : listPointers<GObj>(editing->parents)) {
             outcome.references.push_back(parent);
         }

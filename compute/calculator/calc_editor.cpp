@@ -190,6 +190,7 @@ bool beginCalcEdit(const CalcEditStart& start) {
     editor.form = start.row.form;
     editor.functionName = start.functionName;
     editor.notation = start.notation;
+    editor.keptPrecision = start.keptPrecision;
     if (start.references != nullptr) {
         editor.references = *start.references;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,9 @@ struct CalcEditStart {
     std::u16string functionName;
     std::int32_t notation = 0;
     const std::vector<GObj*>* references = nullptr;
+    // An edited value's own precision, which its caption keeps: the preview
+    // shows the value with it.
+    std::optional<std::int32_t> keptPrecision;
 };
 
 // Starts an edit (ending any edit still open) and computes the key states.

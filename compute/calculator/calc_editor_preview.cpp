@@ -12,6 +12,7 @@
 #include "compute/expressions/token_text.h"
 #include "core/text/string_groups.h"
 #include "mathtext/object_text/number_format.h"
+#include "mathtext/object_text/object_names.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
 
@@ -23,9 +24,6 @@ constexpr int kVocabularyGroup = 14;
 constexpr int kUndefinedItem = 30;
 constexpr int kEqualsItem = 31;
 constexpr int kMaxAppendedClosings = 10;
-// As many digits as the value needs ("%g").
-constexpr int kPreviewPrecision = -1;
-constexpr char16_t kDisplayedMinus = u'\u2013';
 
 // Compiles the row, appending closing parentheses (at most 10) while the
 // only fault is an unclosed opening. The code numbers the values it uses in
@@ -79,6 +77,20 @@ std::u16string unitText(const CalcCode& code) {
     return text;
 }
 
+// The value as the finished caption shows it: with the precision the edited
+// value keeps, or the one a new value of these units takes, and as a
+// fraction of π where the caption would be one; so a value zero by a
+// theorem but for rounding reads zero in both.
+std::u16string captionNumber(const CalcCode& code, double value) {
+    const bool conflict = code.unitConflict != 0;
+    const int precision =
+        calcEditor().keptPrecision.value_or(conflict ? valuePrecisionSetting(0, 0)
+                                                     : valuePrecisionSetting(code.distancePower, code.anglePower));
+    const bool allowPi =
+        displayUnits().angleUnit == 0 && !conflict && code.anglePower == 1 && code.distancePower == 0;
+    return valueDisplayText(value, precision, allowPi);
+}
+
 std::u16string valueText(const CalcCode& code, const std::vector<GObj*>& used) {
     if (std::find(used.begin(), used.end(), nullptr) != used.end()) {
         return std::u16string(groupStringView(kVocabularyGroup, kUndefinedItem));
@@ -88,14 +100,8 @@ std::u16string valueText(const CalcCode& code, const std::vector<GObj*>& used) {
     if (evaluateExpression(code, owner, nullptr, &value) == 0) {
         return std::u16string(groupStringView(kVocabularyGroup, kUndefinedItem));
     }
-    char16_t digits[64];
-    const std::size_t length = printValueNumber(digits, std::size(digits), value, kPreviewPrecision);
-    std::u16string text(groupStringView(kVocabularyGroup, kEqualsItem));
-    for (std::size_t i = 0; i < length; ++i) {
-        text += digits[i] == u'-' ? kDisplayedMinus : digits[i];
-    }
-    text += unitText(code);
-    return text;
+    return std::u16string(groupStringView(kVocabularyGroup, kEqualsItem)) + captionNumber(code, value) +
+           unitText(code);
 }
 
 std::u16string functionLeftSide() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ enum class CalcPointerPhase { Idle, Selecting };
 
 struct CalcEditor {
     bool active = false;
+    // The precision the edited value's caption keeps; a new one takes the
+    // sketch's for its units.
+    std::optional<std::int32_t> keptPrecision;
     std::int32_t form = kFormPlainCalculation;
     std::u16string functionName;
     std::int32_t notation = 0;

@@ -109,6 +109,21 @@ std::unordered_map<const GObj*, Role> classify(const std::vector<GObj*>& selecte
             }
         }
     }
+    // A coordinate system is its axes' grid: axes copied bring it along,
+    // though a marquee over the whole figure never selects it.
+    for (auto& [obj, role] : roles) {
+        if (role != Role::Reached || obj->kind != kind::CoordSys || obj->parents == 0) {
+            continue;
+        }
+        bool axesCopied = true;
+        for (GObj* axis : listPointers<GObj>(obj->parents)) {
+            const auto found = roles.find(axis);
+            axesCopied = axesCopied && found != roles.end() && found->second == Role::Step;
+        }
+        if (axesCopied) {
+            role = Role::Step;
+        }
+    }
     return roles;
 }
 
@@ -136,9 +151,13 @@ std::vector<CopyRecord> buildRecords(const Sketch& sketch, const std::vector<GOb
         }
     }
     *givenCount = static_cast<int>(records.size());
+    // A step keeps its own look, selected or not: a mirror, a coordinate
+    // system's grid or a segment between two points the copy carries shows
+    // in the paste as it showed where it was copied, and what was hidden
+    // stays hidden.
     for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
         if (roles.contains(obj) && roleOf(obj) == Role::Step) {
-            records.push_back({obj, obj->genus, isSelectedGObj(*obj) ? kShown : kHiddenByUser});
+            records.push_back({obj, obj->genus, obj->hidden});
         }
     }
     return records;

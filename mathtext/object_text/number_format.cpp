@@ -232,17 +232,25 @@ std::u16string integerText(int value) {
     return widenWithSeparator(buffer);
 }
 
-void setScientific(ListRef slots, int slot, MfsNode* text, double value, int precision,
-                   int termStyle) {
+// The scientific form of a large value as its display shows it: the text
+// before the alternative, which alternative (none, × 10 to the exponent, or
+// ∞) and the exponent's text.
+struct ScientificParts {
+    std::u16string text;
+    std::int32_t alternative = kNoValueAlternative;
+    std::u16string exponent;
+};
+
+ScientificParts scientificParts(double value, int precision, int termStyle) {
     const bool negative = value < 0;
+    ScientificParts parts;
     if (std::isinf(value)) {
-        std::u16string sign(signText(termStyle, negative));
+        parts.text = signText(termStyle, negative);
         if (negative) {
-            dashFirstHyphen(&sign);
+            dashFirstHyphen(&parts.text);
         }
-        setText(text, sign);
-        showAlternative(slots, slot, kInfinityAlternative);
-        return;
+        parts.alternative = kInfinityAlternative;
+        return parts;
     }
     std::u16string whole = std::u16string(signText(termStyle, negative)) +
                            printed(precisionFormat(precision, true), std::fabs(value));
@@ -251,32 +259,77 @@ void setScientific(ListRef slots, int slot, MfsNode* text, double value, int pre
         if (negative) {
             dashFirstHyphen(&whole);
         }
-        setText(text, whole);
-        showAlternative(slots, slot, kNoValueAlternative);
-        return;
+        parts.text = whole;
+        return parts;
     }
-    std::u16string mantissa = whole.substr(0, e);
+    parts.text = whole.substr(0, e);
     if (negative) {
-        dashFirstHyphen(&mantissa);
+        dashFirstHyphen(&parts.text);
     }
-    setText(text, mantissa);
-    std::u16string exponent;
     std::size_t at = e + 1;
     if (at < whole.size() && (whole[at] == u'+' || whole[at] == u'-')) {
         if (whole[at] == u'-') {
-            exponent.push_back(u'-');
+            parts.exponent.push_back(u'-');
         }
         ++at;
     }
     while (at + 1 < whole.size() && whole[at] == u'0') {
         ++at;
     }
-    exponent += whole.substr(at);
-    dashFirstHyphen(&exponent);
-    if (MfsNode* exponentNode = slotNode(slots, slot + 2)) {
-        setText(exponentNode, exponent);
+    parts.exponent += whole.substr(at);
+    dashFirstHyphen(&parts.exponent);
+    parts.alternative = kScientificAlternative;
+    return parts;
+}
+
+void setScientific(ListRef slots, int slot, MfsNode* text, double value, int precision,
+                   int termStyle) {
+    const ScientificParts parts = scientificParts(value, precision, termStyle);
+    setText(text, parts.text);
+    if (parts.alternative == kScientificAlternative) {
+        if (MfsNode* exponentNode = slotNode(slots, slot + 2)) {
+            setText(exponentNode, parts.exponent);
+        }
     }
-    showAlternative(slots, slot, kScientificAlternative);
+    showAlternative(slots, slot, parts.alternative);
+}
+
+// The display's text of a value of general precision below the scientific
+// range: its sign, for a term, and the shortest digits.
+std::u16string generalNumberText(double value, int precision, int termStyle) {
+    bool negative = value < 0;
+    std::u16string shown;
+    if (value == 0 && termStyle == kAddedConstant) {
+        // Nothing.
+    } else if (std::fabs(value) == 1 &&
+               (termStyle == kLeadingCoefficient || termStyle == kFollowingCoefficient)) {
+        shown = signText(termStyle, negative);
+    } else {
+        const std::u16string digits = printed(precisionFormat(precision, false), std::fabs(value));
+        negative =
+            negative && !(termStyle == kPlainNumber && digitsAreZero(digits.data(), digits.size()));
+        shown = std::u16string(signText(termStyle, negative)) + digits;
+    }
+    if (negative) {
+        dashFirstHyphen(&shown);
+    }
+    return shown;
+}
+
+// The superscript form of an exponent's digits and sign.
+std::u16string superscript(std::u16string_view text) {
+    static constexpr char16_t kDigits[] = u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079";
+    std::u16string raised;
+    for (const char16_t unit : text) {
+        if (unit >= u'0' && unit <= u'9') {
+            raised.push_back(kDigits[unit - u'0']);
+        } else if (unit == u'-' || unit == kEnDash) {
+            raised.push_back(u'\u207b');
+        } else {
+            raised.push_back(unit);
+        }
+    }
+    return raised;
 }
 
 // A display's text with no alternative shown.
@@ -349,22 +402,7 @@ void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int
         showAlternative(slots, slot, kNoValueAlternative);
         return;
     }
-    std::u16string shown;
-    if (value == 0 && termStyle == kAddedConstant) {
-        // Nothing.
-    } else if (std::fabs(value) == 1 &&
-               (termStyle == kLeadingCoefficient || termStyle == kFollowingCoefficient)) {
-        shown = signText(termStyle, negative);
-    } else {
-        const std::u16string digits = printed(precisionFormat(precision, false), std::fabs(value));
-        negative =
-            negative && !(termStyle == kPlainNumber && digitsAreZero(digits.data(), digits.size()));
-        shown = std::u16string(signText(termStyle, negative)) + digits;
-    }
-    if (negative) {
-        dashFirstHyphen(&shown);
-    }
-    setText(text, shown);
+    setText(text, generalNumberText(value, precision, termStyle));
     showAlternative(slots, slot, kNoValueAlternative);
 }
 
@@ -429,6 +467,47 @@ MfsNode* newValueMfs(double value, int precision, bool allowPi) {
     }
     freeList(&slots);
     return row;
+}
+
+std::u16string valueDisplayText(double value, int precision, bool allowPi) {
+    if (value == 0) {
+        value = 0;  // no negative zero
+    }
+    if (std::isnan(value)) {
+        return std::u16string(undefinedValueText());
+    }
+    const bool negative = value < 0;
+    PiFraction fraction;
+    if (allowPi && findPiFraction(value, &fraction)) {
+        std::u16string text = fraction.negative ? std::u16string(1, kEnDash) : std::u16string();
+        if (fraction.numerator != 1) {
+            text += integerText(fraction.numerator);
+        }
+        text += u'\u03c0';
+        if (fraction.denominator != 1) {
+            text += u'/' + integerText(fraction.denominator);
+        }
+        return text;
+    }
+    if (std::fabs(value) > kScientificAbove) {
+        const ScientificParts parts = scientificParts(value, precision, kPlainNumber);
+        switch (parts.alternative) {
+            case kInfinityAlternative: return parts.text + u'\u221e';
+            case kScientificAlternative: return parts.text + u"\u00d710" + superscript(parts.exponent);
+            default: return parts.text;
+        }
+    }
+    if (precision >= 0) {
+        char16_t shown[kDashedTextLimit];
+        const std::size_t count = printFixedAfter(shown, std::size(shown), signText(kPlainNumber, negative), value,
+                                                  precision, kPlainNumber);
+        std::u16string text(shown, count);
+        if (negative) {
+            std::replace(text.begin(), text.end(), u'-', kEnDash);
+        }
+        return text;
+    }
+    return generalNumberText(value, precision, kPlainNumber);
 }
 
 bool findPiFraction(double value, PiFraction* fraction) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/memory/list_arena.h"
@@ -56,6 +57,11 @@ std::u16string_view undefinedValueText();
 // fraction of π when allowed and found. Its scratch slots live in the current
 // sketch's list arena; null when memory runs out.
 MfsNode* newValueMfs(double value, int precision, bool allowPi);
+
+// The text a value display with these settings shows, on one line: the
+// digits with their en dash, a fraction of π as "3π/4" and the scientific
+// form as "2.47×10⁶" (the exponent raised).
+std::u16string valueDisplayText(double value, int precision, bool allowPi);
 
 struct PiFraction {
     int numerator = 0;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/alerts/alert_table.h"
+#include "core/text/string_groups.h"
 #include "shell/documents/file_names.h"
 #include "shell/documents/shell_texts.h"
 
@@ -68,14 +70,20 @@ QString openCause(VqdErrTag code, const QByteArray& native, const QString& named
     return shell_texts::kOpenNotRead.arg(named);
 }
 
+// The file as a message names it, and where it leads when it is a link.
+QString namedFile(const QString& path) {
+    const QString shown = shownName(path);
+    const QString target = linkTarget(nativePath(path));
+    return target.isEmpty() ? shell_texts::kPlainFile.arg(shown) : shell_texts::kLinkedFile.arg(shown, target);
+}
+
 }  // namespace
 
 QString openFailureMessage(const QString& path, VqdErrTag code) {
     const QByteArray native = nativePath(path);
     const QString shown = shownName(path);
     const QString target = linkTarget(native);
-    const QString named =
-        target.isEmpty() ? shell_texts::kPlainFile.arg(shown) : shell_texts::kLinkedFile.arg(shown, target);
+    const QString named = namedFile(path);
     QString cause;
     struct stat status{};
     if (::stat(native.constData(), &status) != 0)
@@ -83,6 +91,13 @@ QString openFailureMessage(const QString& path, VqdErrTag code) {
     else if (cause = kindCause(status, named); cause.isEmpty())
         cause = openCause(code, native, named);
     return shell_texts::kOpenFailure.arg(shell_texts::kFailedToOpen, cause);
+}
+
+QString readFailureMessage(const QString& path, VqdErrTag code) {
+    const std::u16string_view text = groupStringView(kAlertTextGroup, alertRowOrGeneric(code).message);
+    const QString reason = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return shell_texts::kOpenFailure.arg(shell_texts::kFailedToOpen,
+                                         shell_texts::kReadFailure.arg(namedFile(path), reason));
 }
 
 }  // namespace trellion

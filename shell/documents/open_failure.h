@@ -13,4 +13,8 @@ namespace trellion {
 // `code` is the failure of opening `path` for reading.
 QString openFailureMessage(const QString& path, VqdErrTag code);
 
+// `code` is the failure of reading the document `path` (damaged, not a
+// document, another version): the file named over the code's own message.
+QString readFailureMessage(const QString& path, VqdErrTag code);
+
 }  // namespace trellion

@@ -36,6 +36,9 @@ inline const QString kOpenTooManyOpen =
 inline const QString kOpenNotRead = QStringLiteral("%1 could not be read.");
 // %2 the system's words for the failure.
 inline const QString kOpenSystemFailure = QStringLiteral("%1 cannot be read: %2.");
+// A file read but refused (damaged, not a document, another version): the
+// file, and under it the reader's own message, which says "That document".
+inline const QString kReadFailure = QStringLiteral("%1\n%2");
 inline const QString kFailedToSave = QStringLiteral("Failed to save document.");
 inline const QString kSaveChanges = QStringLiteral("Save changes to %1?");
 inline const QString kRecentFileMissing =

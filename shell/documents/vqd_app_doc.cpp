@@ -165,7 +165,7 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     } else {
         boundToFile_ = !opensAsCopy_ && isWritableFile(path);
     }
-    if (!settleRead(code, QString::fromStdU16String(message))) return false;
+    if (!settleRead(code, QString::fromStdU16String(message), path)) return false;
     setPathName(path);
     noteFileStamp();
     return true;
@@ -215,10 +215,14 @@ bool CVQDAppDoc::settleUnboundRead(VqdErrTag code, const std::u16string& message
     return true;
 }
 
-bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text) {
+bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text, const QString& path) {
     lastCode_ = code;
     if (code != 0) {
-        if (code == kErrFileNotFound && text.isEmpty())
+        // A file that was read and refused is told by its name, as a file that
+        // could not be opened is, in the same box on every road.
+        if (code >= 20 && code != kResultCancelled && text.isEmpty() && !path.isEmpty())
+            prompts_->showMessage(readFailureMessage(path, code));
+        else if (code == kErrFileNotFound && text.isEmpty())
             prompts_->showMessage(shell_texts::kFailedToOpen);
         else if (text.isEmpty())
             alertError(code, 0);

@@ -99,7 +99,8 @@ class CVQDAppDoc {
 
   private:
     // Reports the read's code and message; false when the read failed.
-    bool settleRead(VqdErrTag code, const QString& message);
+    // `path`: the file read, which a refusal names; empty for a stream.
+    bool settleRead(VqdErrTag code, const QString& message, const QString& path = {});
     // A read bound to no file: a document without a page is refused, and a
     // kept one is titled `name`.
     bool settleUnboundRead(VqdErrTag code, const std::u16string& message, const QString& name);

@@ -4,10 +4,12 @@
 // the status bar says its inner loci were sampled more coarsely.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -176,29 +178,41 @@ TEST_F(HandedOverWorkWindowTest, AHandOverDuringTheQuitQuestionOpensOnceItIsAnsw
     EXPECT_TRUE(frame->isVisible());
 }
 
-// Two files handed over together, neither of which can be opened: each
-// message names its own file and why.
+// Files handed over together, none of which can be opened (one missing, one
+// a folder, one damaged): each message names its own file and why, in the
+// same box with one OK as at start-up.
 TEST_F(HandedOverWorkWindowTest, EachHandedOverFileThatCannotBeOpenedIsNamed) {
     const QString missing = dir.filePath(QStringLiteral("missing.vqd"));
     const QString folder = dir.filePath(QStringLiteral("x.vqd"));
+    const QString damaged = dir.filePath(QStringLiteral("turned.vqd"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.vqd")));
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(source != nullptr ? source : ".") +
+                                QStringLiteral("/tests/document/damaged/transformed_circle_overflow.vqd"),
+                            damaged));
     QStringList told;
+    QList<QMessageBox::StandardButtons> buttons;
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
+        if (box == nullptr || !box->isVisible() || box->buttons().isEmpty()) return;
         told.append(box->text());
-        box->button(QMessageBox::Ok)->click();
+        buttons.append(box->standardButtons());
+        box->buttons().front()->click();
     });
     answering.start(10);
     QLocalSocket sender;
-    ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, {missing, folder}));
-    testing::spinEventLoopUntil([&] { return told.size() >= 2; });
+    ASSERT_NO_FATAL_FAILURE(handOverThrough(sender, name, {missing, folder, damaged}));
+    testing::spinEventLoopUntil([&] { return told.size() >= 3; });
     answering.stop();
     EXPECT_EQ(told, (QStringList{
                         QStringLiteral("Failed to open document.\n\n“%1” does not exist.").arg(missing),
                         QStringLiteral("Failed to open document.\n\n“%1” is a folder, not a document file.").arg(folder),
+                        QStringLiteral("Failed to open document.\n\n“%1”\nThat document appears to be damaged, "
+                                       "and cannot be opened.")
+                            .arg(damaged),
                     }));
+    EXPECT_EQ(buttons, (QList<QMessageBox::StandardButtons>(3, QMessageBox::Ok)));
     EXPECT_TRUE(app->documents()->documents().empty());
 }
 

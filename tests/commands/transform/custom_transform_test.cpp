@@ -13,6 +13,7 @@
 #include "../undo_test_support.h"
 #include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/custom_transforms.h"
+#include "commands/undo/undo_menu_text.h"
 #include "core/streams/byte_order.h"
 #include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
@@ -203,6 +204,8 @@ TEST_F(CustomTransformTest, ApplyingBuildsImagesAndLeavesOutPartsOfItsDefinition
     EXPECT_NEAR(pointData(image).location.x, 250, 1e-9);
     EXPECT_NEAR(pointData(image).location.y, 220, 1e-9);
     EXPECT_TRUE(made[0] == midpoint || made[1] == midpoint) << "the pre-image's image";
+    // The step is named after what it made, not after any object at all.
+    EXPECT_EQ(formatUndoMenuText(sketch, evalUndoRedoRow(0, false).text, 0), u"&Undo Construct Points");
 
     select({segment});
     alerts.alerts.clear();

@@ -4,6 +4,7 @@
 // clicked while the dialog is open, and what the preview leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "commands/transform/transform_build.h"
 #include "commands/transform/transform_command.h"
 #include "commands/undo/undo_list.h"
+#include "commands/undo/undo_menu_text.h"
 #include "core/alerts/alert_presenter.h"
 #include "core/math_constants.h"
 #include "core/text/string_groups.h"
@@ -228,6 +230,66 @@ TEST_F(TransformCommandTest, AnAngleWhoseFirstTwoPointsAlmostMeetAsksWhetherToBu
         EXPECT_EQ(alerts.questions[0].title, std::u16string(u"Undefined Angle"));
         // The image is made undefined, so it is not selected.
         EXPECT_EQ(sketch->lastObject->constraint == constraint::Rotate3, answer == kAlertButtonYes);
+    }
+}
+
+// Each command names its step after what it made, whatever the
+// transformation: the same selection gives the same name.
+TEST_F(TransformCommandTest, TheUndoStepIsNamedAfterTheImages) {
+    GObj* p = freePointInSketch(400, 300);
+    GObj* q = freePointInSketch(500, 300);
+    GObj* r = freePointInSketch(450, 380);
+    GObj* interior = constructInSketch(constraint::PolygonFromPoints, {p, q, r});
+    GObj* mirror = constructInSketch(constraint::Line, {centre, b});
+    struct Case {
+        const char* what;
+        int type;
+        std::function<void()> mark;
+    };
+    const std::vector<Case> cases = {
+        {"translate by a marked vector", 0,
+         [&] {
+             ASSERT_TRUE(setMark(3, b, false));
+             ASSERT_TRUE(setMark(kMarkVectorEnd, a, false));
+         }},
+        {"rotate by a marked angle", 1,
+         [&] {
+             ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+             ASSERT_TRUE(setMark(kMarkAngleMeasure, angleMeasure(), false));
+         }},
+        {"dilate by a marked ratio", 2,
+         [&] {
+             ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+             for (const auto& [slot, obj] : {std::pair{19, a}, std::pair{20, centre}, std::pair{21, b}})
+                 ASSERT_TRUE(setMark(slot, obj, false));
+         }},
+        {"reflect in a marked mirror", 3, [&] { ASSERT_TRUE(setMark(kMarkMirror, mirror, false)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearMarks();
+        options() = defaultTransformOptions(100);
+        c.mark();
+        select({interior, p, q, r});
+        if (c.type == 3) {
+            transformCommand(c.type);
+        } else {
+            run(c.type, [](TransformOptions& o) {
+                o[RotationMarked].integer = 1;
+                o[RatioMarked].integer = 1;
+            });
+        }
+        std::vector<std::int32_t> kinds;
+        for (GObj* image : selection()) {
+            EXPECT_NE(image, interior);
+            kinds.push_back(image->kind);
+        }
+        std::sort(kinds.begin(), kinds.end());
+        EXPECT_EQ(kinds, (std::vector<std::int32_t>{kind::Point, kind::Point, kind::Point, kind::Polygon}))
+            << "one polygon and three points";
+        const UndoRowState undo = evalUndoRedoRow(0, false);
+        EXPECT_EQ(formatUndoMenuText(sketch, undo.text, 0), u"&Undo Construct Geometric Objects");
+        ASSERT_EQ(replayUndoRecord(1), 0);
     }
 }
 

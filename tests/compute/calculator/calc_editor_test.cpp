@@ -2,12 +2,18 @@
 // keys, typed characters, pointer presses, menus and the caret timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "../calculation_sketch.h"
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_editor_view.h"
 #include "compute/calculator/calc_menus.h"
+#include "mathtext/object_text/number_format.h"
+#include "mathtext/tree/mfs_tree.h"
+#include "core/math_constants.h"
 #include "core/memory/memory_reserve.h"
 #include "mathtext/labels/object_labels.h"
 #include "support/manual_clock.h"
@@ -53,7 +59,23 @@ class CalcEditorTest : public CalculationSketchTest {
         }
     }
 
-  private:
+    static std::string utf8Of(const std::u16string& text) {
+        std::string out;
+        for (char16_t c : text) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+
     std::vector<ExprToken> rowStore_;
     std::vector<GObj*> references_;
 };
@@ -168,7 +190,7 @@ TEST_F(CalcEditorTest, PreviewClosesParenthesesAndShowsNoValueOfAnUnfinishedRow)
         const char16_t* text;
         const char* evaluated;
     } cases[] = {
-        {"3+(4", u" = 7", "3+(4)"},
+        {"3+(4", u" = 7.00", "3+(4)"},
         // A row waiting for an operand shows no value, not that of the part
         // before its operator.
         {"3+(4*", u"", ""},
@@ -176,7 +198,7 @@ TEST_F(CalcEditorTest, PreviewClosesParenthesesAndShowsNoValueOfAnUnfinishedRow)
         {"2*~", u"", ""},
         {"2*sin()", u"", ""},
         {"sqrt(0-1)", u" = undefined", "sqrt(0-1)"},
-        {"((((((((((2", u" = 2", "((((((((((2))))))))))"},
+        {"((((((((((2", u" = 2.00", "((((((((((2))))))))))"},
         // Eleven openings would need eleven closings: nothing is shown.
         {"(((((((((((2", u"", ""},
         {"2.5", u"", ""},  // a bare literal shows no value
@@ -365,12 +387,67 @@ TEST_F(CalcEditorTest, PreviewFollowsRecomputedReferences) {
     GObj* length = measurement(3);
     begin("m0*2", kFormPlainCalculation, {length});
     blinkCalcCaret(clock.now());
-    EXPECT_EQ(calcPreview().text, u" = 6 cm");
+    EXPECT_EQ(calcPreview().text, u" = 6.00 cm");
     measureData(length).value = 5;
     ++length->computeCount;
     clock.advance(10);
     blinkCalcCaret(clock.now());
-    EXPECT_EQ(calcPreview().text, u" = 10 cm");
+    EXPECT_EQ(calcPreview().text, u" = 10.00 cm");
+}
+
+// The preview reads as the caption of the calculation OK makes: a value
+// zero by a theorem but for rounding reads zero in both, a large one in the
+// same scientific form, a fraction of π as one, and an edited value with the
+// precision its caption keeps. Where the caption is a line of digits, its
+// value display writes the same digits.
+TEST_F(CalcEditorTest, ThePreviewShowsTheValueAsTheFinishedCaptionDoes) {
+    struct Case {
+        const char* what;
+        const char* row;
+        int angleUnit;
+        std::optional<std::int32_t> keptPrecision;
+        const char16_t* preview;
+        bool digits;
+    };
+    const Case cases[] = {
+        {"an area zero but for rounding", "m0*m0-2*m1*m1", 1, {}, u" = 0.00 cm\u00b2", true},
+        {"a number zero but for rounding", "sqrt(2)*sqrt(2)-2", 1, {}, u" = 0.00", false},
+        {"a negative value", "m1-m0", 1, {}, u" = \u20130.59 cm", true},
+        {"an edited value", "m0/3", 1, 4, u" = 0.6667 cm", true},
+        {"a large value", "1234567*m0", 1, {}, u" = 2.47\u00d710\u2076 cm", false},
+        {"a large negative value", "m1-1234567*m0", 1, {}, u" = \u20132.47\u00d710\u2076 cm", false},
+        {"a fraction of \u03c0", "m2*6", 0, {}, u" = 3\u03c0/4 radians", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sketchPrefs()->angleUnit = c.angleUnit;
+        sketchPrefs()->lengthUnit = 1;
+        refreshDisplayUnits();
+        GObj* two = measurement(2);
+        GObj* root = measurement(std::sqrt(2.0));
+        GObj* eighth = angleMeasurement(kPi / 8);
+        rowStore_ = tokensOf(c.row);
+        references_ = {two, root, eighth};
+        CalcEditStart start;
+        start.row = {kFormPlainCalculation, static_cast<std::int32_t>(rowStore_.size()), rowStore_.data()};
+        start.references = &references_;
+        start.keptPrecision = c.keptPrecision;
+        ASSERT_TRUE(beginCalcEdit(start));
+        updateCalcPreview();
+        const std::u16string preview = calcPreview().text;
+        EXPECT_EQ(preview, std::u16string(c.preview));
+        if (!c.digits) continue;
+
+        // The caption's value display, with the precision the made
+        // calculation takes (or the edited one keeps).
+        GObj* made = calculation(c.row, {two, root, eighth});
+        ASSERT_NE(made, nullptr);
+        const MeasureData& shown = expressionData(made).measure;
+        MfsNode* display = newValueMfs(shown.value, c.keptPrecision.value_or(shown.precision), false);
+        const std::string digits = plainTextOf(display);
+        freeMfsTree(display);
+        EXPECT_EQ(utf8Of(preview.substr(3)).rfind(digits + " ", 0), 0u) << digits;
+    }
 }
 
 class RecordingPainter : public CalcPainter {

@@ -720,7 +720,7 @@ TEST_F(CalcDialogWindowTest, ThePreviewOfAFunctionCallIsTheFunctionsValue) {
     calculate(QStringLiteral("Calc&ulate…"), [f](CCalcDialog* dialog) {
         ASSERT_TRUE(dialog->insertPicked(f));
         type(dialog, QStringLiteral("3"));
-        EXPECT_TRUE(dialog->preview()->text().endsWith(QStringLiteral(" = 15"))) << dialog->preview()->text().toStdString();
+        EXPECT_TRUE(dialog->preview()->text().endsWith(QStringLiteral(" = 15.00"))) << dialog->preview()->text().toStdString();
     });
 }
 
@@ -745,7 +745,7 @@ TEST_F(CalcDialogWindowTest, ACalculationOnASumKeepsTheSumTogether) {
     });
     GObj* difference = lastExpression();
     ASSERT_NE(difference, sum);
-    EXPECT_TRUE(preview.contains(QRegularExpression(QStringLiteral("^5 . \\(.+\\+ ?1\\) = 0$")))) << preview.toStdString();
+    EXPECT_TRUE(preview.contains(QRegularExpression(QStringLiteral("^5 . \\(.+\\+ ?1\\) = 0.00$")))) << preview.toStdString();
     MfsWriteOptions options;
     const MfsNode* caption = expressionData(difference).measure.caption;
     ASSERT_NE(caption, nullptr);
@@ -876,7 +876,7 @@ TEST_F(CalcDialogWindowTest, AParameterIsTypedByItsNameAndListedUnderValues) {
         ASSERT_EQ(row.size(), 3u);
         EXPECT_EQ(row[0] & kTokenClassMask, 0x6000) << "the parameter, not abs(";
         EXPECT_EQ(row[1], kOpMultiply);
-        EXPECT_TRUE(dialog->preview()->text().endsWith(QStringLiteral(" = 6"))) << dialog->preview()->text().toStdString();
+        EXPECT_TRUE(dialog->preview()->text().endsWith(QStringLiteral(" = 6.00"))) << dialog->preview()->text().toStdString();
     });
 }
 

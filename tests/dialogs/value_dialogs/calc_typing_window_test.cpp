@@ -278,7 +278,7 @@ TEST_F(CalcTypingWindowTest, NamesAndFormulasReadAsTheSketchWritesThem) {
     const QRegularExpression grouped(QStringLiteral("\\(3 \\+ 4 \\+ 5\\)/2"));
     EXPECT_TRUE(line.contains(grouped)) << line.toStdString();
     EXPECT_TRUE(preview.contains(grouped)) << preview.toStdString();
-    EXPECT_TRUE(preview.endsWith(QStringLiteral(" = 17"))) << preview.toStdString();
+    EXPECT_TRUE(preview.endsWith(QStringLiteral(" = 17.00"))) << preview.toStdString();
     EXPECT_EQ(called, QStringLiteral("g[1]("));
     EXPECT_LT(drawn, QFontMetrics(calcLineFont()).horizontalAdvance(called)) << "g's subscript drawn as one";
     EXPECT_TRUE(formatted) << "the Values menu draws t with its subscript";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "actions/buttons/button_data.h"
@@ -21,6 +22,8 @@
 #include "document/records/sketch_records.h"
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"
+#include "interact/interact_state.h"
+#include "interact/pointer/marquee.h"
 #include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
@@ -28,6 +31,8 @@
 #include "sketch_objects_of.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/objects/hidden_state.h"
 #include "model/kinds/kind_data.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
@@ -230,6 +235,68 @@ TEST_F(ClipboardPasteTest, CutTakesEveryDependentAlongAndCopyOnlyThoseThatDoNotE
     ASSERT_EQ(copySelectionAsScript(true, &script), 0);
     EXPECT_TRUE(selected(segment));
     EXPECT_TRUE(selected(middle));
+}
+
+// What a copy carries without its being selected shows in the paste as it
+// showed where it was copied: the mirror of a reflected point, the grid of a
+// coordinate system that a marquee over the whole figure does not select;
+// and a hidden step stays hidden.
+TEST_F(ClipboardPasteTest, WhatTheCopyCarriesUnselectedKeepsItsLookInThePaste) {
+    GObj* c = freePointInSketch(300, 300);
+    GObj* image = constructInSketch(constraint::Reflect, {c, segment});
+    GObj* line = constructInSketch(constraint::Line, {a, b});
+    setGObjHidden(line, kHiddenByUser, false);
+    GObj* d = freePointInSketch(320, 100);
+    GObj* across = constructInSketch(constraint::Reflect, {d, line});
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        // The pasted object of this construction and whether it shows.
+        ConstraintId construction;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the mirror of a reflected point", [&] {
+             selectGObj(c);
+             selectGObj(image);
+         }, constraint::Segment, true},
+        {"a hidden mirror",
+         [&] {
+             selectGObj(d);
+             selectGObj(across);
+         },
+         constraint::Line, false},
+        {"a coordinate system's grid under a marquee",
+         [&] {
+             ASSERT_NE(newFittedCoordinateSystem(0, nullptr, false, false, nullptr), nullptr);
+             deselectAll();
+             pointerState().marqueeRect = sketch->window;
+             selectInsideMarquee();
+             pointerState().marqueeRect = kEmptyRect16;
+         },
+         constraint::CoordSys, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        setCurrentSketch(sketch);
+        deselectAll();
+        row.select();
+        const std::vector<std::uint8_t> block = copyBlock();
+        Sketch* other = newSketch(nullptr);
+        other->window = sketch->window;
+        setCurrentSketch(other);
+        ASSERT_EQ(paste(block), 0);
+        int found = 0;
+        for (GObj* obj : objectsOf(*other)) {
+            if (obj->constraint != row.construction) continue;
+            ++found;
+            EXPECT_EQ(obj->hidden == kShown, row.shown);
+        }
+        EXPECT_EQ(found, 1);
+        setCurrentSketch(sketch);
+        freeSketch(other);
+        setCurrentSketch(sketch);
+    }
 }
 
 // A figure pasted into another sketch is the figure as it was: what keeps

@@ -202,8 +202,9 @@ TEST_F(StartupFilesWindowTest, AParentNamedAfterItsChildIsToldAsDamage) {
     testing::answerMessageBox(QMessageBox::Ok, &told);
     ASSERT_TRUE(start({"later.vqd"}));
     testing::spinEventLoopUntil([&] { return !told.isEmpty(); });
-    EXPECT_EQ(told, QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, 35))));
-    EXPECT_EQ(told, QStringLiteral("That document appears to be damaged, and cannot be opened."));
+    EXPECT_EQ(told, QStringLiteral("Failed to open document.\n\n“%1”\n").arg(QString::fromStdString(folder + "/later.vqd")) +
+                        QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, 35))));
+    EXPECT_TRUE(told.endsWith(QStringLiteral("That document appears to be damaged, and cannot be opened.")));
     EXPECT_FALSE(titles().join(u'|').contains(QStringLiteral("later"))) << titles().join(u'|').toStdString();
 }
 
@@ -218,7 +219,9 @@ TEST_F(StartupFilesWindowTest, ARecordItsConstructionCannotMakeIsToldAsDamage) {
     testing::answerMessageBox(QMessageBox::Ok, &told);
     ASSERT_TRUE(start({"plain.vqd", "turned.vqd"}));
     testing::spinEventLoopUntil([&] { return !told.isEmpty(); });
-    EXPECT_EQ(told, QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, 35))));
+    // The damaged one of the two is named.
+    EXPECT_EQ(told, QStringLiteral("Failed to open document.\n\n“%1”\n").arg(QString::fromStdString(folder + "/turned.vqd")) +
+                        QString::fromStdU16String(std::u16string(groupStringView(kAlertTextGroup, 35))));
     // The good document beside it stays open.
     EXPECT_EQ(titles(), QStringList{QStringLiteral("plain.vqd")});
 }

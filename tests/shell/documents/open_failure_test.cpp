@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +117,48 @@ TEST_F(OpenFailureTest, AFileThatMayNotBeReadSaysSo) {
     EXPECT_EQ(prompts.messages.join(u'|').toStdString(),
               failed(QStringLiteral("You do not have permission to read “%1”.").arg(locked)).toStdString());
     EXPECT_EQ(alerts.alerts, 0);
+}
+
+// A file that is read and refused (damaged, not a document) is told in the
+// same message, naming the file over the reader's own words, and in no alert
+// of its own: the box is the same at start-up and once the program runs.
+TEST_F(OpenFailureTest, AFileReadAndRefusedNamesTheFileOverTheReadersMessage) {
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    const QString damagedFixture = QString::fromLocal8Bit(source != nullptr ? source : ".") +
+                                   QStringLiteral("/tests/document/damaged/transformed_circle_overflow.vqd");
+    ASSERT_TRUE(QFile::copy(damagedFixture, path("turned.vqd")));
+    for (const char* name : {"garbage.vqd", "notes.txt"}) {
+        QFile file(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a document at all, only words");
+    }
+    ASSERT_TRUE(QFile::link(path("turned.vqd"), path("linked.vqd")));
+    struct Case {
+        QString path;
+        QString named;
+        QString reason;
+    };
+    const QString q = QStringLiteral("“%1”");
+    const QString damaged = QStringLiteral("That document appears to be damaged, and cannot be opened.");
+    const QString notOurs = QStringLiteral("That document is not a Trellion document.");
+    const Case cases[] = {
+        {path("turned.vqd"), q.arg(path("turned.vqd")), damaged},
+        {path("linked.vqd"), q.arg(path("linked.vqd")) + QStringLiteral(" (a link to “%1”)").arg(path("turned.vqd")),
+         damaged},
+        {path("notes.txt"), q.arg(path("notes.txt")), notOurs},
+    };
+    for (const Case& c : cases) {
+        prompts.messages.clear();
+        EXPECT_EQ(manager->openDocumentFile(c.path), nullptr) << c.path.toStdString();
+        EXPECT_EQ(prompts.messages.join(u'|').toStdString(), failed(c.named + u'\n' + c.reason).toStdString());
+    }
+    // Whatever the reader says of bytes that are no document, the file is named.
+    prompts.messages.clear();
+    EXPECT_EQ(manager->openDocumentFile(path("garbage.vqd")), nullptr);
+    EXPECT_TRUE(prompts.messages.join(u'|').startsWith(failed(q.arg(path("garbage.vqd")) + u'\n')))
+        << prompts.messages.join(u'|').toStdString();
+    EXPECT_EQ(alerts.alerts, 0) << "no alert box of its own";
+    EXPECT_TRUE(manager->documents().empty());
 }
 
 }  // namespace
