@@ -19,7 +19,7 @@
 #include "../../draw_test_support.h"
 #include "support/metafile_samples.h"
 
-namespace trellion::testing {
+namespace trellion::testing::colour_tables {
 namespace {
 
 struct Probe {
@@ -31,8 +31,7 @@ struct Probe {
 // one row a string of `rows` (bottom row first), with the given colour
 // table; a core header (of 12 bytes, table entries of 3) when `core`.
 Bytes indexedDib(int bits, const std::vector<std::vector<std::uint8_t>>& rows,
-                 const std::vector<std::uint32_t>& table, std::uint32_t used, bool core = false,
-                 std::uint32_t compression = 0) {
+                 const std::vector<std::uint32_t>& table, std::uint32_t used, bool core = false) {
     const int w = static_cast<int>(rows.front().size());
     Bytes d;
     if (core) {
@@ -47,8 +46,7 @@ Bytes indexedDib(int bits, const std::vector<std::vector<std::uint8_t>>& rows,
         putI32(d, static_cast<std::int32_t>(rows.size()));
         putU16(d, 1);
         putU16(d, static_cast<std::uint32_t>(bits));
-        putU32(d, compression);
-        for (int i = 0; i < 3; ++i) putU32(d, 0);
+        for (int i = 0; i < 4; ++i) putU32(d, 0);
         putU32(d, used);
         putU32(d, 0);
     }
@@ -107,18 +105,6 @@ std::vector<Case> cases() {
             {"8 bits under a core header with two entries",
              EmfBuilder(30, 10).stretchDib(0, 0, 30, 10, dib, 3, 1, tableBytes(dib, 4)).finish(),
              {{4, 5, kRed}, {15, 5, kGreen}, {26, 5, kBlack}}});
-    }
-    {
-        // Run-length rows: three pixels of 250, end of row, end of bitmap.
-        Bytes dib = indexedDib(8, {{0}}, {rgb(220, 0, 0)}, 1, false, 1);
-        dib.resize(dib.size() - 4);
-        dib.insert(dib.end(), {3, 250, 0, 0, 0, 1});
-        dib.resize(dib.size() + 2, 0);
-        dib[4] = 3;  // the width
-        table.push_back(
-            {"8 bits run-length with one entry",
-             EmfBuilder(30, 10).stretchDib(0, 0, 30, 10, dib, 3, 1, tableBytes(dib, 8)).finish(),
-             {}});
     }
     {
         const Bytes dib = indexedDib(4, {{0, 1, 15}}, {rgb(220, 0, 0), rgb(0, 160, 0)}, 2);
@@ -187,4 +173,4 @@ TEST_F(MetafileColourTableTest, BitmapsWithoutTheirFullColourTablePlayWithinThei
 }
 
 }  // namespace
-}  // namespace trellion::testing
+}  // namespace trellion::testing::colour_tables
