@@ -214,12 +214,13 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     // A copy that runs already on this display takes the documents over and
     // comes to the front. One that does not answer in time (busy, frozen or
     // stopped) keeps its name: this start runs beside it with its own
-    // documents.
+    // documents, as it does when another account holds the name.
     instance_ = std::make_unique<SingleInstance>(instanceName_);
     switch (instance_->handOver(settings_.files)) {
         case SingleInstance::HandOver::Taken: return false;
         case SingleInstance::HandOver::NoCopyRunning: instance_->listen(); break;
-        case SingleInstance::HandOver::NoAnswer: break;
+        case SingleInstance::HandOver::NoAnswer:
+        case SingleInstance::HandOver::NotOurs: break;
     }
 
     // The engine's start-up reads the desktop's resolution and colours.

@@ -177,7 +177,9 @@ class EmfBuilder {
         for (char16_t c : s) putU16(p, c);
         return record(84, p);
     }
-    EmfBuilder& stretchDib(int x, int y, int dw, int dh, const Bytes& dib, int sw, int sh) {
+    // `dib` is the header and colour table (`infoBytes` of them), then the pixels.
+    EmfBuilder& stretchDib(int x, int y, int dw, int dh, const Bytes& dib, int sw, int sh,
+                           std::uint32_t infoBytes = 40) {
         Bytes p;
         bounds(p);
         putI32(p, x);
@@ -187,9 +189,9 @@ class EmfBuilder {
         putI32(p, sw);
         putI32(p, sh);
         putU32(p, 80);
-        putU32(p, 40);
-        putU32(p, 120);
-        putU32(p, static_cast<std::uint32_t>(dib.size() - 40));
+        putU32(p, infoBytes);
+        putU32(p, 80 + infoBytes);
+        putU32(p, static_cast<std::uint32_t>(dib.size() - infoBytes));
         putU32(p, 0);           // RGB colours
         putU32(p, 0x00CC0020);  // source copy
         putI32(p, dw);

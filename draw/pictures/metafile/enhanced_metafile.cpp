@@ -109,6 +109,70 @@ constexpr std::uint32_t kGlyphIndexText = 0x10;
 constexpr std::uint32_t kGeometricPen = 0x10000;
 
 
+// The player looks up the pixels of a bitmap of 8 bits or fewer in the
+// colour table its header implies, the full 2^bits entries, wherever the
+// record's table ends: an 8-bit bitmap carrying no table (or a short one)
+// has it read up to a kilobyte past the file. Such a bitmap's record gets a
+// header of its own with the full table after its bytes, the entries it
+// lacks black.
+constexpr std::uint32_t kInfoHeaderBytes = 40;
+
+void giveFullColourTable(std::vector<std::uint8_t>& copy, std::size_t start, std::uint32_t field) {
+    const std::uint32_t length = u32(copy.data() + start + 4);
+    if (field + 8 > length) {
+        return;
+    }
+    const std::uint32_t offset = u32(copy.data() + start + field);
+    const std::uint32_t size = u32(copy.data() + start + field + 4);
+    // The reader let in only headers that lie inside their record.
+    if (size < 12 || offset > length || size > length - offset) {
+        return;
+    }
+    const std::uint8_t* dib = copy.data() + start + offset;
+    const std::uint32_t headerSize = u32(dib);
+    const bool core = headerSize == 12;
+    if (!core && (headerSize < kInfoHeaderBytes || headerSize > size)) {
+        return;
+    }
+    const std::uint32_t bits = core ? u16(dib + 10) : u16(dib + 14);
+    if (bits > 8) {
+        return;
+    }
+    const std::uint32_t entries = std::uint32_t{1} << bits;
+    const std::uint32_t entryBytes = core ? 3 : 4;
+    const std::uint32_t used = core || u32(dib + 32) == 0 ? entries : std::min(u32(dib + 32), entries);
+    const std::uint32_t carried = std::min(used, (size - headerSize) / entryBytes);
+    if (!core && carried == entries) {
+        return;
+    }
+    std::vector<std::uint8_t> info;
+    putU32(info, kInfoHeaderBytes);
+    putU32(info, core ? u16(dib + 4) : u32(dib + 4));
+    putU32(info, core ? u16(dib + 6) : u32(dib + 8));
+    putU32(info, 1 | (bits << 16));
+    putU32(info, core ? 0 : u32(dib + 16));  // compression
+    putU32(info, core ? 0 : u32(dib + 20));  // image bytes
+    putU32(info, core ? 0 : u32(dib + 24));  // resolution
+    putU32(info, core ? 0 : u32(dib + 28));
+    putU32(info, 0);  // all entries used
+    putU32(info, 0);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::uint8_t* entry = dib + headerSize + i * entryBytes;
+        putU32(info, i < carried ? static_cast<std::uint32_t>(entry[0] | (entry[1] << 8) | (entry[2] << 16))
+                                 : 0);
+    }
+    const auto newOffset = static_cast<std::uint32_t>(length);
+    copy.insert(copy.end(), info.begin(), info.end());
+    const auto grown = static_cast<std::uint32_t>(length + info.size());
+    for (int i = 0; i < 4; ++i) {
+        copy[start + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(grown >> (8 * i));
+        copy[start + field + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(newOffset >> (8 * i));
+        copy[start + field + 4 + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(info.size() >> (8 * i));
+    }
+}
+
 // Colours no record of the file names (no aligned word of the file holds
 // them), one for each hatched brush.
 class HatchColours {
@@ -130,6 +194,8 @@ class HatchColours {
     std::vector<bool> used_;
     std::uint32_t candidate_ = 0x07FB03;
 };
+
+}  // namespace
 
 std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>& bytes,
                                                 HatchFills* hatches) {
@@ -216,6 +282,13 @@ std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>&
         } else {
             copy.insert(copy.end(), record, record + length);
         }
+        if (const std::uint32_t field = emfBitmapField(type); field != 0) {
+            giveFullColourTable(copy, start, field);
+            // The mask of a mask blt follows its source.
+            if (type == 78) {
+                giveFullColourTable(copy, start, 120);
+            }
+        }
         if ((type == 83 || type == 84) && (u32(record + kTextOptions) & kGlyphIndexText) != 0) {
             // No characters, and read as characters.
             std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(start + 44), 4, 0);
@@ -229,6 +302,8 @@ std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>&
     }
     return copy;
 }
+
+namespace {
 
 // Rotated text: the player turns it about its baseline's start and then
 // moves it down by the offset from its reference point to that baseline
@@ -311,7 +386,7 @@ std::optional<Metafile> readEnhanced(const std::uint8_t* data, std::size_t size)
     return m;
 }
 
-QByteArray enhancedDrawing(const Metafile& metafile, HatchFills* hatches) {
+QByteArray playEnhanced(std::uint8_t* bytes, std::size_t size) {
     generatorOptions options{};
     char emptyNamespace[] = "";
     options.nameSpace = emptyNamespace;
@@ -319,20 +394,23 @@ QByteArray enhancedDrawing(const Metafile& metafile, HatchFills* hatches) {
     // Files that carry both kinds of records are drawn from their classic
     // ones, which every writer of such files keeps complete.
     options.emfplus = false;
-    std::vector<std::uint8_t> bytes = playableEnhancedBytes(metafile.bytes, hatches);
-    const std::size_t size = bytes.size();
-    // Zeros after the end, for any field the player reads a little past it.
-    bytes.resize(size + kPlayerSlack, 0);
     char* out = nullptr;
     std::size_t length = 0;
-    const int ok =
-        emf2svg(reinterpret_cast<char*>(bytes.data()), size, &out, &length, &options);
+    const int ok = emf2svg(reinterpret_cast<char*>(bytes), size, &out, &length, &options);
     QByteArray drawing;
     if (ok != 0 && out != nullptr && length <= kMostDrawingBytes) {
         drawing = QByteArray(out, static_cast<qsizetype>(length));
     }
     std::free(out);
-    return turnTextAboutItsReference(drawing);
+    return drawing;
+}
+
+QByteArray enhancedDrawing(const Metafile& metafile, HatchFills* hatches) {
+    std::vector<std::uint8_t> bytes = playableEnhancedBytes(metafile.bytes, hatches);
+    const std::size_t size = bytes.size();
+    // Zeros after the end, for any field the player reads a little past it.
+    bytes.resize(size + kPlayerSlack, 0);
+    return turnTextAboutItsReference(playEnhanced(bytes.data(), size));
 }
 
 }  // namespace trellion::metafile

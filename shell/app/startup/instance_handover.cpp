@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "shell/app/startup/private_socket.h"
 #include "shell/documents/file_names.h"
 
 namespace trellion {
@@ -85,7 +86,9 @@ QString instanceServerName() {
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty()) display = QStringLiteral("session-") + qEnvironmentVariable("XDG_SESSION_ID");
-    return instanceServerName(getuid(), display);
+    const QString folder = privateSocketFolder();
+    if (folder.isEmpty()) return {};
+    return folder + u'/' + instanceServerName(getuid(), display);
 }
 
 }  // namespace trellion

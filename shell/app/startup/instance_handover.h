@@ -28,8 +28,9 @@ std::optional<QStringList> decodeHandOver(const QByteArray& bytes);
 // `display` is the display's or session's name, kept to letters, digits and
 // ".-_" (others become "_"), a long one shortened to a digest.
 QString instanceServerName(uint userId, const QString& display);
-// For this process: the Wayland display, else the X display, else the login
-// session.
+// For this process (the Wayland display, else the X display, else the login
+// session), as a path in the user's private socket folder; empty when the
+// user has none, and the program then runs on its own.
 QString instanceServerName();
 
 }  // namespace trellion

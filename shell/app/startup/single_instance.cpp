@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "shell/app/startup/instance_handover.h"
+#include "shell/app/startup/private_socket.h"
 
 namespace trellion {
 
@@ -39,9 +41,14 @@ bool nobodyListens(const QLocalSocket& socket) {
 SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     const auto left = [&deadline] { return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)); };
+    if (name_.isEmpty()) return HandOver::NotOurs;
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (!socket.waitForConnected(left())) return nobodyListens(socket) ? HandOver::NoCopyRunning : HandOver::NoAnswer;
+    if (peerUser(socket.socketDescriptor()) != ::getuid()) {
+        socket.abort();
+        return HandOver::NotOurs;
+    }
     socket.write(encodeHandOver(paths));
     if (!socket.waitForBytesWritten(left())) return HandOver::NoAnswer;
     // A frozen copy's connection is taken by the system all the same: only
@@ -68,6 +75,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths, int 
 }
 
 bool SingleInstance::listen() {
+    if (name_.isEmpty()) return false;
     // Asked first: a server with access options is made aside and renamed
     // over the name, which would take a live copy's name from it.
     QLocalSocket probe;
@@ -88,6 +96,11 @@ struct Incoming {
 
 void SingleInstance::acceptConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        if (peerUser(socket->socketDescriptor()) != ::getuid()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto incoming = std::make_shared<Incoming>();
         connect(socket, &QLocalSocket::readyRead, socket, [this, socket, incoming] {
             const QByteArray arrived = socket->readAll();

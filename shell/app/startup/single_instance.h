@@ -11,6 +11,10 @@
 // opened. A copy that does not acknowledge in time leaves the new start to
 // open its documents itself; should the frozen copy wake later, it finds the
 // message unconfirmed and opens nothing, so no document opens twice.
+//
+// Either end talks only to the same account: a name another account listens
+// on is passed over before a byte is sent (the new start runs beside it), and
+// a connection from another account is dropped unread.
 #pragma once
 
 #include <QLocalServer>
@@ -29,6 +33,7 @@ class SingleInstance : public QObject {
         Taken,          // a running copy took the paths
         NoCopyRunning,  // nobody listens on the name (a crashed copy's socket at most)
         NoAnswer,       // a copy holds the name but did not acknowledge in time
+        NotOurs,        // another account listens on the name (or there is no name)
     };
     // Sends the paths to a running copy, waiting at most `timeoutMs` in all.
     HandOver handOver(const QStringList& paths, int timeoutMs = 3000);

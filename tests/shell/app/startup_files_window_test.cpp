@@ -1,10 +1,13 @@
 // What the command line names, as the program starts for users: a tool folder
 // given with -t is read at start-up and names the documents it could not
 // read; a damaged document is told as damaged; a file name whose bytes are
-// no UTF-8 opens, shows U+FFFD in its title and saves under the same bytes.
+// no UTF-8 opens, shows U+FFFD in its title and saves under the same bytes;
+// a document is not handed to another account listening on the program's
+// name.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -43,6 +46,7 @@
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
 #include "shell/frames/main_frame.h"
+#include "../another_account.h"
 #include "../shell_test_support.h"
 #include "support/sketch_construction.h"
 
@@ -264,6 +268,24 @@ TEST_F(StartupFilesWindowTest, ANameThatIsNotUtf8OpensShowsAndSavesUnderItsBytes
     EXPECT_EQ(RecentFileList().paths().value(0), document->pathName());
     EXPECT_EQ(nativePath(document->pathName()), QByteArray(name.c_str()));
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.toStdString();
+}
+
+// Another account listening first on the name the start offers its
+// documents on (as it could in a folder everyone may write): the start
+// sends it nothing, not even the documents' names, and opens them in a
+// window of its own.
+TEST_F(StartupFilesWindowTest, ADocumentIsNotHandedToAnotherAccountHoldingTheNameButOpensInItsOwnWindow) {
+    if (*testing::noOtherAccount() != '\0') GTEST_SKIP() << testing::noOtherAccount();
+    QTemporaryDir open;
+    ASSERT_TRUE(open.isValid());
+    ASSERT_TRUE(testing::openToEveryone(QFile::encodeName(open.path())));
+    name = open.filePath(QStringLiteral("VQD5MainWin-0-_0"));
+    testing::AnotherAccountListener other(QFile::encodeName(name));
+    ASSERT_TRUE(other.listening());
+    ASSERT_TRUE(start({"plain.vqd"}));
+    EXPECT_TRUE(app->mainFrame()->isVisible());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("plain.vqd")});
+    EXPECT_EQ(other.stop().bytes, 0) << "nothing written to the other account's socket";
 }
 
 }  // namespace

@@ -2,20 +2,26 @@
 #include <QDir>
 #include <cstring>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QLocalServer>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "shell/app/startup/instance_handover.h"
+#include "shell/app/startup/private_socket.h"
 #include "shell/app/startup/single_instance.h"
 #include "shell/documents/file_names.h"
+#include "../../another_account.h"
 #include "../../shell_test_support.h"
 
 namespace trellion {
@@ -110,6 +116,62 @@ TEST(InstanceServerName, OnePerUserAndDisplay) {
     const QString shortened = instanceServerName(1000, longPath);
     EXPECT_LE(shortened.size(), 40);
     EXPECT_NE(shortened, instanceServerName(1000, longPath + u'2'));
+}
+
+// The hand-over socket lives where only the user can make names: the
+// session's runtime folder when it is the user's own, mode 0700 and no
+// link; else a folder of the user's own in the temporary folder, made so
+// when missing; none when that one is not private either.
+TEST(PrivateSocketFolder, OnlyAFolderOfTheUsersOwnThatNobodyElseMayEnterIsTaken) {
+    const uid_t user = ::getuid();
+    const auto folder = [](const QString& path, mode_t mode, uid_t owner) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::mkdir(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0 &&
+               ::chown(name.constData(), owner, static_cast<gid_t>(-1)) == 0;
+    };
+    const auto link = [&](const QString& path) {
+        return folder(path + u'x', 0700, user) &&
+               ::symlink(QFile::encodeName(path + u'x').constData(), QFile::encodeName(path).constData()) == 0;
+    };
+    enum Taken { Runtime, Own, None };
+    struct Case {
+        const char* what;
+        // Makes the runtime folder and the user's own one, as the case has them.
+        std::function<bool(const QString& runtime, const QString& own)> make;
+        Taken taken;
+        bool takesAnotherAccount = false;
+    };
+    const Case cases[] = {
+        {"a private runtime folder", [&](const QString& run, const QString&) { return folder(run, 0700, user); },
+         Runtime},
+        {"a runtime folder others may enter",
+         [&](const QString& run, const QString&) { return folder(run, 0711, user); }, Own},
+        {"a runtime folder others may write", [&](const QString& run, const QString&) { return folder(run, 01777, user); },
+         Own},
+        {"a link to a private folder", [&](const QString& run, const QString&) { return link(run); }, Own},
+        {"no runtime folder", [](const QString&, const QString&) { return true; }, Own},
+        {"a runtime folder of another account",
+         [&](const QString& run, const QString&) { return folder(run, 0700, testing::kOtherAccount); }, Own, true},
+        {"an own folder others may enter", [&](const QString&, const QString& own) { return folder(own, 0755, user); },
+         None},
+        {"an own folder that is a link", [&](const QString&, const QString& own) { return link(own); }, None},
+        {"an own folder another account made first",
+         [&](const QString&, const QString& own) { return folder(own, 0700, testing::kOtherAccount); }, None, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.takesAnotherAccount && *testing::noOtherAccount() != '\0') continue;
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString run = base.filePath(QStringLiteral("run"));
+        const QString own = base.filePath(QStringLiteral("trellion-%1").arg(user));
+        ASSERT_TRUE(c.make(run, own));
+        const QString taken = privateSocketFolder(run, base.path(), user);
+        EXPECT_EQ(taken, c.taken == Runtime ? run : c.taken == Own ? own : QString());
+        if (c.taken == Own) {
+            EXPECT_TRUE(isPrivateFolder(own, user)) << "made with no access for others";
+        }
+    }
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -261,6 +323,53 @@ TEST_F(SingleInstanceTest, ALiveCopyThatDoesNotAnswerKeepsItsName) {
     if (taken >= 0) ::close(taken);
     for (int client : waiting) ::close(client);
     ::close(fd);
+}
+
+// Another account listening first on the name, as it could in a folder
+// everyone may write: the start sends it nothing, waits for no answer from
+// it, and runs on its own beside it.
+TEST_F(SingleInstanceTest, ANameAnotherAccountListensOnIsPassedOverUnwritten) {
+    if (*testing::noOtherAccount() != '\0') GTEST_SKIP() << testing::noOtherAccount();
+    QTemporaryDir open;
+    ASSERT_TRUE(open.isValid());
+    ASSERT_TRUE(testing::openToEveryone(QFile::encodeName(open.path())));
+    const QString path = open.filePath(QStringLiteral("VQD5MainWin-0-_0"));
+    testing::AnotherAccountListener other(QFile::encodeName(path));
+    ASSERT_TRUE(other.listening());
+
+    SingleInstance start(path);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(start.handOver({"/home/u/exam answers.vqd"}, 20000), SingleInstance::HandOver::NotOurs);
+    EXPECT_LT(waited.elapsed(), 10000) << "no wait for an answer";
+    EXPECT_FALSE(start.listen()) << "the other account's socket stays where it is";
+    const testing::AnotherAccountListener::Seen seen = other.stop();
+    EXPECT_GE(seen.connections, 1) << "the start reached it";
+    EXPECT_EQ(seen.bytes, 0) << "and wrote nothing to it";
+}
+
+// A running copy whose socket another account can reach (a socket file
+// others may open) answers that account nothing and opens nothing it sends;
+// the user's own starts are served as before.
+TEST_F(SingleInstanceTest, AConnectionFromAnotherAccountIsDroppedUnanswered) {
+    if (*testing::noOtherAccount() != '\0') GTEST_SKIP() << testing::noOtherAccount();
+    QTemporaryDir open;
+    ASSERT_TRUE(open.isValid());
+    ASSERT_TRUE(testing::openToEveryone(QFile::encodeName(open.path())));
+    const QString path = open.filePath(QStringLiteral("running"));
+    SingleInstance running(path);
+    ASSERT_TRUE(running.listen());
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    QStringList got;
+    running.received = [&](const QStringList& paths) { got += paths; };
+
+    const long long answered = testing::sendAsAnotherAccount(
+        QFile::encodeName(path), encodeHandOver({"/home/u/planted.vqd"}), [] { QCoreApplication::processEvents(); });
+    EXPECT_EQ(answered, 0) << "connected, and answered nothing";
+
+    EXPECT_EQ(SingleInstance(path).handOver({"/home/u/b.vqd"}), SingleInstance::HandOver::Taken);
+    testing::spinEventLoopUntil([&] { return !got.isEmpty(); });
+    EXPECT_EQ(got, QStringList{"/home/u/b.vqd"});
 }
 
 }  // namespace
