@@ -206,10 +206,13 @@ const GObj* firstPreImage(const GObj* obj) {
 // figure goes by, that have no name yet: each takes its name before the
 // image does, in construction order, whichever of them is asked first. Found
 // through the figures' children, not by a walk over the sketch. A
-// transformation's preview images are not the user's.
-std::vector<const GObj*> unnamedImagesBefore(const GObj* image) {
-    std::vector<const GObj*> unnamed;
-    std::vector<const GObj*> open;
+// transformation's preview images are not the user's. `open` is room for
+// the walk, handed in so that naming one image after another allocates
+// nothing.
+void unnamedImagesBefore(const GObj* image, std::vector<const GObj*>& unnamed,
+                         std::vector<const GObj*>& open) {
+    unnamed.clear();
+    open.clear();
     anyObjectNamed(labelText(firstPreImage(image)->label), [&open](const GObj* figure) {
         if (figure->label.originLevel >= label_origin::Derived) {
             open.push_back(figure);
@@ -232,8 +235,9 @@ std::vector<const GObj*> unnamedImagesBefore(const GObj* image) {
             }
         }
     }
-    std::sort(unnamed.begin(), unnamed.end(), standsBefore);
-    return unnamed;
+    if (unnamed.size() > 1) {
+        std::sort(unnamed.begin(), unnamed.end(), standsBefore);
+    }
 }
 
 // Those unnamed images with the names they will take, in construction order.
@@ -288,7 +292,11 @@ void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& 
         }
         return PreImageName{labelText(obj->label), obj->label.originLevel};
     };
-    for (const GObj* earlier : unnamedImagesBefore(image)) {
+    // Nothing below names an object, so one room serves every image.
+    static std::vector<const GObj*> unnamed;
+    static std::vector<const GObj*> open;
+    unnamedImagesBefore(image, unnamed, open);
+    for (const GObj* earlier : unnamed) {
         std::u16string name;
         nameImage(nameOf(labelPreImage(earlier)), earlier, pending, pending.size(), name);
         pending.emplace_back(earlier, std::move(name));
@@ -299,12 +307,14 @@ void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& 
 int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
     const ParentRange range = labelParentRange(obj);
     const bool image = isLabelImage(obj);
-    std::vector<GObj*> parents;
-    for (int i = range.first; i < range.end; ++i) {
-        parents.push_back(listPointer<GObj>(obj->parents, i));
-    }
     // A segment drawn from its second point to its first is still AB.
-    nameInConstructionOrder(parents, label_origin::Derived, false, image);
+    if (range.end - range.first > 1) {
+        std::vector<GObj*> parents;
+        for (int i = range.first; i < range.end; ++i) {
+            parents.push_back(listPointer<GObj>(obj->parents, i));
+        }
+        nameInConstructionOrder(parents, label_origin::Derived, false, image);
+    }
     for (int i = range.first; i < range.end; ++i) {
         GObj* parent = listPointer<GObj>(obj->parents, i);
         const int status =
@@ -497,6 +507,10 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
 
 void nameInConstructionOrder(const std::vector<GObj*>& objects, std::int32_t level, bool notify,
                              bool imagesOnly) {
+    // One alone is named by the caller's own walk.
+    if (objects.size() < 2) {
+        return;
+    }
     std::vector<GObj*> due;
     for (GObj* obj : objects) {
         // As refreshObjectLabel raises it for an image's pre-image.

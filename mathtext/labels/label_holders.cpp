@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
+#include <cstring>
 #include <vector>
 
 #include "mathtext/labels/label_text.h"
@@ -19,61 +19,100 @@ namespace {
 // a question touches a slot or two, not a chain of nodes.
 constexpr std::size_t kFirstCapacity = 64;
 
-std::size_t spread(std::size_t key) {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 16);
+std::size_t home(std::uint64_t key, std::size_t capacity) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (capacity - 1);
 }
 
-// Objects under a hash of a key: several may share one hash, and an object
-// is listed once under each hash it was put under.
-class ObjectsByHash {
+// Each object of the chain once, under the key of the text it holds. Kept
+// at most half full, so that a question about a name nobody holds meets an
+// empty slot at once or nearly.
+class ObjectsByKey {
   public:
+    // Empties the table, sized for about as many objects as it held.
     void clear() {
-        slots_.assign(kFirstCapacity, Slot{});
+        std::size_t capacity = kFirstCapacity;
+        while (capacity < 2 * used_) {
+            capacity *= 2;
+        }
+        if (slots_.size() == capacity) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+        } else {
+            std::vector<Slot>(capacity).swap(slots_);
+        }
         used_ = 0;
     }
-    void insert(std::size_t hash, GObj* obj) {
+    void insert(std::uint64_t key, GObj* obj) {
         if (2 * (used_ + 1) > slots_.size()) {
             grow();
         }
-        place(Slot{hash, obj});
+        place(Slot{key, obj});
+        ++used_;
     }
-    // Calls `test` with each object under the hash until it answers true;
-    // answers whether it did.
-    template <class Test>
-    bool any(std::size_t hash, Test&& test) const {
+    // Takes the object out from under the key; false when it was not there.
+    bool remove(std::uint64_t key, const GObj* obj) {
         if (slots_.empty()) {
             return false;
         }
-        for (std::size_t at = spread(hash) & (slots_.size() - 1); slots_[at].obj != nullptr;
-             at = (at + 1) & (slots_.size() - 1)) {
-            if (slots_[at].hash == hash && test(slots_[at].obj)) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = home(key, slots_.size());
+        while (slots_[at].obj != obj || slots_[at].key != key) {
+            if (slots_[at].obj == nullptr) {
+                return false;
+            }
+            at = (at + 1) & mask;
+        }
+        // Those after it in its run move up where their own place allows, so
+        // that no run is broken.
+        for (std::size_t next = (at + 1) & mask; slots_[next].obj != nullptr;
+             next = (next + 1) & mask) {
+            const std::size_t wanted = home(slots_[next].key, slots_.size());
+            if (((next - wanted) & mask) >= ((next - at) & mask)) {
+                slots_[at] = slots_[next];
+                at = next;
+            }
+        }
+        slots_[at] = Slot{};
+        --used_;
+        return true;
+    }
+    // Calls `test` with each object under the key until it answers true;
+    // answers whether it did.
+    template <class Test>
+    bool any(std::uint64_t key, Test&& test) const {
+        if (slots_.empty()) {
+            return false;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = home(key, slots_.size()); slots_[at].obj != nullptr;
+             at = (at + 1) & mask) {
+            if (slots_[at].key == key && test(slots_[at].obj)) {
                 return true;
             }
         }
         return false;
     }
+    void release() {
+        std::vector<Slot>().swap(slots_);
+        used_ = 0;
+    }
 
   private:
     struct Slot {
-        std::size_t hash = 0;
+        std::uint64_t key = 0;
         GObj* obj = nullptr;
     };
 
     void place(const Slot& slot) {
-        std::size_t at = spread(slot.hash) & (slots_.size() - 1);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = home(slot.key, slots_.size());
         while (slots_[at].obj != nullptr) {
-            if (slots_[at].obj == slot.obj && slots_[at].hash == slot.hash) {
-                return;
-            }
-            at = (at + 1) & (slots_.size() - 1);
+            at = (at + 1) & mask;
         }
         slots_[at] = slot;
-        ++used_;
     }
     void grow() {
         std::vector<Slot> old(std::max(kFirstCapacity, 2 * slots_.size()));
         old.swap(slots_);
-        used_ = 0;
         for (const Slot& slot : old) {
             if (slot.obj != nullptr) {
                 place(slot);
@@ -85,12 +124,61 @@ class ObjectsByHash {
     std::size_t used_ = 0;
 };
 
-std::size_t objectHash(const GObj* obj) {
-    return reinterpret_cast<std::uintptr_t>(obj);
+std::uint64_t mix(std::uint64_t key, std::uint64_t word) {
+    key = (key ^ word) * 0xff51afd7ed558ccdull;
+    return key ^ (key >> 32);
 }
 
-std::size_t textHash(std::u16string_view text) {
-    return std::hash<std::u16string_view>{}(text);
+// A name of up to seven units, as a label holds it inline: its units, then
+// zeros to sixteen bytes. Most names are that short, and the key of one an
+// object holds is then read from its record without measuring it.
+constexpr std::size_t kShortName = kInlineLabelUnits;
+static_assert(offsetof(ObjectLabel, inlineText) == 0 &&
+              offsetof(ObjectLabel, textLength) + sizeof(ObjectLabel::textLength) == 16);
+
+std::uint64_t shortKey(const unsigned char (&bytes)[16]) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + sizeof low, sizeof high);
+    return mix(mix(0x9E3779B97F4A7C15ull, low), high);
+}
+
+std::uint64_t textKey(std::u16string_view text) {
+    if (text.size() <= kShortName) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, text.data(), text.size() * sizeof(char16_t));
+        return shortKey(bytes);
+    }
+    std::uint64_t key = text.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        key = mix(key, word);
+    }
+    std::uint64_t rest = 0;
+    for (std::size_t shift = 0; at < text.size(); ++at, shift += 16) {
+        rest |= static_cast<std::uint64_t>(text[at]) << shift;
+    }
+    return mix(key, rest);
+}
+
+// An empty text is no name, and no question asks for it: an object not yet
+// named stands under a key of its own, so that the objects without a name
+// make no long run in the table.
+std::uint64_t keyOf(const GObj* obj) {
+    // A label's inline room is zeroed before its text is put there, and
+    // its length reads 0 while the text is inline.
+    if (obj->label.textLength == 0) {
+        unsigned char bytes[16];
+        std::memcpy(bytes, &obj->label, sizeof bytes);
+        if (bytes[0] == 0 && bytes[1] == 0) {
+            return ~static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(obj));
+        }
+        return shortKey(bytes);
+    }
+    return textKey(labelText(obj->label));
 }
 
 // The holders by text, with what the sketch was when they were taken. Any
@@ -103,13 +191,9 @@ struct HolderIndex {
     std::uint64_t changes = 0;
     // The last object taken up: those after it are newcomers.
     GObj* last = nullptr;
-    // Each named object under the hash of the text it had when it was taken
-    // up; one whose text changed since is passed over there, since a
-    // question compares the text the object holds now.
-    ObjectsByHash byText;
-    // The objects taken up (those of the current sketch's chain), under
-    // their own hash.
-    ObjectsByHash members;
+    // The objects taken up (those of the current sketch's chain), each under
+    // the key of the text it holds: an object of another sketch is in none.
+    ObjectsByKey byText;
 };
 
 HolderIndex& holderIndex() {
@@ -121,21 +205,15 @@ bool sameChain(const HolderIndex& index, const Sketch* sketch) {
     return sketch != nullptr && index.serial == sketch->serial && index.edits == sketch->chainEdits;
 }
 
-// An empty text is no name: the objects not yet named are not listed, or
-// each question about a name not yet given would pass over all of them.
-void holdsItsText(HolderIndex& index, GObj* obj) {
-    const std::u16string_view text = labelText(obj->label);
-    if (!text.empty()) {
-        index.byText.insert(textHash(text), obj);
-    }
+bool isFresh(const HolderIndex& index) {
+    return index.changes == labelTextChanges() && sameChain(index, currentSketch());
 }
 
 // The objects added at the end of the chain since the last one taken up.
 void takeUpNewcomers(HolderIndex& index, const Sketch* sketch) {
     for (GObj* obj = index.last != nullptr ? index.last->next : sketch->firstObject;
          obj != nullptr && obj != kUnlinked; obj = obj->next) {
-        index.members.insert(objectHash(obj), obj);
-        holdsItsText(index, obj);
+        index.byText.insert(keyOf(obj), obj);
         index.last = obj;
     }
 }
@@ -144,12 +222,13 @@ HolderIndex& currentHolders() {
     HolderIndex& index = holderIndex();
     const Sketch* sketch = currentSketch();
     if (sketch == nullptr) {
-        index = HolderIndex{};
+        index.byText.release();
+        index.last = nullptr;
+        index.serial = 0;
         return index;
     }
     if (!sameChain(index, sketch) || index.changes != labelTextChanges()) {
         index.byText.clear();
-        index.members.clear();
         index.serial = sketch->serial;
         index.edits = sketch->chainEdits;
         index.changes = labelTextChanges();
@@ -165,22 +244,29 @@ bool visitObjectsNamed(std::u16string_view text, NamedObjectVisitor visit, void*
     if (text.empty()) {
         return false;
     }
-    return currentHolders().byText.any(textHash(text), [&](GObj* obj) {
+    return currentHolders().byText.any(textKey(text), [&](GObj* obj) {
         return isInSketchChain(*obj) && labelText(obj->label) == text && visit(obj, context);
     });
 }
 
-void noteLabelStored(GObj* obj, std::uint64_t before) {
+LabelStoreNote noteLabelStoring(const GObj* obj) {
+    const HolderIndex& index = holderIndex();
+    if (!isFresh(index)) {
+        return LabelStoreNote{};
+    }
+    return LabelStoreNote{true, index.changes, keyOf(obj)};
+}
+
+void noteLabelStored(GObj* obj, const LabelStoreNote& note) {
     HolderIndex& index = holderIndex();
-    const Sketch* sketch = currentSketch();
-    if (index.changes != before || !sameChain(index, sketch)) {
+    if (!note.fresh || index.changes != note.changes || !sameChain(index, currentSketch())) {
         return;
     }
     index.changes = labelTextChanges();
-    takeUpNewcomers(index, sketch);
-    // One of another sketch is not taken up.
-    if (index.members.any(objectHash(obj), [obj](const GObj* member) { return member == obj; })) {
-        holdsItsText(index, obj);
+    // One not taken up (of another sketch, or a newcomer the next question
+    // takes up with its new text) is not listed.
+    if (index.byText.remove(note.key, obj)) {
+        index.byText.insert(keyOf(obj), obj);
     }
 }
 

@@ -28,10 +28,16 @@ bool anyObjectNamed(std::u16string_view text, Test&& test) {
         const_cast<void*>(static_cast<const void*>(&test)));
 }
 
-// After the object's label text was stored, `before` being labelTextChanges()
-// just before: when nothing else changed since the index was made, the
-// object joins it under its new text.
-void noteLabelStored(GObj* obj, std::uint64_t before);
+// Taken just before the object's label text is stored, and handed to
+// noteLabelStored just after: when nothing else changed since the index was
+// made, the object moves in it from its old text to its new one.
+struct LabelStoreNote {
+    bool fresh = false;
+    std::uint64_t changes = 0;
+    std::uint64_t key = 0;
+};
+LabelStoreNote noteLabelStoring(const GObj* obj);
+void noteLabelStored(GObj* obj, const LabelStoreNote& note);
 
 // Whether `a` stands before `b` in the current sketch's chain; an object out
 // of the chain follows every object in it. Walks from both at once, so it

@@ -37,7 +37,11 @@ LabelCounter* counterOf(int sequence, LabelCounter& scratch) {
 void appendNumber(std::u16string& out, std::int32_t value) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+    // Widened here, so that the text grows once rather than through a
+    // string made of the narrow digits.
+    char16_t units[sizeof digits];
+    const auto count = static_cast<std::size_t>(std::copy(digits, end, units) - units);
+    out.append(units, count);
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ int setObjectLabel(std::u16string_view text, GObj* obj, bool notify) {
     freeMfsTree(label.tree);
     label.tree = nullptr;
     obj->labelBox.width = kStaleLabelWidth;
-    const std::uint64_t before = labelTextChanges();
+    const LabelStoreNote note = noteLabelStoring(obj);
     const int result = storeLabelText(&label, text, false);
-    noteLabelStored(obj, before);
+    noteLabelStored(obj, note);
     const int category = kindClass(obj->kind).textCategory;
     if (category != kTextTexts && category != kTextNone) {
         refreshTextGObj(obj, shown || obj->kind == kind::Button);
