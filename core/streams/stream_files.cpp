@@ -249,7 +249,8 @@ VqdErrTag deleteTempFile(SaveTemp* temp) {
     struct stat named {};
     if (temp->folder.get() < 0 || temp->name.empty()) {
         result = kErrFileNotFound;
-    } else if (fstatat(temp->folder.get(), temp->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    } else if (fstatat(temp->folder.get(), temp->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) !=
+               0) {
         result = fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
     } else if (named.st_dev != temp->device || named.st_ino != temp->inode) {
         // Another file took the name: not this save's to delete.
@@ -337,8 +338,7 @@ VqdErrTag replaceFileKeepAttributes(SaveTemp* temp, SaveStamps* stamps) {
     }
     // The new file is held again from here to its rename, as while it was
     // written; another file put under its name meanwhile is not moved in.
-    const int descriptor =
-        openat(folder, temp->name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int descriptor = openat(folder, temp->name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
         return kErrAccessDenied;
     }

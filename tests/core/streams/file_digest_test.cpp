@@ -23,9 +23,9 @@ std::string hex(const FileDigest& digest) {
     return text;
 }
 
-// The standard's own examples: the empty message, one block, a message
+// The algorithm's published examples: the empty message, one block, a message
 // whose padding takes a second block, and a million bytes.
-TEST(FileDigestTest, DigestsOfTheStandardsExamples) {
+TEST(FileDigestTest, DigestsOfThePublishedExamples) {
     const struct Case {
         std::string bytes;
         const char* digest;
