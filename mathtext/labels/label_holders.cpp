@@ -42,11 +42,19 @@ class ObjectsByKey {
         used_ = 0;
     }
     void insert(std::uint64_t key, GObj* obj) {
-        if (2 * (used_ + 1) > slots_.size()) {
-            grow();
-        }
+        reserve(1);
         place(Slot{key, obj});
         ++used_;
+    }
+    // Room for `count` more without growing.
+    void reserve(std::size_t count) {
+        while (2 * (used_ + count) > slots_.size()) {
+            grow();
+        }
+    }
+    // Asks for the key's first slot ahead of its use.
+    void prefetch(std::uint64_t key) const {
+        __builtin_prefetch(&slots_[home(key, slots_.size())], 1);
     }
     // Takes the object out from under the key; false when it was not there.
     bool remove(std::uint64_t key, const GObj* obj) {
@@ -209,12 +217,30 @@ bool isFresh(const HolderIndex& index) {
     return index.changes == labelTextChanges() && sameChain(index, currentSketch());
 }
 
-// The objects added at the end of the chain since the last one taken up.
+// The objects added at the end of the chain since the last one taken up,
+// in runs whose slots are asked for before any of them is written: the
+// keys land all over the table, and a sketch of many thousand objects would
+// otherwise wait on each slot in turn.
 void takeUpNewcomers(HolderIndex& index, const Sketch* sketch) {
-    for (GObj* obj = index.last != nullptr ? index.last->next : sketch->firstObject;
-         obj != nullptr && obj != kUnlinked; obj = obj->next) {
-        index.byText.insert(keyOf(obj), obj);
-        index.last = obj;
+    constexpr std::size_t kRun = 32;
+    std::uint64_t keys[kRun];
+    GObj* objects[kRun];
+    GObj* obj = index.last != nullptr ? index.last->next : sketch->firstObject;
+    while (obj != nullptr && obj != kUnlinked) {
+        std::size_t count = 0;
+        for (; count < kRun && obj != nullptr && obj != kUnlinked; obj = obj->next) {
+            objects[count] = obj;
+            keys[count] = keyOf(obj);
+            ++count;
+        }
+        index.byText.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            index.byText.prefetch(keys[i]);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            index.byText.insert(keys[i], objects[i]);
+        }
+        index.last = objects[count - 1];
     }
 }
 
