@@ -9,6 +9,8 @@
 #include "interact/interact_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/undo_records.h"
 #include "model/objects/kind_tables/kind_class.h"
@@ -183,6 +185,16 @@ int insertSketchObjects(const Rect16& content, Sketch* source) {
         if (obj->defined != 0 && obj->hidden == kShown && obj->selectable != 0 &&
             !isSelectedGObj(*obj)) {
             selectGObj(obj);
+        }
+    }
+    // A page without a grid of its own takes a pasted one as its grid, as it
+    // takes one it defines: Graph then hides that grid and plots on it.
+    if (markedCoordSysOf(*sketch) == nullptr) {
+        const auto shownSystem = std::find_if(made.begin(), made.end(), [](GObj* obj) {
+            return obj->kind == kind::CoordSys && obj->defined != 0 && isCoordinateSystemShown(obj);
+        });
+        if (shownSystem != made.end()) {
+            markCoordSysOf(sketch, *shownSystem);
         }
     }
     return 0;

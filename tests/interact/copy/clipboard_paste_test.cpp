@@ -31,6 +31,7 @@
 #include "sketch_objects_of.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/choose_coord_sys.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/objects/hidden_state.h"
 #include "model/kinds/kind_data.h"
@@ -291,6 +292,10 @@ TEST_F(ClipboardPasteTest, WhatTheCopyCarriesUnselectedKeepsItsLookInThePaste) {
             if (obj->constraint != row.construction) continue;
             ++found;
             EXPECT_EQ(obj->hidden == kShown, row.shown);
+            // A page without a grid takes the pasted one as its own.
+            if (obj->kind == kind::CoordSys) {
+                EXPECT_EQ(markedCoordSysOf(*other), obj);
+            }
         }
         EXPECT_EQ(found, 1);
         setCurrentSketch(sketch);
