@@ -140,7 +140,8 @@ void giveFullColourTable(std::vector<std::uint8_t>& copy, std::size_t start, std
     }
     const std::uint32_t entries = std::uint32_t{1} << bits;
     const std::uint32_t entryBytes = core ? 3 : 4;
-    const std::uint32_t used = core || u32(dib + 32) == 0 ? entries : std::min(u32(dib + 32), entries);
+    const std::uint32_t used =
+        core || u32(dib + 32) == 0 ? entries : std::min(u32(dib + 32), entries);
     const std::uint32_t carried = std::min(used, (size - headerSize) / entryBytes);
     if (!core && carried == entries) {
         return;
@@ -157,9 +158,12 @@ void giveFullColourTable(std::vector<std::uint8_t>& copy, std::size_t start, std
     putU32(info, 0);  // all entries used
     putU32(info, 0);
     for (std::uint32_t i = 0; i < entries; ++i) {
-        const std::uint8_t* entry = dib + headerSize + i * entryBytes;
-        putU32(info, i < carried ? static_cast<std::uint32_t>(entry[0] | (entry[1] << 8) | (entry[2] << 16))
-                                 : 0);
+        std::uint32_t colour = 0;
+        if (i < carried) {
+            const std::uint8_t* entry = dib + headerSize + i * entryBytes;
+            colour = static_cast<std::uint32_t>(entry[0] | (entry[1] << 8) | (entry[2] << 16));
+        }
+        putU32(info, colour);
     }
     const auto newOffset = static_cast<std::uint32_t>(length);
     copy.insert(copy.end(), info.begin(), info.end());

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include <optional>
 #include <sys/types.h>
+#include <optional>
 
 namespace trellion {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/pictures/metafile/metafile_picture.h"
 #include "../../draw_test_support.h"
+#include "draw/pictures/metafile/metafile_picture.h"
 #include "support/metafile_samples.h"
 
 namespace trellion::testing::colour_tables {
@@ -46,7 +46,8 @@ Bytes indexedDib(int bits, const std::vector<std::vector<std::uint8_t>>& rows,
         putI32(d, static_cast<std::int32_t>(rows.size()));
         putU16(d, 1);
         putU16(d, static_cast<std::uint32_t>(bits));
-        for (int i = 0; i < 4; ++i) putU32(d, 0);
+        for (int i = 0; i < 4; ++i)
+            putU32(d, 0);
         putU32(d, used);
         putU32(d, 0);
     }
@@ -54,7 +55,8 @@ Bytes indexedDib(int bits, const std::vector<std::vector<std::uint8_t>>& rows,
         d.push_back(static_cast<std::uint8_t>(entry >> 16));  // blue, green, red
         d.push_back(static_cast<std::uint8_t>(entry >> 8));
         d.push_back(static_cast<std::uint8_t>(entry));
-        if (!core) d.push_back(0);
+        if (!core)
+            d.push_back(0);
     }
     for (const auto& row : rows) {
         Bytes packed((static_cast<std::size_t>(w * bits) + 31) / 32 * 4, 0);
@@ -137,8 +139,8 @@ void playAgainstAGuardPage(const Bytes& copy) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t used = copy.size() + metafile::kPlayerSlack;
     const std::size_t pages = (used + page - 1) / page;
-    void* mapped =
-        mmap(nullptr, (pages + 1) * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped = mmap(nullptr, (pages + 1) * page, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mapped, MAP_FAILED);
     auto* base = static_cast<std::uint8_t*>(mapped);
     ASSERT_EQ(mprotect(base + pages * page, page, PROT_NONE), 0);

@@ -124,50 +124,54 @@ TEST(InstanceServerName, OnePerUserAndDisplay) {
 // when missing; none when that one is not private either.
 TEST(PrivateSocketFolder, OnlyAFolderOfTheUsersOwnThatNobodyElseMayEnterIsTaken) {
     const uid_t user = ::getuid();
-    const auto folder = [](const QString& path, mode_t mode, uid_t owner) {
+    enum Made { Missing, Private, Enterable, Writable, Link, Others };
+    // Makes `path` as `made` says; false when it could not.
+    const auto make = [user](const QString& path, Made made) {
         const QByteArray name = QFile::encodeName(path);
-        return ::mkdir(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0 &&
-               ::chown(name.constData(), owner, static_cast<gid_t>(-1)) == 0;
-    };
-    const auto link = [&](const QString& path) {
-        return folder(path + u'x', 0700, user) &&
-               ::symlink(QFile::encodeName(path + u'x').constData(), QFile::encodeName(path).constData()) == 0;
+        const auto folder = [](const QByteArray& at, mode_t mode, uid_t owner) {
+            return ::mkdir(at.constData(), mode) == 0 && ::chmod(at.constData(), mode) == 0 &&
+                   ::chown(at.constData(), owner, static_cast<gid_t>(-1)) == 0;
+        };
+        switch (made) {
+            case Missing: return true;
+            case Private: return folder(name, 0700, user);
+            case Enterable: return folder(name, 0711, user);
+            case Writable: return folder(name, 01777, user);
+            case Link:
+                return folder(name + 'x', 0700, user) &&
+                       ::symlink((name + 'x').constData(), name.constData()) == 0;
+            case Others: return folder(name, 0700, testing::kOtherAccount);
+        }
+        return false;
     };
     enum Taken { Runtime, Own, None };
-    struct Case {
+    const struct {
         const char* what;
-        // Makes the runtime folder and the user's own one, as the case has them.
-        std::function<bool(const QString& runtime, const QString& own)> make;
+        Made runtime, own;
         Taken taken;
-        bool takesAnotherAccount = false;
+    } cases[] = {
+        {"a private runtime folder", Private, Missing, Runtime},
+        {"a runtime folder others may enter", Enterable, Missing, Own},
+        {"a runtime folder others may write", Writable, Missing, Own},
+        {"a link to a private folder", Link, Missing, Own},
+        {"no runtime folder", Missing, Missing, Own},
+        {"a runtime folder of another account", Others, Missing, Own},
+        {"an own folder already made", Missing, Private, Own},
+        {"an own folder others may enter", Missing, Enterable, None},
+        {"an own folder that is a link", Missing, Link, None},
+        {"an own folder another account made first", Missing, Others, None},
     };
-    const Case cases[] = {
-        {"a private runtime folder", [&](const QString& run, const QString&) { return folder(run, 0700, user); },
-         Runtime},
-        {"a runtime folder others may enter",
-         [&](const QString& run, const QString&) { return folder(run, 0711, user); }, Own},
-        {"a runtime folder others may write", [&](const QString& run, const QString&) { return folder(run, 01777, user); },
-         Own},
-        {"a link to a private folder", [&](const QString& run, const QString&) { return link(run); }, Own},
-        {"no runtime folder", [](const QString&, const QString&) { return true; }, Own},
-        {"a runtime folder of another account",
-         [&](const QString& run, const QString&) { return folder(run, 0700, testing::kOtherAccount); }, Own, true},
-        {"an own folder others may enter", [&](const QString&, const QString& own) { return folder(own, 0755, user); },
-         None},
-        {"an own folder that is a link", [&](const QString&, const QString& own) { return link(own); }, None},
-        {"an own folder another account made first",
-         [&](const QString&, const QString& own) { return folder(own, 0700, testing::kOtherAccount); }, None, true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.takesAnotherAccount && *testing::noOtherAccount() != '\0') continue;
+        if ((c.runtime == Others || c.own == Others) && *testing::noOtherAccount() != '\0') continue;
         QTemporaryDir base;
         ASSERT_TRUE(base.isValid());
         const QString run = base.filePath(QStringLiteral("run"));
         const QString own = base.filePath(QStringLiteral("trellion-%1").arg(user));
-        ASSERT_TRUE(c.make(run, own));
-        const QString taken = privateSocketFolder(run, base.path(), user);
-        EXPECT_EQ(taken, c.taken == Runtime ? run : c.taken == Own ? own : QString());
+        ASSERT_TRUE(make(run, c.runtime));
+        ASSERT_TRUE(make(own, c.own));
+        const QString expected = c.taken == Runtime ? run : c.taken == Own ? own : QString();
+        EXPECT_EQ(privateSocketFolder(run, base.path(), user), expected);
         if (c.taken == Own) {
             EXPECT_TRUE(isPrivateFolder(own, user)) << "made with no access for others";
         }
@@ -340,7 +344,8 @@ TEST_F(SingleInstanceTest, ANameAnotherAccountListensOnIsPassedOverUnwritten) {
     SingleInstance start(path);
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(start.handOver({"/home/u/exam answers.vqd"}, 20000), SingleInstance::HandOver::NotOurs);
+    EXPECT_EQ(start.handOver({"/home/u/exam answers.vqd"}, 20000),
+              SingleInstance::HandOver::NotOurs);
     EXPECT_LT(waited.elapsed(), 10000) << "no wait for an answer";
     EXPECT_FALSE(start.listen()) << "the other account's socket stays where it is";
     const testing::AnotherAccountListener::Seen seen = other.stop();
@@ -363,8 +368,9 @@ TEST_F(SingleInstanceTest, AConnectionFromAnotherAccountIsDroppedUnanswered) {
     QStringList got;
     running.received = [&](const QStringList& paths) { got += paths; };
 
-    const long long answered = testing::sendAsAnotherAccount(
-        QFile::encodeName(path), encodeHandOver({"/home/u/planted.vqd"}), [] { QCoreApplication::processEvents(); });
+    const long long answered =
+        testing::sendAsAnotherAccount(QFile::encodeName(path), encodeHandOver({"/home/u/planted.vqd"}),
+                                      [] { QCoreApplication::processEvents(); });
     EXPECT_EQ(answered, 0) << "connected, and answered nothing";
 
     EXPECT_EQ(SingleInstance(path).handOver({"/home/u/b.vqd"}), SingleInstance::HandOver::Taken);
