@@ -166,15 +166,16 @@ TEST_F(HandedOverWorkWindowTest, AHandOverDuringTheQuitQuestionOpensOnceItIsAnsw
             questionStood = QApplication::activeModalWidget() == question && question->isVisible();
             testing::answerMessageBox(QMessageBox::No, &asked);
         });
+    // Known by its title, not its address: once it has gone, the handed-over
+    // document may be made in the very memory it had.
+    const auto changedOpen = [&] { return isOpen([&](const CVQDAppDoc& d) { return d.title() == changedTitle; }); };
+    const auto handedOpen = [&] { return isOpen([&](const CVQDAppDoc& d) { return d.pathName() == path; }); };
     frame->close();
-    testing::spinEventLoopUntil([&] {
-        return !asked.isEmpty() && isOpen([&](const CVQDAppDoc& d) { return d.pathName() == path; });
-    });
+    testing::spinEventLoopUntil([&] { return !asked.isEmpty() && !changedOpen() && handedOpen(); });
     EXPECT_TRUE(questionStood) << "the hand-over took the question away";
     EXPECT_EQ(asked, QStringLiteral("Save changes to %1?").arg(changedTitle));
-    EXPECT_FALSE(isOpen([&](const CVQDAppDoc& d) { return &d == changedDocument; })) << "No let it go";
-    EXPECT_TRUE(isOpen([&](const CVQDAppDoc& d) { return d.pathName() == path; }))
-        << "the handed-over document opened";
+    EXPECT_FALSE(changedOpen()) << "No let it go";
+    EXPECT_TRUE(handedOpen()) << "the handed-over document opened";
     EXPECT_TRUE(frame->isVisible());
 }
 

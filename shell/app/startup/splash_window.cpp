@@ -1,6 +1,7 @@
 #include "shell/app/startup/splash_window.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -173,6 +176,21 @@ class SplashFilter : public QObject {
 };
 
 SplashFilter* filter = nullptr;
+
+// At start the documents open next, letting no event through for a while:
+// the splash waits (a little) for the window system to show its window and
+// is drawn in it at once, not left a black panel until then. Input waits.
+void drawOnceShown(CSplashWnd* splash) {
+    constexpr int kShowWaitMs = 500;
+    constexpr int kLookMs = 5;
+    const QPointer<CSplashWnd> shown(splash);
+    const QDeadlineTimer deadline(kShowWaitMs);
+    while (shown && shown->windowHandle() != nullptr && !shown->windowHandle()->isExposed() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(kLookMs);
+    }
+    if (shown) shown->repaint();
+}
 
 }  // namespace
 
@@ -392,6 +410,7 @@ void openSplash(QWidget* owner, int mode) {
         qApp->installEventFilter(filter);
     }
     splash->show();
+    if (mode == kSplashStartup) drawOnceShown(splash);
 }
 
 void closeSplash() {
