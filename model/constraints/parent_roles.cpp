@@ -149,13 +149,22 @@ Roles rolesOf(ConstraintId c) {
 }  // namespace
 
 bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t count) {
+    return parentRolesFit(constraintRecord(constraint), constraint, parents, count);
+}
+
+bool parentRolesFit(const Constraint* record, ConstraintId constraint, GObj* const* parents,
+                    std::int32_t count) {
     // The image's compute writes the first parent's image into the object:
-    // a first parent whose image is of another kind would write past it.
-    const Constraint* record = constraintRecord(constraint);
-    if (record != nullptr && isTransformation(*record) &&
-        (count < 1 || parents[0] == nullptr ||
-         kindClass(parents[0]->kind).imageKind != constructionKind(constraint, parents, count))) {
-        return false;
+    // a first parent whose image is of another kind would write past it. An
+    // image of the first parent's own image kind always fits.
+    if (record != nullptr && isTransformation(*record)) {
+        if (count < 1 || parents[0] == nullptr) {
+            return false;
+        }
+        if (record->kind != kImageOfFirstParentKind &&
+            kindClass(parents[0]->kind).imageKind != record->kind) {
+            return false;
+        }
     }
     const Roles roles = rolesOf(constraint);
     if (roles.count < 0) {

@@ -18,6 +18,10 @@ struct GObj;
 // take any parents; one computed as the image of its first parent takes only
 // a first parent whose image is of the kind the construction makes.
 bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t count);
+// The same with the construction's record (null for none) already looked up,
+// as every recompute of a drag has it.
+bool parentRolesFit(const Constraint* record, ConstraintId constraint, GObj* const* parents,
+                    std::int32_t count);
 
 // The kind a construction makes of these parents: its own, or the image kind
 // of its first parent's; kUnknownKind for a number that is no construction
