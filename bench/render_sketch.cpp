@@ -17,6 +17,8 @@
 #include "model/drag/tracked_drag.h"
 
 #include <QImage>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <ctime>
@@ -88,6 +90,13 @@ struct Engine {
     Sketch* sketch = nullptr;
     std::vector<GObj*> points;
 };
+
+// Minor page faults of the whole process so far, its pool's workers with it.
+double processPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
 
 double threadCpuMs() {
     timespec now{};
@@ -301,7 +310,9 @@ void dragTickRunByRun(benchmark::State& state) {
 // The first tick of the felt drag, which makes the pictures: each
 // iteration drops them and draws the tick again, as a new drag does. Argument:
 // the bands the pictures are made in at once on the worker pool (1: one
-// after another).
+// after another). A run alone in a fresh process faults in every page it
+// draws in, as a first drag does; a run after others (a longer minimum time,
+// or the whole file) is what a user who drags again meets.
 void runFirstTicks(benchmark::State& state, int ratio) {
     Engine engine;
     View view(ratio);
@@ -314,16 +325,32 @@ void runFirstTicks(benchmark::State& state, int ratio) {
     DragPictures pictures;
     pictures.setBands(static_cast<int>(state.range(0)));
     double x = 0;
+    double firstFaults = -1;
+    double laterFaults = 0;
     for (auto _ : state) {
         x = x < 12 ? x + 3 : 0;
         trackDragTo(DPoint{x, x / 3});
         runTrackedDragTick(engine.sketch);
         pictures.drop();
+        const double before = processPageFaults();
         view.render(engine.sketch->invalidRect, &pictures);
+        const double faults = processPageFaults() - before;
+        if (firstFaults < 0) {
+            firstFaults = faults;
+        } else {
+            laterFaults += faults;
+        }
         engine.sketch->invalidRect = kEmptyRect16;
     }
     endTrackedDrag();
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
+    // Page faults of the first iteration, and of each after it: a drag
+    // again in the same view finds the pages its first tick draws in
+    // resident (about a hundred faults; each page mapped afresh costs one,
+    // some 17,000 when the fills' spans were mapped for every drag).
+    state.counters["faultsFirst"] = firstFaults;
+    state.counters["faultsAfter"] =
+        state.iterations() > 1 ? laterFaults / static_cast<double>(state.iterations() - 1) : 0;
 }
 
 void dragFirstTickAsFelt(benchmark::State& state) {

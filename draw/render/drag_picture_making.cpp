@@ -11,6 +11,9 @@
 #include "draw/port/draw_port.h"
 #include "draw/render/drag_picture_pixels.h"
 #include "draw/render/drag_pictures.h"
+#include "draw/port/immediate_mode/device_context.h"
+#include "draw/port/surface.h"
+#include "draw/spans/span_fill.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -172,6 +175,14 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
                   i == 0 ? PartBase::kViewBackground : PartBase::kKept,
                   [&](DrawContext* drawing, const Rect16& pass) {
                       if (band) {
+                          // As a band of a view's pass: fills wait as spans
+                          // only where the band's own rows outgrow the
+                          // processor's cache. Each band's stores, taken at
+                          // once on every worker, held some 14 MB each at
+                          // the first tick's peak for nothing.
+                          drawing->port->renderGraphics->originDC->surface()->setSpansDeferred(
+                              static_cast<qsizetype>(bottom - top) * key.size.width() * 4 >=
+                              kDeferredFillBytes);
                           drawSketchBand(drawing, pass, still.ranks);
                       } else {
                           drawSketchStretch(drawing, pass, still.ranks, false);

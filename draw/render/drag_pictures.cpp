@@ -217,6 +217,9 @@ void DragPictures::drop() {
     marksCurrent_ = false;
     tilesDontPay_ = false;
     wholeTicks_ = false;
+}
+
+void DragPictures::letSpanPagesGo() {
     spanPagesKept_.reset();
 }
 
@@ -585,6 +588,9 @@ void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
 
 void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     tilesDrawn_ = -1;
+    if (!spanPagesKept_) {
+        spanPagesKept_.emplace();
+    }
     DrawPort* port = context->port;
     Sketch* sketch = currentSketch();
     GraphicsHolder* render = port ? port->renderGraphics : nullptr;
@@ -665,7 +671,6 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         if (!picturesPay()) {
             drop();
             key_ = key;
-            spanPagesKept_.emplace();
             // The index tells when other objects move or stand still.
             runs_ = runsDrawnEachTick(order);
             index_ = indexDrawRuns(runs_);
@@ -674,9 +679,6 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
             return;
         }
         make(key, context, order);
-        if (!spanPagesKept_) {
-            spanPagesKept_.emplace();
-        }
         noteHighlightsMade(sketch);
     } else {
         dc->surface()->finish();

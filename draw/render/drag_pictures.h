@@ -97,6 +97,12 @@ class DragPictures {
     // wider than the rectangle), it draws the whole pass and keeps nothing.
     void drawSketchScreen(const Rect16& rect, DrawContext* context);
     void drop();
+    // The pages the fills of its passes kept their spans in are kept from
+    // pass to pass and from drag to drag, pictures made or dropped: mapped
+    // afresh, a first tick at scale 2 took a page fault for every 4 KB of
+    // them (some 17,000), slower than drawing. Its owner lets them go at
+    // rest, when they would only stay resident.
+    void letSpanPagesGo();
     bool kept() const { return key_.sketch != nullptr; }
     // Whole passes and ticks drawn from the pictures are drawn in up to
     // `bands` bands on the worker pool (draw/render/band_render.h); 1, as at first,
@@ -270,8 +276,8 @@ class DragPictures {
     RowRuns changed_;
     bool spanTicks_ = false;
     qsizetype rowByRowFillBytes_ = kRowByRowFillBytes;
-    // While pictures are kept, the pages of the spans a tick's fills wait in
-    // are kept for the next tick.
+    // From the first pass drawn till letSpanPagesGo, the pages of the spans
+    // the passes' fills wait in are kept for the next pass.
     std::optional<SpanPagesKept> spanPagesKept_;
     // The sketch as the view's image shows it since the last tick, without
     // overlays: a render pass clears its rectangle before the sketch is drawn.

@@ -149,6 +149,11 @@ Roles rolesOf(ConstraintId c) {
 }  // namespace
 
 bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t count) {
+    return parentRolesFit(constraintRecord(constraint), constraint, parents, count);
+}
+
+bool parentRolesFit(const Constraint* record, ConstraintId constraint, GObj* const* parents,
+                    std::int32_t count) {
     // A transformation's compute writes its first parent's image into the
     // object. Most make the image kind of their first parent's, so the
     // object is of the kind written by how it is made (objectKind) and only
@@ -156,7 +161,6 @@ bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t 
     // point, its parent turned a quarter, is a point) takes only a first
     // parent whose image is of that kind, or the image would be written past
     // the object's data.
-    const Constraint* record = constraintRecord(constraint);
     if (record != nullptr && isTransformation(*record)) {
         const GObj* first = count > 0 ? parents[0] : nullptr;
         if (first == nullptr || (record->kind != kImageOfFirstParentKind &&

@@ -19,6 +19,10 @@ struct GObj;
 // takes none without a first parent, and one of a set kind only a first
 // parent whose image is of that kind.
 bool parentRolesFit(ConstraintId constraint, GObj* const* parents, std::int32_t count);
+// The same with the construction's record (null for none) already looked up,
+// as every recompute of a drag has it.
+bool parentRolesFit(const Constraint* record, ConstraintId constraint, GObj* const* parents,
+                    std::int32_t count);
 
 // The kind a construction makes of a first parent: its own, or the image
 // kind of the first parent's; kUnknownKind for an image without one.

@@ -48,7 +48,7 @@ void computeFromParents(GObj* obj, bool moveLabel) {
             auto* const parents = reinterpret_cast<GObj* const*>(listItems(obj->parents, &count));
             // Computes read their parents' data unchecked: parents that do not
             // fit the construction leave the object undefined instead.
-            if (parentRolesFit(obj->constraint, parents, count)) {
+            if (parentRolesFit(record, obj->constraint, parents, count)) {
                 compute(obj, parents);
             } else {
                 obj->defined = 0;

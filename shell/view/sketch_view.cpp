@@ -137,6 +137,11 @@ CVQDView::CVQDView(CVQDAppDoc* document, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     port_.window = this;
+    // Another drag or redraw soon after takes the same pages without a page
+    // fault each; at rest they would only stay resident.
+    spanPagesRest_.setSingleShot(true);
+    spanPagesRest_.setInterval(kRestAfterMs);
+    connect(&spanPagesRest_, &QTimer::timeout, this, [this] { dragPictures_.letSpanPagesGo(); });
     for (auto orientation : {Qt::Horizontal, Qt::Vertical}) {
         QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
         bar->setSingleStep(kScrollLine);
@@ -284,6 +289,7 @@ void CVQDView::renderArea(const Rect16& area) {
     endViewRender(&port_);
     memoryDC_->selectClipRect(nullptr);
     memoryDC_->surface()->finish();
+    spanPagesRest_.start();
     paintFreehandDrawing(area);
 }
 

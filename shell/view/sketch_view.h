@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QTimer>
 #include <array>
 #include <memory>
 
@@ -63,6 +64,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     const DragPictures& dragPictures() const { return dragPictures_; }
     // How many times the view has drawn the sketch into its back buffer.
     int renders() const { return renders_; }
+    // How long after its last render the view counts as at rest.
+    static constexpr int kRestAfterMs = 2000;
     ViewMapping mapping() const { return mapping_; }
     // The client area in sketch coordinates, and in the buffer's logical ones.
     Rect16 visibleArea() const;
@@ -151,6 +154,9 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     VQDPixelBuffer strokeScreen_;
     // Dropped whenever the buffer's pixels stop standing where they were drawn.
     DragPictures dragPictures_;
+    // Started by every render: when it runs out the view is at rest, and
+    // the pages its passes kept their fills' spans in go back to the system.
+    QTimer spanPagesRest_;
     ViewMapping mapping_;
     bool zoomTaken_ = false;
     ScrollAxis horizontal_;

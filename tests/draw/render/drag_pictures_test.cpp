@@ -668,8 +668,9 @@ TEST_F(DragPicturesTest, ADragThatMovesMostObjectsKeepsNoPictures) {
 
 // The ticks of a drag keep their fills' spans in the pages the first took,
 // not in pages mapped afresh (a page fault for every 4 KB filled, every
-// tick); once the drag ends and the pictures go, no pages stay kept.
-TEST_F(DragPicturesTest, TicksTakeNoFreshPagesForTheirSpans) {
+// tick), and so does a drag again after the pictures went: its first tick
+// too. Once let go, as a view at rest does, no pages stay kept.
+TEST_F(DragPicturesTest, TicksAndDragsAgainTakeNoFreshPagesForTheirSpansTillLetGo) {
     Figure figure = buildFigure();
     ScaledDragView kept;
     DragPictures pictures;
@@ -679,27 +680,34 @@ TEST_F(DragPicturesTest, TicksTakeNoFreshPagesForTheirSpans) {
     pictures.setWholeTicksFrom(2);
     kept.render(sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
-    DragPlan plan;
-    ASSERT_TRUE(planDrag(kDragTranslate, &figure.c, 1, plan));
-    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
     std::uint64_t mapped = 0;
     const std::vector<DPoint> moves{{3, 1}, {9, -4}, {14, 6}, {4, 8}};
-    for (std::size_t tick = 0; tick < moves.size(); ++tick) {
-        trackDragTo(moves[tick]);
-        runTrackedDragTick(sketch);
-        const Rect16 rect = grown(sketch->invalidRect);
-        sketch->invalidRect = kEmptyRect16;
-        kept.render(rect, &pictures);
-        ASSERT_TRUE(pictures.kept());
-        if (tick == 0) {
-            mapped = spanPagesMapped();
-            EXPECT_GT(spanPagesKeptBytes(), 0u);
+    for (int drag = 0; drag < 2; ++drag) {
+        DragPlan plan;
+        ASSERT_TRUE(planDrag(kDragTranslate, &figure.c, 1, plan));
+        ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+        for (std::size_t tick = 0; tick < moves.size(); ++tick) {
+            trackDragTo(moves[tick]);
+            runTrackedDragTick(sketch);
+            const Rect16 rect = grown(sketch->invalidRect);
+            sketch->invalidRect = kEmptyRect16;
+            kept.render(rect, &pictures);
+            ASSERT_TRUE(pictures.kept());
+            if (drag == 0 && tick == 0) {
+                mapped = spanPagesMapped();
+                EXPECT_GT(spanPagesKeptBytes(), 0u);
+            }
+            EXPECT_EQ(spanPagesMapped(), mapped) << "drag " << drag << " tick " << tick;
         }
-        EXPECT_EQ(spanPagesMapped(), mapped) << "tick " << tick;
+        trackDragTo(DPoint{0, 0});
+        runTrackedDragTick(sketch);
+        endTrackedDrag();
+        kept.render(sketch->window, &pictures);
+        sketch->invalidRect = kEmptyRect16;
+        EXPECT_FALSE(pictures.kept());
+        EXPECT_GT(spanPagesKeptBytes(), 0u) << "drag " << drag;
     }
-    endTrackedDrag();
-    kept.render(sketch->window, &pictures);
-    EXPECT_FALSE(pictures.kept());
+    pictures.letSpanPagesGo();
     EXPECT_EQ(spanPagesKeptBytes(), 0u);
 }
 
