@@ -682,7 +682,7 @@ TEST_F(DragPicturesTest, TicksTakeNoFreshPagesForTheirSpans) {
     DragPlan plan;
     ASSERT_TRUE(planDrag(kDragTranslate, &figure.c, 1, plan));
     ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
-    std::uint64_t mapped = 0;
+    std::uint64_t mapped = spanPagesMapped();
     const std::vector<DPoint> moves{{3, 1}, {9, -4}, {14, 6}, {4, 8}};
     for (std::size_t tick = 0; tick < moves.size(); ++tick) {
         trackDragTo(moves[tick]);
@@ -692,10 +692,13 @@ TEST_F(DragPicturesTest, TicksTakeNoFreshPagesForTheirSpans) {
         kept.render(rect, &pictures);
         ASSERT_TRUE(pictures.kept());
         if (tick == 0) {
-            mapped = spanPagesMapped();
+            // The first tick maps the pages its spans take, and keeps them.
+            EXPECT_GT(spanPagesMapped(), mapped);
             EXPECT_GT(spanPagesKeptBytes(), 0u);
+            mapped = spanPagesMapped();
+        } else {
+            EXPECT_EQ(spanPagesMapped(), mapped) << "tick " << tick;
         }
-        EXPECT_EQ(spanPagesMapped(), mapped) << "tick " << tick;
     }
     endTrackedDrag();
     kept.render(sketch->window, &pictures);
