@@ -19,14 +19,8 @@ PointerTrackState& pointerState() {
 TRELLION_HOOK_TABLE(PointerTrackState, pointerState())
 
 void resetInteractState() {
-    // Tasks and overlays of the old record leave their lists first (only
-    // when linked: the list may hold records that are gone by now).
-    TaskRecord* const tasks[] = {&gState.keys.nudge, &gState.keys.stack};
-    for (TaskRecord* task : tasks) {
-        if (task->active != 0) {
-            unlinkTask(task);
-        }
-    }
+    // Overlays of the old record leave their list first; its tasks leave
+    // theirs as the fresh record is assigned.
     if (gState.text.frameLinked) {
         removeOverlayListener(&gState.text.frameOverlay);
     }

@@ -25,6 +25,9 @@
 namespace trellion {
 
 void resetObjectModelState() {
+    // A drag still under way closes what it opened through the services,
+    // so it ends before they are cleared.
+    resetTrackedDrag();
     resetCurrentSketchState();
     resetHeartbeatDelay();
     resetKindClasses();
@@ -39,7 +42,6 @@ void resetObjectModelState() {
     setDrawPortServices(nullptr);
     resetStrokeState();
     resetMarkIndicator();
-    resetTrackedDrag();
     setMotionUndoCreatedObject(nullptr);
     resetTransformSources();
     resetPointGlide();

@@ -20,12 +20,12 @@ struct TableCell {
     std::int32_t size;
 };
 
-// The periodic-adding task reaches its table through this record.
 // The periodic-adding task reaches its table through this record; the table
-// listens to itself so that leaving its sketch stops the task.
+// listens to itself so that leaving its sketch stops the task. It lives
+// outside the kind data, which is copied as plain bytes.
 struct TablePeriodicTask : TaskRecord {
-    GObj* table;
-    ListenerEntry* removal;
+    GObj* table = nullptr;
+    ListenerEntry* removal = nullptr;
 };
 
 struct TableData {
@@ -36,7 +36,7 @@ struct TableData {
     TableCell* cells;  // rowCapacity × columnCount, in row order
     std::int32_t width;
     std::int32_t height;
-    TablePeriodicTask task;
+    TablePeriodicTask* task;  // made when adding first goes periodic, freed with the table
     std::int32_t periodicCount;  // entries still to add; 0 adds none periodically
     std::int32_t periodMs;
     std::int32_t iterationCount;  // iterated tables: depth + 1

@@ -1,6 +1,7 @@
 #include "compute/tables/table_entries.h"
 
 #include <algorithm>
+#include <new>
 
 #include "compute/measurements/measurement.h"
 #include "compute/tables/table_data.h"
@@ -45,22 +46,30 @@ void tableMoved(void*, void* context, std::int32_t code) {
 void restartPeriodicTask(GObj* table) {
     TableData& data = tableData(table);
     if (data.periodicCount <= 0 || data.periodMs <= 0) {
-        unlinkTask(&data.task);
+        stopTablePeriodicTask(table);
         return;
     }
-    if (data.task.removal == nullptr) {
-        data.task.removal = addListener(&gobjSide(table).listeners, table, tableMoved);
+    if (data.task == nullptr) {
+        // Without memory for it, entries are added at every change.
+        data.task = new (std::nothrow) TablePeriodicTask;
+        if (data.task == nullptr) {
+            return;
+        }
+        data.task->table = table;
     }
-    data.task.table = table;
-    if (data.task.active) {
-        setTaskTiming(&data.task, data.periodMs, data.periodMs);
+    TablePeriodicTask& task = *data.task;
+    if (task.removal == nullptr) {
+        task.removal = addListener(&gobjSide(table).listeners, table, tableMoved);
+    }
+    if (task.active) {
+        setTaskTiming(&task, data.periodMs, data.periodMs);
     } else {
-        addTimedTask(&data.task, periodicTaskTick, data.periodMs, data.periodMs);
+        addTimedTask(&task, periodicTaskTick, data.periodMs, data.periodMs);
     }
 }
 
 bool addingDue(const TableData& data) {
-    return data.periodicCount > 0 && data.task.active == 0;
+    return data.periodicCount > 0 && (data.task == nullptr || data.task->active == 0);
 }
 
 // Step of the compute that adds: one entry, one less to add periodically.
@@ -145,7 +154,14 @@ void setTablePeriodicAdding(GObj* table, std::int32_t count, std::int32_t period
 }
 
 void stopTablePeriodicTask(GObj* table) {
-    unlinkTask(&tableData(table).task);
+    if (TablePeriodicTask* task = tableData(table).task) {
+        unlinkTask(task);
+    }
+}
+
+bool tablePeriodicTaskQueued(const GObj* table) {
+    const TablePeriodicTask* task = tableData(table).task;
+    return task != nullptr && task->active != 0;
 }
 
 void computeUserTabulation(GObj* table, GObj* const*) {

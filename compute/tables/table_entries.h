@@ -21,6 +21,8 @@ void setTablePeriodicAdding(GObj* table, std::int32_t count, std::int32_t period
 // Takes the periodic task out of the task list (freeing the table, taking it
 // out of its sketch).
 void stopTablePeriodicTask(GObj* table);
+// Whether a period runs: entries wait for its end.
+bool tablePeriodicTaskQueued(const GObj* table);
 
 // Every column of the last row from its object's current value; with
 // `onlyChanged` only the columns whose object recomputed since.

@@ -59,8 +59,6 @@ bool initTable(GObj* table, void* setup) {
     }
     TableData& data = tableData(table);
     data = TableData{};
-    data.task = TablePeriodicTask{};
-    data.task.table = table;
     data.periodMs = kDefaultTablePeriodMs;
     // Where new tables go; a stored table's own position replaces it.
     const Point16 at = defaultNewGObjPosition(kind::Table);
@@ -89,7 +87,8 @@ bool initTable(GObj* table, void* setup) {
 
 void freeTableData(GObj* table) {
     TableData& data = tableData(table);
-    unlinkTask(&data.task);
+    delete data.task;
+    data.task = nullptr;
     freeTableCells(data);
 }
 

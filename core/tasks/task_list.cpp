@@ -30,6 +30,28 @@ void prepareForAdding(TaskRecord* task, TaskCallback callback) {
 
 }  // namespace
 
+TaskRecord::TaskRecord(const TaskRecord& other) noexcept
+    : callback(other.callback), group(other.group), interval(other.interval), deadline(other.deadline) {}
+
+TaskRecord& TaskRecord::operator=(const TaskRecord& other) noexcept {
+    if (this != &other) {
+        if (active != 0) {
+            unlinkTask(this);
+        }
+        callback = other.callback;
+        group = other.group;
+        interval = other.interval;
+        deadline = other.deadline;
+    }
+    return *this;
+}
+
+TaskRecord::~TaskRecord() {
+    if (active != 0) {
+        unlinkTask(this);
+    }
+}
+
 void addTimedTask(TaskRecord* task, TaskCallback callback, std::int32_t delayMs,
                   std::int32_t intervalMs) {
     prepareForAdding(task, callback);
@@ -145,7 +167,12 @@ bool idleTaskWaiting() {
 }
 
 void resetTaskList() {
-    head = nullptr;
+    // Every linked record belongs to a live owner; each learns it is out.
+    while (TaskRecord* task = head) {
+        head = task->next;
+        task->next = nullptr;
+        task->active = 0;
+    }
     runningTask = nullptr;
     passCursor = nullptr;
 }

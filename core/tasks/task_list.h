@@ -8,7 +8,8 @@
 // list: lower groups wait until the higher ones have left.
 //
 // The list never allocates: a client owns its TaskRecord (usually a field of
-// its own record) and must unlink it before freeing that record. A client
+// its own record), and the record leaves the list when it is destroyed, so
+// the list never holds the record of an owner that is gone. A client
 // reaches its own record from the callback by deriving from TaskRecord:
 //
 //   struct Heartbeat : TaskRecord { TimeValue latenessDeadline; ... };
@@ -44,6 +45,14 @@ struct TaskRecord;
 using TaskCallback = std::int32_t (*)(TaskRecord* task, std::int32_t runNow);
 
 struct TaskRecord {
+    TaskRecord() = default;
+    // A copy is a record of its own: it takes the callback and the timing,
+    // never the original's place in the list.
+    TaskRecord(const TaskRecord& other) noexcept;
+    // The record leaves the list first, so assigning a fresh record resets one.
+    TaskRecord& operator=(const TaskRecord& other) noexcept;
+    ~TaskRecord();
+
     TaskRecord* next = nullptr;
     TaskCallback callback = nullptr;
     // 0 a timed task; a positive number an idle task of that priority group.
@@ -88,8 +97,7 @@ std::int32_t nextTaskDueTime(TimeValue* earliest);
 // Whether an idle task (group > 0) is in the list.
 bool idleTaskWaiting();
 
-// Engine shut-down and tests: forgets every task without touching the
-// records (their owners may be gone already).
+// Engine shut-down and tests: takes every task out of the list at once.
 void resetTaskList();
 
 }  // namespace trellion

@@ -543,11 +543,7 @@ void forgetTrackedDragObject(const GObj* obj) {
 }
 
 void resetTrackedDrag() {
-    // Only a queued step is looked for: at shut-down the list may still hold
-    // the records of owners already gone.
-    if (gFrameStep.active != 0) {
-        unlinkTask(&gFrameStep);
-    }
+    unlinkTask(&gFrameStep);
     if (gDrag.labelWatch != nullptr) {
         if (auto close = modelServices().closeLabelWatch) {
             CurrentSketchScope scope(gDrag.sketch);

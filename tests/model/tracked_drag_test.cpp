@@ -317,6 +317,31 @@ TEST_F(TrackedDragTest, ADragBegunOverAnUnfinishedOneLeavesNothingMoving) {
     EXPECT_EQ(b->motionState, 0);
 }
 
+// The engine shuts down with a drag's step queued behind two tasks held on
+// the stack, one of which has gone with its scope: taking the step out of
+// the list reads no record of an owner that is gone, and the task still
+// held is out of the list afterwards.
+TEST_F(TrackedDragTest, ShutsDownWithItsStepQueuedBehindTasksHeldOnTheStack) {
+    GObj* a = point({10, 20});
+    ASSERT_TRUE(begin(a, {10, 20}));
+    trackDragTo({30, 40});  // the step waits for the next pass
+    const TaskCallback keep = [](TaskRecord*, std::int32_t) -> std::int32_t { return 1; };
+    {
+        TaskRecord gone;
+        addTimedTask(&gone, keep, 0, 0);
+    }
+    TaskRecord held;
+    addTimedTask(&held, keep, 0, 0);
+    testing::stopTestEngine();
+    EXPECT_FALSE(isTrackedDragActive());
+    EXPECT_EQ(held.active, 0);
+    EXPECT_EQ(held.next, nullptr);
+    // The fixture's own tear-down shuts the engine down again.
+    testing::startTestEngine();
+    installGeometricKinds();
+    installTransformations();
+}
+
 TEST_F(TrackedDragTest, RefusedUndoRecordStartsNothing) {
     modelServices().recordMotionUndo = [](GObj* const*, int, std::int32_t) { return 1; };
     GObj* a = point({1, 2});

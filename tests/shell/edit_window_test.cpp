@@ -184,7 +184,9 @@ TEST_F(EditWindowTest, AFigureWithItsAxesPastesIntoANewDocumentInViewWithItsLabe
         for (GObj* obj : objectsOf(first.sketch)) {
             if (obj->hidden != kShown || obj == function) continue;
             if (obj->kind == kind::Point && obj->constraint == constraint::Free) origin = obj;
-            if (obj->kind == kind::Point) ASSERT_EQ(obj->label.showLabel, 0);
+            if (obj->kind == kind::Point) {
+                ASSERT_EQ(obj->label.showLabel, 0);
+            }
             selectGObj(obj);
             copied.push_back(obj);
         }
@@ -214,7 +216,9 @@ TEST_F(EditWindowTest, AFigureWithItsAxesPastesIntoANewDocumentInViewWithItsLabe
     EXPECT_DOUBLE_EQ(landed.x - view.left, where.x - seen.left);
     EXPECT_DOUBLE_EQ(landed.y - view.top, where.y - seen.top);
     for (GObj* obj : pasted) {
-        if (obj->kind == kind::Point) EXPECT_EQ(obj->label.showLabel, 0) << "constraint " << obj->constraint;
+        if (obj->kind == kind::Point) {
+            EXPECT_EQ(obj->label.showLabel, 0) << "constraint " << obj->constraint;
+        }
     }
 }
 

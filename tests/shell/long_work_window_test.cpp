@@ -719,8 +719,8 @@ TEST_F(LongWorkInputTest, AClickOnARunningAnimateButtonStopsItBeforeTheNextStep)
     EXPECT_EQ(shownProgressWindow(), nullptr);
     EXPECT_FALSE(buttonActionRunning(button)) << "the click stopped the motion";
     if (valueOf(parameter) != after.back()) after.push_back(valueOf(parameter));
-    // The step under way when the click came ends; at most one more may follow.
-    EXPECT_LE(after.size(), 2u) << "heartbeats that stepped the motion after the stopping click: "
+    // The step under way when the click came ends, and none follows it.
+    EXPECT_EQ(after.size(), 1u) << "heartbeats that stepped the motion after the stopping click: "
                                 << after.size() - 1;
 }
 

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "actions/motions/sketch_motions.h"
 #include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
@@ -17,10 +18,12 @@
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/frames/child_frame.h"
+#include "shell/bars/motion_controller/motion_controller_bar.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
+#include "window_system_input.h"
 
 namespace trellion {
 namespace {
@@ -114,6 +117,67 @@ TEST_F(MotionCommandsTest, AnimatePauseResumeStopAndUndo) {
     ASSERT_TRUE(choose("&Undo"));
     EXPECT_EQ(at(onCircle), startOnCircle);
     EXPECT_EQ(at(free), startFree);
+}
+
+// Escape as the window system gives it, after Display > Animate with its
+// Motion Controller bar shown: the first press empties the selection that
+// Animate keeps, the second stops the motions.
+TEST_F(MotionCommandsTest, EscapeStopsWhatAnimateStarted) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    Sketch* sketch = placed.sketch;
+    GObj* onCircle = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* circle = testing::constructInSketch(
+            constraint::CircleFromTwoPoints, {testing::freePointInSketch(200, 200), testing::freePointInSketch(300, 200)});
+        onCircle = testing::constructInSketch(constraint::PointOnPath, {circle});
+        setPointLocation(nullptr, onCircle, true, 200, 300);
+        deselectAll();
+        selectGObj(onCircle);
+    }
+    ASSERT_TRUE(choose("&Animate")) << "Animate is not enabled";
+    beat();
+    ASSERT_NE(sketchMotions(sketch).first, nullptr);
+
+    testing::WindowSystemInput input(frame);
+    input.key(Qt::Key_Escape);
+    testing::spinEventLoopUntil([&] { return sketch->firstSelected == nullptr; });
+    EXPECT_EQ(sketch->firstSelected, nullptr) << "the first Escape empties the selection";
+    EXPECT_NE(sketchMotions(sketch).first, nullptr) << "and leaves the motions running";
+    input.key(Qt::Key_Escape);
+    testing::spinEventLoopUntil([&] { return sketchMotions(sketch).first == nullptr; });
+    EXPECT_EQ(sketchMotions(sketch).first, nullptr) << "the second Escape stops the motions";
+    const DPoint stopped = at(onCircle);
+    beat();
+    EXPECT_EQ(at(onCircle), stopped);
+
+    // Started again from the bar's Play, with the bar's window active: the
+    // keys come back to the main window, so Escape reaches the sketch.
+    {
+        CurrentSketchScope scope(sketch);
+        selectGObj(onCircle);
+    }
+    CMotionBar* bar = app->motionBar();
+    ASSERT_TRUE(bar != nullptr && bar->isVisible());
+    bar->activateWindow();
+    testing::spinEventLoopUntil([&] { return bar->isActiveWindow(); });
+    ASSERT_TRUE(bar->isActiveWindow());
+    flushCommandStates();
+    QToolButton* play = bar->button(motion_id::Animate);
+    ASSERT_TRUE(play != nullptr && play->isEnabled());
+    play->click();
+    ASSERT_NE(sketchMotions(sketch).first, nullptr);
+    for (int press = 0; press < 2; ++press) {
+        QApplication::processEvents();
+        QWidget* active = QApplication::activeWindow();
+        ASSERT_NE(active, nullptr);
+        testing::WindowSystemInput keys(active);
+        keys.key(Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    testing::spinEventLoopUntil([&] { return sketchMotions(sketch).first == nullptr; });
+    EXPECT_EQ(sketchMotions(sketch).first, nullptr) << "two Escapes after Play stop the motions";
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ class UndoRedrawWindowTest : public testing::ProgramTest {
         EXPECT_TRUE(app->documents()->closeDocument(opened));
         QApplication::processEvents();
         placed.view->activateWindow();
-        testing::spinEventLoopUntil([&] { return frontSketch() == placed.sketch; }, 2000);
+        testing::spinEventLoopUntil([&] { return frontSketch() == placed.sketch; });
+        EXPECT_EQ(frontSketch(), placed.sketch) << "the first document came back to the front";
         return shots;
     }
 

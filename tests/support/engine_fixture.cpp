@@ -51,6 +51,8 @@ void startTestEngine() {
 
 void stopTestEngine() {
     setSupportFileFolder({});
+    // The engine shuts down with its tasks queued, as the program does: each
+    // owner takes its own out, and the list is emptied of the rest last.
     shutDownEngine();
     resetPathMethods();
     resetMathTextState();

@@ -310,7 +310,25 @@ void CMotionBar::showTargetMenu() {
 
 void CMotionBar::returnFocus() {
     editing_ = false;
-    if (frame_ != nullptr && edit_->hasFocus()) frame_->setFocus();
+    if (frame_ == nullptr) return;
+    // The floating bar keeps no keys once it has acted: the main window
+    // takes them back, and with them its view, so that Escape reaches the
+    // sketch and stops the motions the bar started.
+    if (isWindow() && isActiveWindow()) {
+        frame_->activateWindow();
+    } else if (edit_->hasFocus()) {
+        frame_->setFocus();
+    }
+}
+
+// Escape that no control of the bar took gives the keys back to the main window.
+void CMotionBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        returnFocus();
+        event->accept();
+        return;
+    }
+    QToolBar::keyPressEvent(event);
 }
 
 bool CMotionBar::eventFilter(QObject* watched, QEvent* event) {

@@ -72,6 +72,7 @@ class CMotionBar : public QToolBar {
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QToolButton* makeButton(int id, QStyle::StandardPixmap icon, int tip);

@@ -97,7 +97,7 @@ TEST_F(TableCommandsTest, AddNowFixesTheRowAndPeriodicAddingKeepsItsSettings) {
     EXPECT_EQ(rows(t), 4);
     EXPECT_EQ(tableData(t).periodicCount, 3);
     EXPECT_EQ(tableData(t).periodMs, 250);
-    EXPECT_EQ(tableData(t).task.active, 1);
+    EXPECT_TRUE(tablePeriodicTaskQueued(t));
     ASSERT_TRUE(addTableDataCommand());
     EXPECT_EQ(shown.count, 3);
     EXPECT_DOUBLE_EQ(shown.seconds, 0.25);
@@ -109,7 +109,7 @@ TEST_F(TableCommandsTest, AddNowFixesTheRowAndPeriodicAddingKeepsItsSettings) {
         return true;
     };
     ASSERT_TRUE(addTableDataCommand());
-    EXPECT_EQ(tableData(t).task.active, 0);
+    EXPECT_FALSE(tablePeriodicTaskQueued(t));
     change(a, 2);
     recompute(t);
     EXPECT_EQ(rows(t), 5);

@@ -127,7 +127,7 @@ TEST_F(TableRowsTest, PeriodicAddingWaitsForAChangeAndASecondThenStops) {
     }
     EXPECT_EQ(rows(t), 13);  // the header, the first row and ten added
     EXPECT_EQ(tableData(t).periodicCount, 0);
-    EXPECT_EQ(tableData(t).task.active, 0);
+    EXPECT_FALSE(tablePeriodicTaskQueued(t));
 }
 
 // Rows added as the values change are the document's: each marks it
@@ -156,15 +156,15 @@ TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAddingAndAnUndoRe
     ManualClock clock;
     GObj* t = userTable({length(1)});
     setTablePeriodicAdding(t, 5, 1000);
-    ASSERT_EQ(tableData(t).task.active, 1);
+    ASSERT_TRUE(tablePeriodicTaskQueued(t));
     removeGObj(t);
-    EXPECT_EQ(tableData(t).task.active, 0);
+    EXPECT_FALSE(tablePeriodicTaskQueued(t));
     EXPECT_EQ(nextTaskDueTime(nullptr), 0);
     // Put back (an undone delete), it goes on adding.
     insertGObj(t, sketch->lastObject);
-    EXPECT_EQ(tableData(t).task.active, 1);
+    EXPECT_TRUE(tablePeriodicTaskQueued(t));
     setTablePeriodicAdding(t, 0, 1000);
-    EXPECT_EQ(tableData(t).task.active, 0);
+    EXPECT_FALSE(tablePeriodicTaskQueued(t));
 
     // A freed table's adding leaves the task list with it: past its second
     // nothing runs and the list stays empty.
@@ -177,7 +177,7 @@ TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAddingAndAnUndoRe
     clock.advance(2000);
     EXPECT_EQ(runDueTasks(), 0);
     EXPECT_EQ(rows(t), rowsBefore);
-    EXPECT_EQ(tableData(t).task.active, 0);
+    EXPECT_FALSE(tablePeriodicTaskQueued(t));
 }
 
 TEST_F(TableRowsTest, AHiddenTableFollowsItsValuesOnlyWhileAddingPeriodically) {

@@ -1293,18 +1293,18 @@ TEST_F(ObjectRecordsTest, ARecordItsConstructionCannotMakeOfItsParentsIsDamage) 
              r[midpointParents].body = le32(2) + le32(3) + le32(4);
          }},
     };
-    // Nothing is computed on a refused record.
-    int computed = 0;
-    static int* counter = nullptr;
-    counter = &computed;
-    const ConstraintCompute turn = constraintCompute(constraint::UnitPointInternalSquare);
-    const ConstraintCompute reflect = constraintCompute(constraint::Reflect);
-    const auto counting = [](GObj* object, GObj* const*) {
-        ++*counter;
-        object->defined = 0;
-    };
-    setConstraintCompute(constraint::UnitPointInternalSquare, counting);
-    setConstraintCompute(constraint::Reflect, counting);
+    // Nothing is computed on a refused record: every construction's compute
+    // counts instead, for the whole page.
+    static int computed = 0;
+    computed = 0;
+    std::vector<ConstraintCompute> computes;
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        computes.push_back(constraintCompute(c));
+        setConstraintCompute(c, [](GObj* object, GObj* const*) {
+            ++computed;
+            object->defined = 0;
+        });
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Record> changed = records;
@@ -1312,10 +1312,11 @@ TEST_F(ObjectRecordsTest, ARecordItsConstructionCannotMakeOfItsParentsIsDamage) 
         Sketch* read = readSketchInto(document, joined(changed), kPageInfo, &code);
         EXPECT_EQ(code, kResultDocumentDamaged);
         EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(computed, 0);
     }
-    setConstraintCompute(constraint::UnitPointInternalSquare, turn);
-    setConstraintCompute(constraint::Reflect, reflect);
-    EXPECT_EQ(computed, 0);
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        setConstraintCompute(c, computes[static_cast<std::size_t>(c)]);
+    }
     // The page as written opens whole.
     Sketch* read = readSketchInto(document, joined(records), kPageInfo, &code);
     EXPECT_EQ(code, 0);

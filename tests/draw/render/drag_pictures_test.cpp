@@ -680,7 +680,7 @@ TEST_F(DragPicturesTest, TicksAndDragsAgainTakeNoFreshPagesForTheirSpansTillLetG
     pictures.setWholeTicksFrom(2);
     kept.render(sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
-    std::uint64_t mapped = 0;
+    std::uint64_t mapped = spanPagesMapped();
     const std::vector<DPoint> moves{{3, 1}, {9, -4}, {14, 6}, {4, 8}};
     for (int drag = 0; drag < 2; ++drag) {
         DragPlan plan;
@@ -694,8 +694,10 @@ TEST_F(DragPicturesTest, TicksAndDragsAgainTakeNoFreshPagesForTheirSpansTillLetG
             kept.render(rect, &pictures);
             ASSERT_TRUE(pictures.kept());
             if (drag == 0 && tick == 0) {
-                mapped = spanPagesMapped();
+                // The first tick maps the pages its spans take, and keeps them.
+                EXPECT_GT(spanPagesMapped(), mapped);
                 EXPECT_GT(spanPagesKeptBytes(), 0u);
+                mapped = spanPagesMapped();
             }
             EXPECT_EQ(spanPagesMapped(), mapped) << "drag " << drag << " tick " << tick;
         }
