@@ -17,6 +17,7 @@
 #include "core/memory/memory_reserve.h"
 #include "mathtext/labels/object_labels.h"
 #include "support/manual_clock.h"
+#include "support/utf8_text.h"
 
 namespace trellion::testing {
 namespace {
@@ -57,23 +58,6 @@ class CalcEditorTest : public CalculationSketchTest {
         for (ExprToken t : tokensOf(text)) {
             insertCalcToken(t);
         }
-    }
-
-    static std::string utf8Of(const std::u16string& text) {
-        std::string out;
-        for (char16_t c : text) {
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
-        return out;
     }
 
     std::vector<ExprToken> rowStore_;
@@ -446,7 +430,7 @@ TEST_F(CalcEditorTest, ThePreviewShowsTheValueAsTheFinishedCaptionDoes) {
         MfsNode* display = newValueMfs(shown.value, c.keptPrecision.value_or(shown.precision), false);
         const std::string digits = plainTextOf(display);
         freeMfsTree(display);
-        EXPECT_EQ(utf8Of(preview.substr(3)).rfind(digits + " ", 0), 0u) << digits;
+        EXPECT_EQ(utf8(preview.substr(3)).rfind(digits + " ", 0), 0u) << digits;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "model/constraints/constraint_functions.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
+#include "support/counting_computes.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -97,25 +98,14 @@ TEST_F(DamagedDocumentTest, EachOpensOrIsRefusedAndWhatOpensWritesBack) {
 TEST_F(DamagedDocumentTest, AnObjectItsConstructionCannotMakeIsRefusedBeforeAnyCompute) {
     const std::string bytes = fileBytes(damagedFolder() / "transformed_circle_overflow.vqd");
     ASSERT_FALSE(bytes.empty());
-    static int computed = 0;
-    computed = 0;
-    std::vector<ConstraintCompute> computes;
-    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
-        computes.push_back(constraintCompute(c));
-        setConstraintCompute(c, [](GObj* object, GObj* const*) {
-            ++computed;
-            object->defined = 0;
-        });
-    }
+    testing::CountingComputes computes;
     std::u16string message;
     DocumentRecord* document = nullptr;
     const VqdErrTag code = openFromBytes(bytes, &message, &document);
-    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
-        setConstraintCompute(c, computes[static_cast<std::size_t>(c)]);
-    }
+    computes.restore();
     EXPECT_EQ(code, kResultDocumentDamaged);
     EXPECT_EQ(document, nullptr);
-    EXPECT_EQ(computed, 0);
+    EXPECT_EQ(computes.count(), 0);
     if (document != nullptr) {
         freeDocument(document);
     }

@@ -49,6 +49,7 @@
 #include "model/transform/transform_rows.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "support/counting_computes.h"
 #include "support/fake_metrics_port.h"
 #include "support/manual_clock.h"
 #include "support/sketch_construction.h"
@@ -1295,16 +1296,7 @@ TEST_F(ObjectRecordsTest, ARecordItsConstructionCannotMakeOfItsParentsIsDamage) 
     };
     // Nothing is computed on a refused record: every construction's compute
     // counts instead, for the whole page.
-    static int computed = 0;
-    computed = 0;
-    std::vector<ConstraintCompute> computes;
-    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
-        computes.push_back(constraintCompute(c));
-        setConstraintCompute(c, [](GObj* object, GObj* const*) {
-            ++computed;
-            object->defined = 0;
-        });
-    }
+    testing::CountingComputes computes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Record> changed = records;
@@ -1312,11 +1304,9 @@ TEST_F(ObjectRecordsTest, ARecordItsConstructionCannotMakeOfItsParentsIsDamage) 
         Sketch* read = readSketchInto(document, joined(changed), kPageInfo, &code);
         EXPECT_EQ(code, kResultDocumentDamaged);
         EXPECT_EQ(read, nullptr);
-        EXPECT_EQ(computed, 0);
+        EXPECT_EQ(computes.count(), 0);
     }
-    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
-        setConstraintCompute(c, computes[static_cast<std::size_t>(c)]);
-    }
+    computes.restore();
     // The page as written opens whole.
     Sketch* read = readSketchInto(document, joined(records), kPageInfo, &code);
     EXPECT_EQ(code, 0);
