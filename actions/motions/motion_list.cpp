@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actions/actions_state.h"
+#include "actions/buttons/button_data.h"
 #include "actions/buttons/button_press.h"
 #include "actions/marks/drag_marks.h"
 #include "actions/motions/motion_speed.h"
@@ -240,11 +241,14 @@ int runMotionTick(Sketch* sketch) {
     }
     bool ended = false;
     bool stepped = false;
+    bool waiting = false;
     {
         ListWalk walk(motions);
         for (MotionRec* m = motions.first; m != nullptr;) {
             MotionRec* next = m->next;
             if (m->held || m->freed || motions.paused) {
+                // A held motion goes on after its hold: the heartbeat stays.
+                waiting = waiting || (m->held && !m->freed);
                 m = next;
                 continue;
             }
@@ -280,7 +284,7 @@ int runMotionTick(Sketch* sketch) {
     if (running || ended) {
         ++motions.stepCount;
     }
-    return running ? 1 : (motions.paused ? 1 : 0);
+    return running || waiting || motions.paused ? 1 : 0;
 }
 
 namespace {
@@ -491,6 +495,33 @@ void resumeHeldMotions() {
         if (m->held && !m->freed) {
             m->held = false;
             restartMotion(m, false);
+        }
+    }
+}
+
+namespace {
+
+bool startedByButton(const MotionRec* m, const GObj* button) {
+    // A presentation's members remember it as their presenter while they run.
+    for (const GObj* b = m->button; b != nullptr; b = buttonData(b).presenter) {
+        if (b == button) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void holdMotionsOfButton(const GObj* button, bool hold) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr || button == nullptr) {
+        return;
+    }
+    for (MotionRec* m = sketchMotions(sketch).first; m != nullptr; m = m->next) {
+        if (!m->freed && m->held != hold && startedByButton(m, button)) {
+            m->held = hold;
+            restartMotion(m, hold);
         }
     }
 }

@@ -45,6 +45,10 @@ MotionRec* findMotionOfTarget(const GObj* obj, bool asValue);
 void holdMotionsOfObject(GObj* obj);
 void holdMotionsOfDrag(const DragPlan& plan);
 void resumeHeldMotions();
+// While the pointer holds a running button down, what it started waits, so
+// that the click that stops it stops it where the press found it; a press
+// that slides off lets it go on.
+void holdMotionsOfButton(const GObj* button, bool hold);
 
 // Whether the current sketch has any motion that is not freed.
 bool sketchHasMotions(const Sketch* sketch);

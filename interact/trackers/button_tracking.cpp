@@ -5,6 +5,7 @@
 #include "actions/buttons/button_press.h"
 #include "actions/buttons/button_services.h"
 #include "actions/buttons/button_use.h"
+#include "actions/motions/motion_list.h"
 #include "core/text/text_utilities.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
@@ -35,12 +36,18 @@ int trackButtonPress(Point16 point, int, int message, void** record, int* shape)
             // Armed only while the pointer rests on the frame.
             return pointInButtonFrame(button, point) ? 1 : 0;
         case kTrackerPress:
-        case kTrackerMove:
-            setPressedLook(button, pointInButtonFrame(button, point));
+        case kTrackerMove: {
+            // What a running button runs waits while a release would stop
+            // it: the heartbeats between press and release step nothing.
+            const bool inside = pointInButtonFrame(button, point);
+            setPressedLook(button, inside);
+            holdMotionsOfButton(button, inside);
             return 1;
+        }
         case kTrackerRelease: {
             const bool inside = pointInButtonFrame(button, point);
             setPressedLook(button, false);
+            holdMotionsOfButton(button, false);
             *record = nullptr;
             *press = ButtonPress{};
             if (inside) {
@@ -50,6 +57,7 @@ int trackButtonPress(Point16 point, int, int message, void** record, int* shape)
         }
         default:
             setPressedLook(button, false);
+            holdMotionsOfButton(button, false);
             *record = nullptr;
             *press = ButtonPress{};
             return 0;
