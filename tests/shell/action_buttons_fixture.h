@@ -24,6 +24,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
@@ -32,6 +33,25 @@
 #include "support/sketch_construction.h"
 
 namespace trellion {
+
+namespace testing {
+
+// The middle of the button's frame in the view.
+inline QPoint buttonFace(const Sketch* sketch, const GObj* button) {
+    const ButtonKindData& data = buttonData(button);
+    return QPoint(data.x + data.frameRight / 2 - sketch->window.left,
+                  data.y + data.frameBottom / 2 - sketch->window.top);
+}
+
+// A click on the button's face, the pointer resting on it first.
+inline void clickButtonFace(CVQDView* view, const Sketch* sketch, const GObj* button) {
+    const QPoint at = buttonFace(sketch, button);
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+}  // namespace testing
 
 class ActionButtonsTest : public testing::ProgramTest {
   protected:
@@ -109,15 +129,7 @@ class ActionButtonsTest : public testing::ProgramTest {
         layoutButtonFrame(made);
         return made;
     }
-    // A click in the middle of the button's frame, the pointer resting on it first.
-    void click(GObj* button) {
-        const ButtonKindData& data = buttonData(button);
-        const QPoint at(data.x + data.frameRight / 2 - sketch->window.left,
-                        data.y + data.frameBottom / 2 - sketch->window.top);
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
+    void click(GObj* button) { testing::clickButtonFace(view, sketch, button); }
     void beat() {
         clock.advance(33);
         runDueTasks();

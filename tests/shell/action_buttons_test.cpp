@@ -157,11 +157,7 @@ TEST_F(ActionButtonsTest, ThePromptToStopGoesWhenTheActionEnds) {
         deselectAll();
     }
     const QString stop = QStringLiteral("Press to stop this action");
-    const auto face = [this](GObj* button) {
-        const ButtonKindData& data = buttonData(button);
-        return QPoint(data.x + data.frameRight / 2 - sketch->window.left,
-                      data.y + data.frameBottom / 2 - sketch->window.top);
-    };
+    const auto face = [this](GObj* button) { return testing::buttonFace(sketch, button); };
     enum class End { Click, Itself };
     for (const auto& [button, end] :
          {std::pair{animate, End::Click}, std::pair{move, End::Itself}}) {

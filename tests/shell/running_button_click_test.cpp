@@ -56,10 +56,8 @@ class RunningButtonClickTest : public ActionButtonsTest {
             if (o->constraint == constraint::PointOnPath) point = o;
         }
         ASSERT_TRUE(button != nullptr && point != nullptr);
-        const ButtonKindData& data = buttonData(button);
-        face = QPoint(data.x + data.frameRight / 2 - sketch->window.left,
-                      data.y + data.frameBottom / 2 - sketch->window.top);
-        off = face + QPoint(data.frameRight, 0);
+        face = testing::buttonFace(sketch, button);
+        off = face + QPoint(buttonData(button).frameRight, 0);
     }
 
     DPoint where() const { return pointData(point).location; }
@@ -84,7 +82,9 @@ TEST_F(RunningButtonClickTest, AClickStopsTheMotionWhereThePressFoundIt) {
     // Pressed quickly or held a while: no step from the press on.
     for (const int heldBeats : {0, 3}) {
         SCOPED_TRACE(heldBeats);
-        if (!buttonActionRunning(button)) ASSERT_NO_FATAL_FAILURE(start());
+        if (!buttonActionRunning(button)) {
+            ASSERT_NO_FATAL_FAILURE(start());
+        }
         // A heartbeat is due as the press comes.
         clock.advance(40);
         const DPoint pressed = where();

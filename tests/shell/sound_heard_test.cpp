@@ -22,6 +22,7 @@
 #include <numbers>
 #include <vector>
 
+#include "action_buttons_fixture.h"
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_press.h"
@@ -178,14 +179,7 @@ class SoundHeardTest : public testing::ProgramTest {
         layoutButtonFrame(made);
         return made;
     }
-    void click(GObj* button) {
-        const ButtonKindData& data = buttonData(button);
-        const QPoint at(data.x + data.frameRight / 2 - sketch->window.left,
-                        data.y + data.frameBottom / 2 - sketch->window.top);
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
+    void click(GObj* button) { testing::clickButtonFace(view, sketch, button); }
     // Real time passes while the program's heartbeat runs (the engine's clock
     // is the test's, so it is moved on with it) and the recorder's output is kept.
     void play(int ms) {
