@@ -51,6 +51,18 @@ inline void clickButtonFace(CVQDView* view, const Sketch* sketch, const GObj* bu
     QApplication::processEvents();
 }
 
+// A new button opens its Properties sheet, as it does for users; the tests
+// take its first choices with OK, for as long as `owner` lives.
+inline void acceptPropertySheets(QObject* owner) {
+    auto* sheets = new QTimer(owner);
+    QObject::connect(sheets, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* sheet = dynamic_cast<CVQDPropSheet*>(widget); sheet != nullptr && sheet->isVisible())
+                sheet->accept();
+    });
+    sheets->start(20);
+}
+
 }  // namespace testing
 
 class ActionButtonsTest : public testing::ProgramTest {
@@ -58,15 +70,7 @@ class ActionButtonsTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
         ProgramTest::SetUp();
-        // A new button opens its Properties sheet, as it does for users; the
-        // tests take its first choices with OK.
-        auto* sheets = new QTimer(frame);
-        QObject::connect(sheets, &QTimer::timeout, [] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* sheet = dynamic_cast<CVQDPropSheet*>(widget); sheet != nullptr && sheet->isVisible())
-                    sheet->accept();
-        });
-        sheets->start(20);
+        testing::acceptPropertySheets(frame);
         app->newDocument();
         QApplication::processEvents();
         ASSERT_TRUE(takeWindow());

@@ -125,14 +125,7 @@ class SoundHeardTest : public testing::ProgramTest {
         if (std::getenv("TRELLION_SOUND_SERVER_PID") == nullptr)
             GTEST_SKIP() << "plays into the audio server that tests/shell/with_sound_server.sh starts (ctest: shell_sound_*)";
         ProgramTest::SetUp();
-        // A new button opens its Properties sheet; the tests take its first choices.
-        auto* sheets = new QTimer(frame);
-        QObject::connect(sheets, &QTimer::timeout, [] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* sheet = dynamic_cast<CVQDPropSheet*>(widget); sheet != nullptr && sheet->isVisible())
-                    sheet->accept();
-        });
-        sheets->start(20);
+        testing::acceptPropertySheets(frame);
         const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         view = placed.view;
