@@ -16,6 +16,7 @@
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "mathtext/tree/value_box_node.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -236,13 +237,19 @@ void layoutCalcExpression() {
     if (e.layoutDirty) {
         const int left = e.area.left + kCalcLineInset;
         const int right = e.area.right - kCalcLineInset;
-        int tallest = 0;
+        int maxDescent = 0;
         e.maxAscent = 0;
         int x = left;
         int line = 0;
         for (int i = 0; i < e.count; ++i) {
             CalcCell& cell = e.cells[i];
-            const CalcTokenMetrics m = measureToken(calcCellText(i), cell.token == kTokenE);
+            CalcTokenMetrics m = measureToken(calcCellText(i), cell.token == kTokenE);
+            if (tokenClass(cell.token) == kClassReference) {
+                // Drawn as a value box: the name stays clear of the frame.
+                m.width += 2 * kValueBoxPadX;
+                m.ascent += kValueBoxPadY;
+                m.descent += kValueBoxPadY;
+            }
             if (x + m.width > right && x > left) {
                 ++line;
                 x = left;
@@ -253,11 +260,13 @@ void layoutCalcExpression() {
             cell.ascent = m.ascent;
             cell.descent = m.descent;
             x += m.width;
-            tallest = std::max(tallest, m.ascent + m.descent);
+            maxDescent = std::max(maxDescent, m.descent);
             e.maxAscent = std::max(e.maxAscent, m.ascent);
         }
         const int areaHeight = e.area.bottom - e.area.top;
-        e.lineHeight = std::max(kCalcMinLineHeight, tallest + 2);
+        // Every token stands on one baseline, so the line holds the tallest
+        // ascent over the deepest descent.
+        e.lineHeight = std::max(kCalcMinLineHeight, e.maxAscent + maxDescent + 2);
         e.lineHeight = std::max(1, std::min(e.lineHeight, areaHeight - 4));
         e.visibleLines = std::max(1, (areaHeight - 2 * kCalcLineInset) / e.lineHeight);
         e.layoutDirty = false;
@@ -381,8 +390,9 @@ void drawCalcExpression(CalcPainter& painter) {
             look = CalcTokenLook::ValueBox;
         }
         const CalcRect box = calcCellRect(i);
-        painter.drawToken(calcCellText(i), c.x, box.top + 1 + e.maxAscent, c.token == kTokenE, look,
-                          box);
+        const int textX = tokenClass(c.token) == kClassReference ? c.x + kValueBoxPadX : c.x;
+        painter.drawToken(calcCellText(i), textX, box.top + 1 + e.maxAscent, c.token == kTokenE,
+                          look, box);
     }
     if (e.caretShown && selStart == selEnd) {
         painter.drawCaret(calcCaretRect());

@@ -13,6 +13,7 @@
 #include "compute/calculator/calc_menus.h"
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "mathtext/tree/value_box_node.h"
 #include "core/math_constants.h"
 #include "core/memory/memory_reserve.h"
 #include "mathtext/labels/object_labels.h"
@@ -439,14 +440,17 @@ class RecordingPainter : public CalcPainter {
     struct Token {
         std::u16string text;
         CalcTokenLook look;
+        int x = 0;
+        int baseline = 0;
+        CalcRect box;
     };
     void fillRect(const CalcRect& rect, std::uint32_t colour) override {
         filled = rect;
         fillColour = colour;
     }
-    void drawToken(std::u16string_view text, int, int, bool, CalcTokenLook look,
-                   const CalcRect&) override {
-        tokens.push_back({std::u16string(text), look});
+    void drawToken(std::u16string_view text, int x, int baseline, bool, CalcTokenLook look,
+                   const CalcRect& box) override {
+        tokens.push_back({std::u16string(text), look, x, baseline, box});
     }
     void drawCaret(const CalcRect& rect) override { caret = rect; }
     CalcRect filled;
@@ -472,6 +476,35 @@ TEST_F(CalcEditorTest, DrawingMarksSelectionErrorTailAndValueBoxes) {
     for (std::size_t i = 3; i < 6; ++i) {
         EXPECT_EQ(painter.tokens[i].look, CalcTokenLook::Error) << i;
     }
+}
+
+TEST_F(CalcEditorTest, AReferenceIsDrawnInsideAValueBoxWithRoomAroundItsName) {
+    // 7 pixels a character, 9 up and 3 down: the name "ab" is 14 wide and 12
+    // high, its box 5 pixels more on each side and 3 above and below, so that
+    // no letter touches the frame.
+    GObj* length = measurement(3);
+    setUserLabel(length, u"ab", false);
+    begin("2*m0+m0", kFormPlainCalculation, {length});
+    setCalcTextArea({0, 0, 300, 60});
+    RecordingPainter painter;
+    drawCalcExpression(painter);
+    ASSERT_EQ(painter.tokens.size(), 5u);
+    for (std::size_t i : {2u, 4u}) {
+        SCOPED_TRACE(i);
+        const RecordingPainter::Token& name = painter.tokens[i];
+        ASSERT_EQ(name.text, u"ab");
+        EXPECT_EQ(name.look, CalcTokenLook::ValueBox);
+        EXPECT_EQ(name.x, name.box.left + kValueBoxPadX);
+        EXPECT_EQ(name.box.right, name.x + 14 + kValueBoxPadX);
+        EXPECT_LE(name.box.top, name.baseline - 9 - kValueBoxPadY);
+        EXPECT_GE(name.box.bottom, name.baseline + 3 + kValueBoxPadY);
+    }
+    // One baseline for the line; the operators start where a box ends.
+    for (const RecordingPainter::Token& token : painter.tokens) {
+        EXPECT_EQ(token.baseline, painter.tokens[0].baseline);
+    }
+    EXPECT_EQ(painter.tokens[3].box.left, painter.tokens[2].box.right);
+    EXPECT_EQ(painter.tokens[3].x, painter.tokens[3].box.left);
 }
 
 TEST_F(CalcEditorTest, MenusAsData) {

@@ -11,6 +11,7 @@
 #include "draw/text/calc_expression_painter.h"
 #include "../draw_test_support.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/tree/value_box_node.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "../reference_image.h"
@@ -74,7 +75,9 @@ TEST_F(CalcExpressionRenderTest, MatchesTheReferenceImage) {
     EXPECT_EQ(calcCellRect(0).top, 8);
     EXPECT_GE(calcLineCount(), 2);
     const QFontMetrics metrics(calcExpressionFont(false));
-    EXPECT_EQ(calcLineHeight(), std::max(12, metrics.ascent() + metrics.descent() + 2));
+    // The row holds a reference: its value box adds room above and below.
+    EXPECT_EQ(calcLineHeight(),
+              std::max(12, metrics.ascent() + metrics.descent() + 2 * kValueBoxPadY + 2));
 }
 
 TEST_F(CalcExpressionRenderTest, TheCaretIsOnePixelAtTheBoundary) {
