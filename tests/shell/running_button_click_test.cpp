@@ -29,8 +29,8 @@ class RunningButtonClickTest : public ActionButtonsTest {
         {
             CurrentSketchScope scope(sketch);
             GObj* centre = testing::freePointInSketch(300, 260);
-            GObj* circle = testing::constructInSketch(constraint::CircleFromTwoPoints,
-                                                      {centre, testing::freePointInSketch(400, 260)});
+            GObj* circle = testing::constructInSketch(
+                constraint::CircleFromTwoPoints, {centre, testing::freePointInSketch(400, 260)});
             driver = testing::constructInSketch(constraint::PointOnPath, {circle});
             GObj* radius = testing::constructInSketch(constraint::Segment, {centre, driver});
             GObj* tangent = testing::constructInSketch(constraint::Perpendicular, {driver, radius});
@@ -52,8 +52,10 @@ class RunningButtonClickTest : public ActionButtonsTest {
         testing::spinEventLoopUntil([&] { return view->isActiveWindow(); }, 2000);
         ASSERT_TRUE(view->isActiveWindow());
         for (GObj* o = sketch->firstObject; o != nullptr && o != kUnlinked; o = o->next) {
-            if (o->kind == kind::Button) button = o;
-            if (o->constraint == constraint::PointOnPath) point = o;
+            if (o->kind == kind::Button)
+                button = o;
+            if (o->constraint == constraint::PointOnPath)
+                point = o;
         }
         ASSERT_TRUE(button != nullptr && point != nullptr);
         face = testing::buttonFace(sketch, button);
@@ -90,7 +92,8 @@ TEST_F(RunningButtonClickTest, AClickStopsTheMotionWhereThePressFoundIt) {
         const DPoint pressed = where();
         QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, face);
         EXPECT_EQ(where(), pressed) << "a step at the press";
-        for (int i = 0; i < heldBeats; ++i) beat();
+        for (int i = 0; i < heldBeats; ++i)
+            beat();
         EXPECT_EQ(where(), pressed) << "steps while the button is held down";
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, face);
         EXPECT_FALSE(buttonActionRunning(button)) << "the click stopped the motion";
@@ -107,7 +110,7 @@ TEST_F(RunningButtonClickTest, APressThatSlidesOffLetsTheMotionGoOn) {
     beat();
     EXPECT_EQ(where(), pressed);
     QTest::mouseMove(view->viewport(), off);
-        beat();
+    beat();
     const DPoint slid = where();
     EXPECT_NE(slid, pressed) << "off the button the motion goes on";
     QTest::mouseMove(view->viewport(), face);
