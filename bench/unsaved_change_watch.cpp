@@ -1,7 +1,9 @@
 // What a command or a key that changes nothing costs on an unmodified
 // document of 1,000, 10,000 and 100,000 objects (the mixed sketch of
 // scale_documents.h): its watch writes the page as a save would before and
-// after. On a modified document the watch costs nothing, and a drag has none.
+// after, as it does while only unsaved undo steps make the document
+// modified. Once the modified flag is set the watch costs nothing, and a drag
+// has none.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_engine.h"

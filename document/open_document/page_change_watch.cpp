@@ -38,16 +38,19 @@ bool pageAsSaved(Sketch* page, std::string* out) {
 // A road taken while a document is read or written (its progress lets
 // events through) leaves the writer's tables to it. While a text is edited
 // in place the page is written as the edit shows it, and the edit marks the
-// document itself when what it commits is a change.
-bool unmodifiedPage(const Sketch* page) {
+// document itself when what it commits is a change. Only the modified flag
+// lets a road pass unjudged: it stays until a save, while a document that is
+// modified by its undo position alone is unmodified again once its steps are
+// undone, and must still count the changes made without a step.
+bool unmarkedPage(const Sketch* page) {
     return !busyPeriodOpen() && page != nullptr && page->document != nullptr && page->activeTextEdit == nullptr &&
-           pageIndexOfSketch(page) >= 0 && !isDocumentModified(page->document);
+           pageIndexOfSketch(page) >= 0 && page->document->modified == 0;
 }
 
 }  // namespace
 
 PageChangeWatch::PageChangeWatch(Sketch* page) {
-    if (++watchDepth != 1 || !unmodifiedPage(page) || !pageAsSaved(page, &before_)) {
+    if (++watchDepth != 1 || !unmarkedPage(page) || !pageAsSaved(page, &before_)) {
         return;
     }
     page_ = page;
@@ -63,7 +66,7 @@ PageChangeWatch::~PageChangeWatch() {
     if (page_ == nullptr || frontSketch() != page_ || page_->serial != serial_) {
         return;
     }
-    if (page_->changeCount != changeCount_ || page_->undoList[0] != current_ || !unmodifiedPage(page_)) {
+    if (page_->changeCount != changeCount_ || page_->undoList[0] != current_ || !unmarkedPage(page_)) {
         return;
     }
     std::string after;

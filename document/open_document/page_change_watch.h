@@ -13,11 +13,11 @@ struct Sketch;
 struct UndoRecord;
 
 // Held for the length of the road on the page it works on. While the
-// document is unmodified, the page is taken as a save writes it (its
-// selection left out) when the watch begins and again when it ends; when the
-// two differ and the undo position stayed, the document is marked modified.
-// A document already modified costs nothing, and only the outermost of
-// nested watches looks.
+// document's modified flag is clear, the page is taken as a save writes it
+// (its selection left out) when the watch begins and again when it ends;
+// when the two differ and the undo position stayed, the flag is set. A
+// document whose flag is set already costs nothing, and only the outermost
+// of nested watches looks.
 class PageChangeWatch {
   public:
     explicit PageChangeWatch(Sketch* page);

@@ -314,6 +314,40 @@ TEST_P(UnsavedChangesKeyTest, MarksTheDocumentExactlyWhenItChangesWhatASaveWrite
     EXPECT_EQ(modified, changed);
 }
 
+// A key taken while an unsaved step stands, that step then undone: the
+// undo position is the saved one again, and the document is modified exactly
+// when the key changed what a save writes.
+TEST_F(UnsavedChangesTest, AKeyTakenWhileAStepStandsStaysMarkedWhenTheStepIsUndone) {
+    struct Case {
+        const char* what;
+        Pick pick;
+        char16_t character;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"'-' takes an iteration one level shallower", Pick::IteratedEdge, u'-', true},
+        {"'+' takes an iteration one level deeper", Pick::IteratedEdge, u'+', true},
+        {"'+' doubles a plot's samples", Pick::Plot, u'+', true},
+        {"'+' on a segment does nothing", Pick::Segment, u'+', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFigure();
+        ASSERT_TRUE(rowEnabled(command_row::Redo));
+        runCommandRow(command_row::Redo);
+        ASSERT_TRUE(isDocumentModified(document));
+        pick(c.pick);
+        onSketchChar(c.character);
+        letTimePass();
+        ASSERT_TRUE(rowEnabled(command_row::Undo));
+        runCommandRow(command_row::Undo);
+        const bool changed = bytesNow() != saved;
+        EXPECT_EQ(changed, c.changes);
+        EXPECT_EQ(isDocumentModified(document), changed);
+        closeFigure();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, UnsavedChangesKeyTest, ::testing::ValuesIn(kKeyRoads),
                          [](const ::testing::TestParamInfo<KeyRoad>& road) {
                              std::string name;
