@@ -277,11 +277,7 @@ class DesktopStartTest : public ::testing::Test {
     void SetUp() override {
         testing::ensureWidgetApplication();
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
-        nameProgram();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-desktop-start-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
+        name = testing::freshProgramStart("desktop-start");
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {

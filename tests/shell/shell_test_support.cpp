@@ -198,6 +198,16 @@ StartupStepEntries countedStartupSteps() {
     };
 }
 
+QString freshProgramStart(const char* kind) {
+    nameProgram();
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    const QString name =
+        QStringLiteral("trellion-%1-test-%2").arg(QString::fromUtf8(kind)).arg(QCoreApplication::applicationPid());
+    QLocalServer::removeServer(name);
+    return name;
+}
+
 void countBeeps() {
     beepCount = 0;
     mathTextState().beep = [] { ++beepCount; };
@@ -207,15 +217,11 @@ void ProgramTest::SetUp() {
     // The program starts its engine itself, as it does for users: nothing of
     // the engine is started before it.
     ensureWidgetApplication();
-    nameProgram();
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
+    name = freshProgramStart("program");
     oldStyle_ = QApplication::style()->name();
     oldFont_ = QApplication::font();
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setFont(QFont("DejaVu Sans", 9));
-    name = QStringLiteral("trellion-program-test-%1").arg(QCoreApplication::applicationPid());
-    QLocalServer::removeServer(name);
     ASSERT_TRUE(dir.isValid());
     app = std::make_unique<CVQDApp>(defaultStartupSteps(), name);
     // Test programs run side by side: each keeps its preferences file in its own folder.

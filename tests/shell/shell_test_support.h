@@ -41,6 +41,11 @@ namespace trellion::testing {
 
 void ensureWidgetApplication();
 
+// A program start of a test's own: the program named, its settings in test
+// mode and cleared, and the instance name "trellion-<kind>-test-<pid>",
+// free of a listener an earlier run left behind.
+QString freshProgramStart(const char* kind);
+
 // Start-up steps that only count: the fixture has started the engine already.
 StartupStepEntries countedStartupSteps();
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/command_sequence_steps.h"
 #include "../commands_fixture.h"
 #include "commands/rows/command_entries.h"
 #include "commands/rows/command_execution.h"
@@ -201,18 +202,6 @@ class UnsavedChangesTest : public EngineTest {
     std::string saved;
 };
 
-// Rows that take the program elsewhere than the page (files, printing,
-// windows, quitting, a new page, preferences): the shell runs them.
-bool leavesThePage(int row) {
-    switch (row) {
-        case 15: case 16: case 17: case 18: case 19: case 20: case 24: case 33:
-        case 80: case 101: case 107: case 108: case 109: case 110:
-            return true;
-        default:
-            return false;
-    }
-}
-
 struct Selection {
     const char* name;
     Pick pick;
@@ -229,7 +218,9 @@ TEST_F(UnsavedChangesTest, EveryCommandRowMarksTheDocumentExactlyWhenItChangesWh
     std::vector<std::string> faults;
     for (const Selection& selection : kSelections) {
         for (int row = 0; row < kCommandRowCount; ++row) {
-            if (leavesThePage(row)) {
+            // Files, printing, windows, quitting, a new page, preferences:
+            // the shell runs them.
+            if (command_sequences::leavesThePage(row)) {
                 continue;
             }
             openFigure();

@@ -49,11 +49,7 @@ class HeavyStartWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::ensureWidgetApplication();
-        nameProgram();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-heavy-start-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
+        name = testing::freshProgramStart("heavy-start");
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("family.vqd"));
         // The document, made by a copy of the program of its own.

@@ -107,11 +107,7 @@ class StartupFilesWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::ensureWidgetApplication();
-        nameProgram();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-startup-files-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
+        name = testing::freshProgramStart("startup-files");
         ASSERT_TRUE(dir.isValid());
         folder = dir.path().toStdString();
         // The documents, made by a copy of the program of their own.

@@ -34,11 +34,7 @@ class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::ensureWidgetApplication();
-        nameProgram();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-app-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
+        name = testing::freshProgramStart("app");
         ASSERT_TRUE(dir.isValid());
         // A document to open.
         CVQDApp maker(defaultStartupSteps(), name + "-maker");
