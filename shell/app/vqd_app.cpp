@@ -222,6 +222,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         case SingleInstance::HandOver::NoAnswer:
         case SingleInstance::HandOver::NotOurs: break;
     }
+    instance_->received = [this](const QStringList& paths) {
+        if (shellState().started)
+            filesHandedOver(paths);
+        else
+            handedWhileStarting_.append(paths);
+    };
 
     // The engine's start-up reads the desktop's resolution and colours.
     installDesktopServices();
@@ -368,7 +374,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         textPalette->setVisible(show);
         if (followTextEdit) followTextEdit();
     };
-    frame_->canClose = [this] { return closeForQuit(); };
+    frame_->canClose = [this] { return mainWindowMayClose(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
     };
@@ -376,7 +382,6 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                      [this](QMdiSubWindow* window) {
                          activateDocumentWindow(dynamic_cast<CChildFrame*>(window));
                      });
-    instance_->received = [this](const QStringList& paths) { filesHandedOver(paths); };
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, frame_.get(), [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) applicationDeactivated();
     });
@@ -413,7 +418,21 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     // The shell command: the named documents, or a new sketch when none is named.
     if (settings_.files.isEmpty()) newDocument();
     for (const QString& file : settings_.files) openDocumentFile(file);
+    // A document read from its file is ready: the splash does not cover it.
+    if (!settings_.files.isEmpty() && activeDocument() != nullptr)
+        closeSplash();
     shell.started = true;
+    // What was asked for during the start, now that there is a program to
+    // do it: documents handed over are opened and keep it running (as during
+    // Quit's questions), else a close asked for ends it.
+    if (!handedWhileStarting_.isEmpty()) {
+        QTimer::singleShot(
+            0, frame_.get(),
+            [this, paths = std::exchange(handedWhileStarting_, {})] { filesHandedOver(paths); });
+    } else if (closeAskedWhileStarting_) {
+        QTimer::singleShot(0, frame_.get(), [this] { frame_->close(); });
+    }
+    closeAskedWhileStarting_ = false;
     return true;
 }
 
@@ -551,6 +570,23 @@ void CVQDApp::frameCommand(int id) {
             break;
         default: break;
     }
+}
+
+bool CVQDApp::mainWindowMayClose() {
+    // While the program starts, the main window stays: closed now, it would
+    // leave a process with no window that still takes every hand-over.
+    if (!shellState().started) {
+        closeAskedWhileStarting_ = true;
+        return false;
+    }
+    if (!closeForQuit())
+        return false;
+    // Nothing is left to show what a later start hands over: the name goes at
+    // once, and the program's loop ends even with another window left open.
+    if (instance_)
+        instance_->stopListening();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return true;
 }
 
 bool CVQDApp::closeForQuit() {

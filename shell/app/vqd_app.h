@@ -135,6 +135,13 @@ class CVQDApp {
     // the questions are answered, and the program stays for them.
     bool closingForQuit_ = false;
     QStringList handedDuringQuit_;
+    // A close asked for while the program starts (the close box, taken by a
+    // loop the open runs) is carried out once the start is over; documents
+    // handed over by then open once the program runs, and keep it running.
+    bool closeAskedWhileStarting_ = false;
+    QStringList handedWhileStarting_;
+    // The main window may close: every document closed, it has said yes.
+    bool mainWindowMayClose();
     // Docks the notation bar beside the Text Palette, or one row down when
     // the two do not fit side by side.
     void placeNotationBar();

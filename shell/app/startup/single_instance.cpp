@@ -85,6 +85,12 @@ bool SingleInstance::listen() {
     return server_.listen(name_);
 }
 
+void SingleInstance::stopListening() {
+    // Closing the server removes its socket file.
+    if (server_.isListening())
+        server_.close();
+}
+
 namespace {
 // One connection's progress: its bytes until the message is whole, then
 // the paths, waiting for the sender's confirmation.

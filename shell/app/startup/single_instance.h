@@ -40,6 +40,8 @@ class SingleInstance : public QObject {
     // Becomes the running copy; false when the server cannot listen, or when
     // a live copy holds the name.
     bool listen();
+    // Gives the name up: a later start no longer finds this copy.
+    void stopListening();
 
     // Called with the paths of each hand-over (documents to open and the
     // window to raise).

@@ -1,7 +1,6 @@
 #include "shell/app/startup/splash_window.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -10,7 +9,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +27,7 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "shell/app/desktop/help_entry.h"
+#include "shell/app/startup/window_background.h"
 
 namespace trellion {
 
@@ -176,21 +175,6 @@ class SplashFilter : public QObject {
 };
 
 SplashFilter* filter = nullptr;
-
-// At start the documents open next, letting no event through for a while:
-// the splash waits (a little) for the window system to show its window and
-// is drawn in it at once, not left a black panel until then. Input waits.
-void drawOnceShown(CSplashWnd* splash) {
-    constexpr int kShowWaitMs = 500;
-    constexpr int kLookMs = 5;
-    const QPointer<CSplashWnd> shown(splash);
-    const QDeadlineTimer deadline(kShowWaitMs);
-    while (shown && shown->windowHandle() != nullptr && !shown->windowHandle()->isExposed() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(kLookMs);
-    }
-    if (shown) shown->repaint();
-}
 
 }  // namespace
 
@@ -392,6 +376,18 @@ void CSplashWnd::paintSplash() {
     update();
 }
 
+void CSplashWnd::showDrawn() {
+    // The native window first: its resolution is the one to draw at.
+    winId();
+    if (devicePixelRatioF() != ratio_)
+        paintSplash();
+    // At start the documents open next, letting no event through for a
+    // while: the window system draws the picture itself once it shows the
+    // window, in place of a black panel until the program can paint.
+    setWindowSystemBackground(*this, composed_);
+    show();
+}
+
 void CSplashWnd::paintEvent(QPaintEvent*) {
     // Moved to a screen of another resolution: drawn again for it.
     if (devicePixelRatioF() != ratio_)
@@ -409,8 +405,7 @@ void openSplash(QWidget* owner, int mode) {
         filter = new SplashFilter;
         qApp->installEventFilter(filter);
     }
-    splash->show();
-    if (mode == kSplashStartup) drawOnceShown(splash);
+    splash->showDrawn();
 }
 
 void closeSplash() {

@@ -77,6 +77,8 @@ class CSplashWnd : public QWidget {
     int blockHeight() const { return blockHeight_; }
     bool scrolling() const { return scrolling_; }
 
+    // Shows the window with its picture drawn from the first moment.
+    void showDrawn();
     // The first timer ran out: the start-up splash closes, the About box
     // starts scrolling one pixel every 30 ms.
     void timerRanOut();

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -164,6 +168,53 @@ TEST_F(HeavyStartWindowTest, EscapeAtAnyMomentOfTheOpenStopsWhatStillRunsAndTheP
             EXPECT_EQ(statusText(), QStringLiteral("Computing was stopped: some loci, plots and iterations may be "
                                                    "drawn in part or stay undefined until they change."));
         }
+        closeSplash();
+        endProgram(*app);
+        app.reset();
+        resetShellState();
+    }
+}
+
+// The close box clicked while the program starts, as the window system asks
+// for it (a loop of the open's takes the request): the program ends once the
+// start is over, and no copy without a window is left taking the documents
+// of every later start.
+TEST_F(HeavyStartWindowTest, ACloseAskedForDuringTheStartEndsTheProgramAndGivesUpTheHandOverName) {
+    enum class Moment { beforeTheOpen, beforeTheWindow, inTheWindow };
+    for (const Moment moment :
+         {Moment::beforeTheOpen, Moment::beforeTheWindow, Moment::inTheWindow}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        bool asked = false;
+        progress = {.clock = &clock, .stepMs = 100, .eachStep = [&](int step) {
+                        if (asked)
+                            return;
+                        const bool now = moment == Moment::beforeTheOpen ? step == 0
+                                         : moment == Moment::beforeTheWindow
+                                             ? step == 4
+                                             : testing::shownProgressWindow() != nullptr;
+                        if (!now)
+                            return;
+                        asked = true;
+                        QCloseEvent close;
+                        QCoreApplication::sendEvent(app->mainFrame()->windowHandle(), &close);
+                    }};
+        ASSERT_TRUE(start());
+        stepping.reset();
+        ASSERT_TRUE(asked);
+        // The program's own loop, as main() runs it; should the program
+        // stay, a stand-in for the user ends the loop and the test fails.
+        QTimer stayed;
+        stayed.setSingleShot(true);
+        QObject::connect(&stayed, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        stayed.start(60000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the program ended by itself";
+        stayed.stop();
+        EXPECT_FALSE(app->mainFrame()->isVisible());
+        QLocalSocket later;
+        later.connectToServer(name);
+        EXPECT_FALSE(later.waitForConnected(1000))
+            << "a later start finds no copy to hand its documents to";
+        EXPECT_EQ(later.error(), QLocalSocket::ServerNotFoundError);
         closeSplash();
         endProgram(*app);
         app.reset();
