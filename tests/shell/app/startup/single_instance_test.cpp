@@ -119,12 +119,14 @@ TEST(InstanceServerName, OnePerUserAndDisplay) {
 }
 
 // The hand-over socket lives where only the user can make names: the
-// session's runtime folder when it is the user's own, mode 0700 and no
-// link; else a folder of the user's own in the temporary folder, made so
-// when missing; none when that one is not private either.
+// session's runtime folder when it is the user's own, mode 0700 and no link
+// (judged by its clean path); else a folder of the user's own in the user's
+// cache folder, made when missing and made private again when its mode lets
+// others in; none when the cache folder is not the user's alone or the name
+// there is a link or no folder.
 TEST(PrivateSocketFolder, OnlyAFolderOfTheUsersOwnThatNobodyElseMayEnterIsTaken) {
     const uid_t user = ::getuid();
-    enum Made { Missing, Private, Enterable, Writable, Link, Others };
+    enum Made { Missing, Private, Enterable, Readable, Writable, Link, Others, File };
     // Makes `path` as `made` says; false when it could not.
     const auto make = [user](const QString& path, Made made) {
         const QByteArray name = QFile::encodeName(path);
@@ -136,44 +138,67 @@ TEST(PrivateSocketFolder, OnlyAFolderOfTheUsersOwnThatNobodyElseMayEnterIsTaken)
             case Missing: return true;
             case Private: return folder(name, 0700, user);
             case Enterable: return folder(name, 0711, user);
+            case Readable:
+                return folder(name, 0755, user);
             case Writable: return folder(name, 01777, user);
             case Link:
                 return folder(name + 'x', 0700, user) &&
                        ::symlink((name + 'x').constData(), name.constData()) == 0;
             case Others: return folder(name, 0700, testing::kOtherAccount);
+            case File: {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly);
+            }
         }
         return false;
     };
     enum Taken { Runtime, Own, None };
     const struct {
         const char* what;
-        Made runtime, own;
+        Made runtime, cache, own;
         Taken taken;
+        bool trailingSlash = false;
     } cases[] = {
-        {"a private runtime folder", Private, Missing, Runtime},
-        {"a runtime folder others may enter", Enterable, Missing, Own},
-        {"a runtime folder others may write", Writable, Missing, Own},
-        {"a link to a private folder", Link, Missing, Own},
-        {"no runtime folder", Missing, Missing, Own},
-        {"a runtime folder of another account", Others, Missing, Own},
-        {"an own folder already made", Missing, Private, Own},
-        {"an own folder others may enter", Missing, Enterable, None},
-        {"an own folder that is a link", Missing, Link, None},
-        {"an own folder another account made first", Missing, Others, None},
+        {"a private runtime folder", Private, Private, Missing, Runtime},
+        {"a private runtime folder named with a trailing slash", Private, Private, Missing, Runtime,
+         true},
+        {"a runtime folder others may enter", Enterable, Private, Missing, Own},
+        {"a runtime folder others may write", Writable, Private, Missing, Own},
+        {"a link to a private folder", Link, Private, Missing, Own},
+        {"a link to a private folder named with a trailing slash", Link, Private, Missing, Own,
+         true},
+        {"no runtime folder", Missing, Private, Missing, Own},
+        {"a runtime folder of another account", Others, Private, Missing, Own},
+        {"no cache folder yet", Missing, Missing, Missing, Own},
+        {"an own folder already made", Missing, Private, Private, Own},
+        {"an own folder others may enter", Missing, Private, Enterable, Own},
+        {"an own folder others may read", Missing, Private, Readable, Own},
+        {"an own folder others may write", Missing, Private, Writable, Own},
+        {"an own folder that is a link", Missing, Private, Link, None},
+        {"a file at the own folder's name", Missing, Private, File, None},
+        {"a cache folder others may write", Missing, Writable, Missing, None},
+        {"a cache folder that is another account's", Missing, Others, Missing, None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if ((c.runtime == Others || c.own == Others) && *testing::noOtherAccount() != '\0') continue;
+        if ((c.runtime == Others || c.cache == Others) && *testing::noOtherAccount() != '\0')
+            continue;
         QTemporaryDir base;
         ASSERT_TRUE(base.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
         const QString run = base.filePath(QStringLiteral("run"));
-        const QString own = base.filePath(QStringLiteral("trellion-%1").arg(user));
+        const QString cache = base.filePath(QStringLiteral("cache"));
+        const QString own = cache + u'/' + ownSocketFolderName();
         ASSERT_TRUE(make(run, c.runtime));
-        ASSERT_TRUE(make(own, c.own));
+        ASSERT_TRUE(make(cache, c.cache));
+        if (c.cache == Private || c.cache == Missing) {
+            ASSERT_TRUE(make(own, c.own));
+        }
         const QString expected = c.taken == Runtime ? run : c.taken == Own ? own : QString();
-        EXPECT_EQ(privateSocketFolder(run, base.path(), user), expected);
+        EXPECT_EQ(privateSocketFolder(c.trailingSlash ? run + u'/' : run, cache, user), expected);
         if (c.taken == Own) {
-            EXPECT_TRUE(isPrivateFolder(own, user)) << "made with no access for others";
+            EXPECT_TRUE(isPrivateFolder(own, user))
+                << "made with no access for others, or put right";
         }
     }
 }
