@@ -291,6 +291,44 @@ TEST_F(LongWorkWindowTest, EscapeBeforeTheProgressWindowShowsStopsAtTheNextLook)
     }
 }
 
+// Work that a program leaves open when it ends (its loop never went idle
+// after it: the window tests end the program right after their work) takes
+// nothing into the next program: there the stepped clock starts over, and
+// an Escape pressed before the progress window shows is looked for at once,
+// not once the new clock has caught up with the old work's last look.
+TEST_F(LongWorkWindowTest,
+       WorkLeftOpenByAProgramThatEndedDoesNotDelayTheNextProgramsLookForEscape) {
+    clock.advance(5000);
+    PlacedDocument made;
+    ASSERT_NE(newFamilyDocument(kLargest, kLargest, &made).outer, nullptr);
+    const QString path = dir.filePath(QStringLiteral("family.vqd"));
+    ASSERT_TRUE(made.window->document()->onSaveDocument(path));
+    // The next program, on a clock of its own, as the next test starts it.
+    TearDown();
+    testing::ManualClock next;
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+
+    bool progressShown = false;
+    int pressedAt = -1;
+    SteppedProgress progress{.clock = &next, .stepMs = 30, .eachStep = [&](int step) {
+                                 if (shownProgressWindow() != nullptr)
+                                     progressShown = true;
+                                 if (pressedAt >= 0 || (step + 1) * 30 < 60)
+                                     return;
+                                 pressedAt = step;
+                                 pressEscape(frame);
+                             }};
+    {
+        const SteppedProgressScope scope(&progress);
+        ASSERT_NE(app->openDocumentFile(path), nullptr);
+    }
+    ASSERT_GE(pressedAt, 0);
+    EXPECT_FALSE(progressShown);
+    EXPECT_GE(progress.stoppedAt, pressedAt);
+    EXPECT_LE(progress.stoppedAt - pressedAt, 1) << "stopped at the next look";
+    testing::spinEventLoopUntil([] { return !samplingWorkStopped(); });
+}
+
 // The family handed over to the running copy, as a second start does, while
 // another document holds an unsaved edit: a second hand-over that comes while
 // the first one's computing runs waits for it to end, Escape stops the

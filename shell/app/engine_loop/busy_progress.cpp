@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "core/text/string_groups.h"
 #include "compute/compute_services.h"
@@ -240,6 +241,17 @@ void setBusyMainWindow(QWidget* window) {
 }
 
 void removeDocumentBusyProgress() {
+    // A period closes at the program's next idle pass; one the program ends
+    // before that (its last work ran just before the end) is closed now, so
+    // that none of its times (its start, its last look for Escape) pace the
+    // work of a program started after this one in the same process, on a
+    // clock that may have started over.
+    for (BusyRecord** period : {&samplingPeriod, &computePeriod, &documentPeriod}) {
+        if (*period != nullptr)
+            endBusyProgress(std::exchange(*period, nullptr));
+    }
+    openPeriods = 0;
+    escapeLookedAt = 0;
     DocumentShellServices services = documentShellServices();
     services.beginBusyProgress = nullptr;
     services.stepBusyProgress = nullptr;
