@@ -930,9 +930,6 @@ VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path,
     if (!isErrorCode(result)) {
         result = worseResult(result, replaceFileKeepAttributes(&temp, stamps));
     }
-    if (isErrorCode(result)) {
-        deleteTempFile(&temp);
-    }
     if (result != 0) {
         restoreSaveMarks(document, before);
     }

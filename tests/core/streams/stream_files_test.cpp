@@ -227,14 +227,14 @@ TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
     // Made while the temporary still stands, so it is another file.
     writeFile(folder_.path() / "theirs", "another program's");
     fs::rename(folder_.path() / "theirs", swapped.path);
-    EXPECT_EQ(replaceFileKeepAttributes(&swapped), kErrAccessDenied);
+    EXPECT_EQ(replaceFileKeepAttributes(&swapped), kErrTempChanged);
     EXPECT_EQ(deleteTempFile(&swapped), kErrAccessDenied);
     EXPECT_EQ(contentsOf(plain), "old");
     EXPECT_EQ(contentsOf(swapped.path), "another program's");
 
     SaveTemp gone = writtenTemp(plain, "new");
     fs::remove(gone.path);
-    EXPECT_EQ(replaceFileKeepAttributes(&gone), kErrAccessDenied);
+    EXPECT_EQ(replaceFileKeepAttributes(&gone), kErrTempChanged);
     EXPECT_EQ(deleteTempFile(&gone), kErrFileNotFound);
     EXPECT_EQ(contentsOf(plain), "old");
 }
