@@ -281,7 +281,7 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     // What saves killed mid-write long ago leave, and neighbours that must survive.
     const char* stale[] = {".doc.vqd.Ab3dE9", ".doc.vqd.zzzzzz"};
     const char* kept[] = {".other.vqd.Ab3dE9", ".doc.vqd.short", ".doc.vqd.Ab3dE9x",
-                          "doc.vqd.Ab3dE9", "notes.txt", ".doc.vqd.ab-def"};
+                          "doc.vqd.Ab3dE9",    "notes.txt",      ".doc.vqd.ab-def"};
     for (const char* name : stale) {
         writeFile(folder_.path() / name, "half");
         fs::last_write_time(folder_.path() / name, anHourAgo);
@@ -319,6 +319,40 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     EXPECT_EQ(contentsOf(folder_.path() / ".doc.vqd.Fresh1"), "keep");
     EXPECT_EQ(contentsOf(held), "keep");
     EXPECT_TRUE(fs::is_directory(folder_.path() / ".doc.vqd.folder"));
+}
+
+// In a folder others may write, a save's temporary lies in a hidden folder
+// of the saver's own; what a killed save left there goes the same way as a
+// temporary beside the document, the hidden folder with it, while a save
+// still going on keeps its own.
+TEST_F(StreamFilesTest, ASaveInAFolderOthersMayWriteRemovesTheHiddenFoldersOfKilledSaves) {
+    const fs::path shared = folder_.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const fs::path target = shared / "doc.vqd";
+    writeFile(target, "old");
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const fs::path killed = shared / ".doc.vqd.Kill3d";
+    const fs::path running = shared / ".doc.vqd.Run42x";
+    for (const fs::path& stage : {killed, running}) {
+        fs::create_directory(stage);
+        ASSERT_EQ(chmod(stage.c_str(), 0700), 0);
+    }
+    writeFile(killed / ".doc.vqd.Half01", "half");
+    fs::last_write_time(killed / ".doc.vqd.Half01", anHourAgo);
+    fs::last_write_time(killed, anHourAgo);
+    writeFile(running / ".doc.vqd.Fresh1", "keep");
+
+    SaveTemp temp = writtenTemp(target, "new");
+    EXPECT_EQ(fs::path(temp.path).parent_path().parent_path(), shared)
+        << "made in a hidden folder: " << fs::path(temp.path);
+    ASSERT_EQ(replaceFileKeepAttributes(&temp), 0);
+
+    EXPECT_EQ(contentsOf(target), "new");
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_EQ(contentsOf(running / ".doc.vqd.Fresh1"), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 2)
+        << "its own hidden folder is gone";
 }
 
 // A file of another user that looks like an old temporary of this target (a
@@ -372,8 +406,7 @@ TEST_F(StreamFilesTest, ProcessesSavingOneFileTogetherAllSucceed) {
                 for (std::size_t at = 0; at < payload.size(); at += 4096) {
                     streamWrite(4096, ref, payload.data() + at);
                 }
-                if (closeFileStream(nullptr, ref) != 0 ||
-                    replaceFileKeepAttributes(&temp) != 0) {
+                if (closeFileStream(nullptr, ref) != 0 || replaceFileKeepAttributes(&temp) != 0) {
                     ++failures;
                     deleteTempFile(&temp);
                 }
