@@ -17,6 +17,7 @@
 #include "core/alerts/alerts.h"
 #include "core/alerts/status_prompt.h"
 #include "core/streams/stream.h"
+#include "core/streams/stream_digest.h"
 #include "core/streams/stream_files.h"
 #include "document/applet/applet_page.h"
 #include "document/applet/applet_page_file.h"
@@ -153,6 +154,8 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
         return false;
     }
     VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
+    // How the file stood as it was read, from the bytes read.
+    const std::optional<FileStamp> read = fileStampOfReadStream(stream);
     closeFileStream(nullptr, stream);
     previousVersion_ = isPreviousVersionPath(path);
     opensAsCopy_ = asCopy;
@@ -176,7 +179,7 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     }
     if (!settleRead(code, QString::fromStdU16String(message), path)) return false;
     setPathName(path);
-    noteFileStamp();
+    noteFileStamp(read);
     // What the file holds is not the copy: a Save puts the copy back.
     if (fromCopy) setModified(true);
     return true;

@@ -239,6 +239,40 @@ TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
     EXPECT_EQ(contentsOf(plain), "old");
 }
 
+// A temporary that is not moved into place goes with its handle, whatever
+// stopped the save: nobody has to delete it after a failure. Where others
+// may write the folder, its hidden folder goes with it.
+TEST_F(StreamFilesTest, ATemporaryNotMovedInGoesWithItsHandle) {
+    for (const mode_t mode : {0700, 0777}) {
+        SCOPED_TRACE(mode);
+        const fs::path folder = folder_.path() / "f";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+        const fs::path target = folder / "doc.vqd";
+        writeFile(target, "old");
+        {
+            SaveTemp written = writtenTemp(target, "never moved in");
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2);
+        }
+        {
+            // A save refused: its target is a folder holding a file.
+            const fs::path box = folder / "box.vqd";
+            fs::create_directory(box);
+            writeFile(box / "inside", "kept");
+            SaveTemp refused = writtenTemp(box, "refused");
+            EXPECT_EQ(replaceFileKeepAttributes(&refused), kErrAccessDenied);
+        }
+        {
+            SaveTemp moved = writtenTemp(target, "new");
+            ASSERT_EQ(replaceFileKeepAttributes(&moved), 0);
+        }
+        EXPECT_EQ(contentsOf(target), "new");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2)
+            << "the document and box.vqd";
+    }
+}
+
 // A save that fails because the process has no descriptor left keeps none
 // of its own: the folder its temporary lies in is let go with the
 // temporary, which is deleted all the same.
