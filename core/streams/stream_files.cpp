@@ -106,11 +106,14 @@ void reached(SaveStep step, const SaveTemp& temp) {
 // Makes a hidden folder named `prefix` and six random letters or digits in
 // the open folder `folder`, for this user alone, and opens it: its
 // descriptor, or -1 with errno set. What is opened under the name must be a
-// folder of this user's that nobody else may write, whatever another user
-// put there meanwhile.
-int makeStageIn(int folder, const std::string& prefix, std::string* name) {
+// folder of this user's; when another user put something else under the
+// name between its making and its opening, another name is made, and
+// `*taken` tells that every try was taken so.
+int makeStageIn(int folder, const std::string& prefix, std::string* name, bool* taken,
+                const SaveTemp& temp) {
     static constexpr char kCharacters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    *taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[kTempRandomLength] = {};
         if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
@@ -129,6 +132,7 @@ int makeStageIn(int folder, const std::string& prefix, std::string* name) {
             }
             return -1;
         }
+        reached(SaveStep::stageMade, temp);
         const int made =
             openat(folder, candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat status {};
@@ -140,10 +144,9 @@ int makeStageIn(int folder, const std::string& prefix, std::string* name) {
         if (made >= 0) {
             close(made);
         }
-        errno = EACCES;
-        return -1;
+        *taken = true;
     }
-    errno = EEXIST;
+    errno = *taken ? EBUSY : EEXIST;
     return -1;
 }
 
@@ -426,8 +429,13 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, SaveTemp* temp, int* 
     struct stat here {};
     if (folder >= 0 && fstat(folder, &here) == 0 &&
         othersMayWrite(here.st_uid, here.st_mode, geteuid())) {
-        stage = HeldDescriptor(makeStageIn(folder, tempPrefixFor(resolved.name), &stageName));
+        bool taken = false;
+        stage = HeldDescriptor(
+            makeStageIn(folder, tempPrefixFor(resolved.name), &stageName, &taken, *temp));
         if (stage.get() < 0) {
+            if (taken) {
+                return kErrTempChanged;
+            }
             return errno == ENOENT || errno == ENOTDIR ? kErrLocationGone : writeFailureCode(errno);
         }
     }
@@ -629,15 +637,16 @@ std::vector<SavedCopy> savedCopiesOf(std::u16string_view path) {
             }
             SavedCopy copy;
             copy.modifiedSeconds = status.st_mtime;
+            copy.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL +
+                              status.st_mtim.tv_nsec;
             if (fromNativePath((std::filesystem::path(shownFolder) / entry).string(), &copy.path)) {
                 copies.push_back(std::move(copy));
             }
             break;
         }
     }
-    std::sort(copies.begin(), copies.end(), [](const SavedCopy& a, const SavedCopy& b) {
-        return a.modifiedSeconds > b.modifiedSeconds;
-    });
+    std::sort(copies.begin(), copies.end(),
+              [](const SavedCopy& a, const SavedCopy& b) { return a.modifiedNs > b.modifiedNs; });
     return copies;
 }
 

@@ -75,6 +75,7 @@ struct SaveTemp {
 // The steps of a save, for tests that act between them as another program
 // could; none is watched unless a test sets a watch.
 enum class SaveStep {
+    stageMade,     // where others may write the folder: the hidden folder, not yet opened
     tempMade,      // the temporary exists, not yet written
     tempReopened,  // replaceFileKeepAttributes has opened and checked it again
     targetLocked,  // the target is locked against other saves
@@ -93,6 +94,8 @@ void setSaveStepWatch(SaveStepWatch watch);
 // 33 when the target's folder no longer exists, 27 when its disk is full
 // (49 past the file-size limit), 47 for a link that is not followed, 22 when the target exists and
 // may not be written or no name can be made.
+// 52 when another program kept taking the name of the hidden folder made for
+// it in a folder others may write.
 VqdErrTag makeTempFileName(std::u16string_view targetPath, SaveTemp* temp, int* descriptor);
 
 // makeTempFileName beside the target, as a file stream for writing.
@@ -132,6 +135,8 @@ VqdErrTag replaceFileKeepAttributes(SaveTemp* temp, SaveStamps* stamps = nullptr
 struct SavedCopy {
     std::u16string path;
     std::int64_t modifiedSeconds = 0;
+    // Its last write to the nanosecond, which orders copies made close together.
+    std::int64_t modifiedNs = 0;
 };
 // The files a save of `path` (or of another name the same file has in that
 // folder) may have left: plain files of this user's named as its temporaries.

@@ -200,10 +200,11 @@ bool CVQDAppDoc::openSavedCopy(const QString& path) {
             continue;
         }
         const QDateTime saved = QDateTime::fromSecsSinceEpoch(copy.modifiedSeconds);
-        const QLocale locale;
+        // Hours and minutes, with the day when it was not today.
+        const QString time = saved.time().toString(QStringLiteral("HH:mm"));
         const QString savedAt = saved.date() == QDate::currentDate()
-                                    ? locale.toString(saved.time(), QLocale::ShortFormat)
-                                    : locale.toString(saved, QLocale::ShortFormat);
+                                    ? time
+                                    : QLocale().toString(saved.date(), QLocale::ShortFormat) + u' ' + time;
         if (!prompts_->askOpenSavedCopy(shownName(QFileInfo(path).fileName()), savedAt)) {
             freeDocument(read);
             return false;

@@ -105,10 +105,13 @@ TEST_F(SaveTempSwapTest, TheFileThatTakesTheDocumentsNameIsTheOneTheSaveWrote) {
     // When the other program acts: at each step between the temporary's
     // making and its move (kWritten: after the save wrote and closed it).
     constexpr int kWritten = -1;
-    const int steps[] = {
-        static_cast<int>(SaveStep::tempMade),     kWritten,
-        static_cast<int>(SaveStep::tempReopened), static_cast<int>(SaveStep::targetLocked),
-        static_cast<int>(SaveStep::tempSynced),   static_cast<int>(SaveStep::beforeMove)};
+    const int steps[] = {static_cast<int>(SaveStep::stageMade),
+                         static_cast<int>(SaveStep::tempMade),
+                         kWritten,
+                         static_cast<int>(SaveStep::tempReopened),
+                         static_cast<int>(SaveStep::targetLocked),
+                         static_cast<int>(SaveStep::tempSynced),
+                         static_cast<int>(SaveStep::beforeMove)};
     const std::string fresh = "the bytes this save wrote";
     const std::string old = "the document as it was";
     ASSERT_EQ(chmod(top_.path().c_str(), 0755), 0);
@@ -129,8 +132,10 @@ TEST_F(SaveTempSwapTest, TheFileThatTakesTheDocumentsNameIsTheOneTheSaveWrote) {
                 ASSERT_EQ(chown(theirs.c_str(), f.actor, f.actor), 0);
 
                 int taken = 0;
+                bool acted = false;
                 setSaveStepWatch([&](SaveStep reached, const SaveTemp&) {
-                    if (static_cast<int>(reached) == step) {
+                    if (static_cast<int>(reached) == step && !acted) {
+                        acted = true;
                         taken += swapAs(folder, f.actor, swap, theirs);
                     }
                 });
@@ -150,6 +155,11 @@ TEST_F(SaveTempSwapTest, TheFileThatTakesTheDocumentsNameIsTheOneTheSaveWrote) {
                 setSaveStepWatch({});
                 temp = SaveTemp();
 
+                const bool stepReached =
+                    step != static_cast<int>(SaveStep::stageMade) || f.actor == kOtherAccount;
+                if (!stepReached) {
+                    continue;
+                }
                 EXPECT_GT(taken, 0) << "the other program found the temporary's name";
                 struct stat named {};
                 ASSERT_EQ(lstat(doc.c_str(), &named), 0);
