@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bench/bench_engine.h"
@@ -147,8 +148,11 @@ void openDocumentFile(benchmark::State& state) {
         std::u16string message;
         DocumentRecord* document = nullptr;
         bool asCopy = false;
-        openDocumentFromPath(path, &message, &document, &asCopy, nullptr);
+        // With the file's stamp, as the program's open takes it.
+        std::optional<FileStamp> stamp;
+        openDocumentFromPath(path, &message, &document, &asCopy, nullptr, &stamp);
         benchmark::DoNotOptimize(document);
+        benchmark::DoNotOptimize(stamp);
         state.PauseTiming();
         freeDocument(document);
         state.ResumeTiming();
@@ -166,7 +170,10 @@ void saveDocumentFile(benchmark::State& state) {
     const int objects = bench::objectCount(document);
     const std::u16string path = scratchPath();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(saveDocumentToPath(document, path, kSaveFormatCurrent));
+        // With the saved file's stamp, as the program's save learns it.
+        SaveStamps stamps;
+        benchmark::DoNotOptimize(saveDocumentToPath(document, path, kSaveFormatCurrent, &stamps));
+        benchmark::DoNotOptimize(stamps);
     }
     std::remove(std::string(path.begin(), path.end()).c_str());
     freeDocument(document);

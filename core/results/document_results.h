@@ -1,5 +1,5 @@
 // Result codes of reading and writing documents and of the stream layer
-// (1 to 51). Declared through the table so that the clash check sees each.
+// (1 to 52). Declared through the table so that the clash check sees each.
 #pragma once
 
 #define TRELLION_DOCUMENT_RESULTS(X)                                                 \
@@ -93,4 +93,7 @@
     X(kErrSaveInProgress, 50)                                                      \
     /* The disk (file system) the file is on is mounted read-only: nothing on it  \
        can be written, by anyone. */                                               \
-    X(kErrReadOnlyDisk, 51)
+    X(kErrReadOnlyDisk, 51)                                                        \
+    /* Another program renamed, removed or replaced the save's temporary file     \
+       before it was moved into place: nothing is written. */                      \
+    X(kErrTempChanged, 52)

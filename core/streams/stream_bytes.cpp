@@ -39,7 +39,11 @@ VqdErrTag readBufferedFile(StreamRecord& stream, void* buffer, std::uint32_t cou
             static_cast<unsigned char*>(allocWithReserve(kFileReadBufferBytes, kAllocNoReserve));
     }
     if (stream.readBuffer == nullptr || count >= kFileReadBufferBytes) {
-        return readFileBytes(stream.file, buffer, count);
+        const VqdErrTag read = readFileBytes(stream.file, buffer, count);
+        if (read == 0) {
+            noteFileBytes(stream, stream.position, buffer, count, false);
+        }
+        return read;
     }
     errno = 0;
     const std::size_t got = std::fread(stream.readBuffer, 1, kFileReadBufferBytes, stream.file);
@@ -48,6 +52,7 @@ VqdErrTag readBufferedFile(StreamRecord& stream, void* buffer, std::uint32_t cou
     }
     stream.readBufferStart = stream.position;
     stream.readBufferLength = static_cast<std::uint32_t>(got);
+    noteFileBytes(stream, stream.readBufferStart, stream.readBuffer, got, false);
     if (got < count) {
         return kErrEndOfData;
     }
@@ -60,6 +65,7 @@ VqdErrTag readBufferedFile(StreamRecord& stream, void* buffer, std::uint32_t cou
 VqdErrTag writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
+            noteFileBytes(stream, stream.position, bytes, count, true);
             return writeFileBytes(stream.file, bytes, count);
         case StreamKind::chainedMemory:
             return writeMemoryChain(stream, stream.position, bytes, count);

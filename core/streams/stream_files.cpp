@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -91,6 +92,79 @@ int makeTempIn(int folder, const std::string& prefix, std::string* name) {
     return -1;
 }
 
+SaveStepWatch& stepWatch() {
+    static SaveStepWatch watch;
+    return watch;
+}
+
+void reached(SaveStep step, const SaveTemp& temp) {
+    if (stepWatch()) {
+        stepWatch()(step, temp);
+    }
+}
+
+// Makes a hidden folder named `prefix` and six random letters or digits in
+// the open folder `folder`, for this user alone, and opens it: its
+// descriptor, or -1 with errno set. What is opened under the name must be a
+// folder of this user's; when another user put something else under the
+// name between its making and its opening, another name is made, and
+// `*taken` tells that every try was taken so.
+int makeStageIn(int folder, const std::string& prefix, std::string* name, bool* taken,
+                const SaveTemp& temp) {
+    static constexpr char kCharacters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    *taken = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[kTempRandomLength] = {};
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            std::random_device device;
+            for (unsigned char& byte : random) {
+                byte = static_cast<unsigned char>(device());
+            }
+        }
+        std::string candidate = prefix;
+        for (const unsigned char byte : random) {
+            candidate += kCharacters[byte % (sizeof kCharacters - 1)];
+        }
+        if (mkdirat(folder, candidate.c_str(), 0700) != 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return -1;
+        }
+        reached(SaveStep::stageMade, temp);
+        const int made =
+            openat(folder, candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        if (made >= 0 && fstat(made, &status) == 0 && S_ISDIR(status.st_mode) &&
+            status.st_uid == geteuid() && fchmod(made, 0700) == 0) {
+            *name = std::move(candidate);
+            return made;
+        }
+        if (made >= 0) {
+            close(made);
+        }
+        *taken = true;
+    }
+    errno = *taken ? EBUSY : EEXIST;
+    return -1;
+}
+
+// Removes the empty hidden folder a temporary lay in, while its name still
+// stands for it.
+void removeStage(SaveTemp* temp) {
+    struct stat held {};
+    struct stat named {};
+    if (temp->stage.get() >= 0 && !temp->stageName.empty() &&
+        fstat(temp->stage.get(), &held) == 0 &&
+        fstatat(temp->folder.get(), temp->stageName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        unlinkat(temp->folder.get(), temp->stageName.c_str(), AT_REMOVEDIR);
+    }
+    temp->stage = HeldDescriptor();
+    temp->stageName.clear();
+}
+
 bool isTempRandomPart(const char* text) {
     std::size_t length = 0;
     for (; text[length] != 0; ++length) {
@@ -146,11 +220,35 @@ void removeStaleTemps(int folder, const std::string& name) {
     }
     const int folderDescriptor = dirfd(directory);
     const std::time_t now = std::time(nullptr);
+    std::vector<std::string> stages;
     while (const dirent* entry = readdir(directory)) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
             isTempRandomPart(entry->d_name + prefix.size())) {
-            removeIfStale(folderDescriptor, entry->d_name, now);
+            if (entry->d_type == DT_DIR) {
+                stages.emplace_back(entry->d_name);
+            } else {
+                removeIfStale(folderDescriptor, entry->d_name, now);
+            }
         }
+    }
+    // A hidden folder of this user's that a save made for its temporary: the
+    // stale temporaries in it, and the folder itself once it is as old.
+    for (const std::string& stageName : stages) {
+        const int stage = openat(folderDescriptor, stageName.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        if (stage < 0) {
+            continue;
+        }
+        if (fstat(stage, &status) == 0 && status.st_uid == geteuid() &&
+            (status.st_mode & 07777) == 0700) {
+            const bool staleStage = now - status.st_mtime > kStaleTempSeconds;
+            removeStaleTemps(stage, name);
+            if (staleStage) {
+                unlinkat(folderDescriptor, stageName.c_str(), AT_REMOVEDIR);
+            }
+        }
+        close(stage);
     }
     closedir(directory);
 }
@@ -169,8 +267,9 @@ VqdErrTag writeFailureCode(int error) {
 }
 
 // Copies every byte of `from` over the start of `to`, cuts `to` to that
-// length and syncs it to the disk. 0, or the errno of the failure.
-int copyOver(int from, int to) {
+// length and syncs it to the disk. 0, or the errno of the failure. Each
+// block written is a step of `temp`'s save.
+int copyOver(int from, int to, const SaveTemp& temp) {
     std::vector<char> buffer(64 * 1024);
     off_t at = 0;
     for (;;) {
@@ -185,8 +284,9 @@ int copyOver(int from, int to) {
             break;
         }
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done),
-                                       at + done);
+            reached(SaveStep::inPlaceWrite, temp);
+            const ssize_t put =
+                pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
             if (put < 0 && errno != EINTR) {
                 return errno;
             }
@@ -206,7 +306,7 @@ int copyOver(int from, int to) {
 // there too; a failure midway puts the old bytes back (and, should that
 // fail as well, keeps the copy, named as a save's temporary).
 VqdErrTag overwriteInPlace(int folder, const std::string& target, const struct stat& held,
-                           int source, FileStamp* written) {
+                           int source, const SaveTemp& temp, struct stat* after) {
     const int out = openat(folder, target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (out < 0) {
         return kErrAccessDenied;
@@ -225,18 +325,22 @@ VqdErrTag overwriteInPlace(int folder, const std::string& target, const struct s
     }
     // Held, so other saves' clean-up leaves it alone.
     flock(copy, LOCK_EX);
-    int error = copyOver(out, copy);
+    int error = copyOver(out, copy, temp);
+    // The copy bears the old bytes' own time, so that it tells when they
+    // were saved and the new ones count as the newer.
+    const struct timespec times[2] = {held.st_atim, held.st_mtim};
+    futimens(copy, times);
     bool keepCopy = false;
     if (error == 0) {
-        error = copyOver(source, out);
-        keepCopy = error != 0 && copyOver(copy, out) != 0;
+        error = copyOver(source, out, temp);
+        keepCopy = error != 0 && copyOver(copy, out, temp) != 0;
     }
     if (!keepCopy) {
         unlinkat(folder, copyName.c_str(), 0);
     }
     close(copy);
-    if (error == 0 && fstat(out, &opened) == 0) {
-        *written = fileStampOfOpenFile(out, opened);
+    if (error == 0 && fstat(out, after) != 0) {
+        error = errno;
     }
     close(out);
     return error == 0 ? 0 : writeFailureCode(error);
@@ -244,20 +348,59 @@ VqdErrTag overwriteInPlace(int folder, const std::string& target, const struct s
 
 }  // namespace
 
+SaveTemp::SaveTemp(SaveTemp&& other) noexcept
+    : folder(std::move(other.folder)),
+      stage(std::move(other.stage)),
+      stageName(std::move(other.stageName)),
+      name(std::exchange(other.name, {})),
+      targetName(std::move(other.targetName)),
+      device(other.device),
+      inode(other.inode),
+      writtenDigest(other.writtenDigest),
+      path(std::move(other.path)) {}
+
+SaveTemp& SaveTemp::operator=(SaveTemp&& other) noexcept {
+    if (this != &other) {
+        if (!name.empty()) {
+            deleteTempFile(this);
+        }
+        folder = std::move(other.folder);
+        stage = std::move(other.stage);
+        stageName = std::move(other.stageName);
+        name = std::exchange(other.name, {});
+        targetName = std::move(other.targetName);
+        device = other.device;
+        inode = other.inode;
+        writtenDigest = other.writtenDigest;
+        path = std::move(other.path);
+    }
+    return *this;
+}
+
+SaveTemp::~SaveTemp() {
+    if (!name.empty()) {
+        deleteTempFile(this);
+    }
+}
+
+void setSaveStepWatch(SaveStepWatch watch) {
+    stepWatch() = std::move(watch);
+}
+
 VqdErrTag deleteTempFile(SaveTemp* temp) {
     VqdErrTag result = 0;
     struct stat named {};
-    if (temp->folder.get() < 0 || temp->name.empty()) {
+    if (temp->home() < 0 || temp->name.empty()) {
         result = kErrFileNotFound;
-    } else if (fstatat(temp->folder.get(), temp->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) !=
-               0) {
+    } else if (fstatat(temp->home(), temp->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
         result = fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
     } else if (named.st_dev != temp->device || named.st_ino != temp->inode) {
         // Another file took the name: not this save's to delete.
         result = kErrAccessDenied;
-    } else if (unlinkat(temp->folder.get(), temp->name.c_str(), 0) != 0) {
+    } else if (unlinkat(temp->home(), temp->name.c_str(), 0) != 0) {
         result = fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
     }
+    removeStage(temp);
     temp->folder = HeldDescriptor();
     temp->name.clear();
     return result;
@@ -279,34 +422,63 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, SaveTemp* temp, int* 
         faccessat(folder, named, W_OK, 0) != 0) {
         return writeFailureCode(errno);
     }
+    // Where anyone else may write the folder, the temporary is made in a
+    // hidden folder of the user's own inside it.
+    HeldDescriptor stage;
+    std::string stageName;
+    struct stat here {};
+    if (folder >= 0 && fstat(folder, &here) == 0 &&
+        othersMayWrite(here.st_uid, here.st_mode, geteuid())) {
+        bool taken = false;
+        stage = HeldDescriptor(
+            makeStageIn(folder, tempPrefixFor(resolved.name), &stageName, &taken, *temp));
+        if (stage.get() < 0) {
+            if (taken) {
+                return kErrTempChanged;
+            }
+            return errno == ENOENT || errno == ENOTDIR ? kErrLocationGone : writeFailureCode(errno);
+        }
+    }
+    const int home = stage.get() >= 0 ? stage.get() : folder;
     std::string name;
     const int made = folder < 0 ? (errno = resolved.error, -1)
-                                : makeTempIn(folder, tempPrefixFor(resolved.name), &name);
+                                : makeTempIn(home, tempPrefixFor(resolved.name), &name);
     if (made < 0) {
         // Named by its cause: a folder that is gone, or a full disk; any
         // other refusal is a locked destination.
-        if (errno == ENOENT || errno == ENOTDIR)
+        const int error = errno;
+        if (stage.get() >= 0) {
+            unlinkat(folder, stageName.c_str(), AT_REMOVEDIR);
+        }
+        if (error == ENOENT || error == ENOTDIR)
             return kErrLocationGone;
-        return writeFailureCode(errno);
+        return writeFailureCode(error);
     }
     // Held until the file is closed: another save's clean-up leaves it alone.
     flock(made, LOCK_EX);
     const std::string path =
-        (std::filesystem::path(resolved.folderPath.empty() ? "." : resolved.folderPath) / name)
+        (std::filesystem::path(resolved.folderPath.empty() ? "." : resolved.folderPath) /
+         (stageName.empty() ? name : stageName + "/" + name))
             .string();
     struct stat status {};
     if (!fromNativePath(path, &temp->path) || fstat(made, &status) != 0) {
         close(made);
-        unlinkat(folder, name.c_str(), 0);
+        unlinkat(home, name.c_str(), 0);
+        if (stage.get() >= 0) {
+            unlinkat(folder, stageName.c_str(), AT_REMOVEDIR);
+        }
         *temp = SaveTemp();
         return kErrAccessDenied;
     }
     temp->folder = std::move(resolved.folder);
+    temp->stage = std::move(stage);
+    temp->stageName = std::move(stageName);
     temp->name = std::move(name);
     temp->targetName = std::move(resolved.name);
     temp->device = status.st_dev;
     temp->inode = status.st_ino;
     *descriptor = made;
+    reached(SaveStep::tempMade, *temp);
     return 0;
 }
 
@@ -338,19 +510,19 @@ VqdErrTag replaceFileKeepAttributes(SaveTemp* temp, SaveStamps* stamps) {
     }
     // The new file is held again from here to its rename, as while it was
     // written; another file put under its name meanwhile is not moved in.
-    const int descriptor = openat(folder, temp->name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        return kErrAccessDenied;
-    }
+    const HeldDescriptor held(
+        openat(temp->home(), temp->name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    const int descriptor = held.get();
     struct stat source {};
-    if (fstat(descriptor, &source) != 0 || source.st_dev != temp->device ||
+    if (descriptor < 0 || fstat(descriptor, &source) != 0 || source.st_dev != temp->device ||
         source.st_ino != temp->inode) {
-        close(descriptor);
-        return kErrAccessDenied;
+        return kErrTempChanged;
     }
+    reached(SaveStep::tempReopened, *temp);
     flock(descriptor, LOCK_EX);
     // Checked and replaced while no other save of it can replace it.
     const TargetLock lock(folder, name);
+    reached(SaveStep::targetLocked, *temp);
     const std::optional<struct stat>& current = lock.status();
     VqdErrTag result = lock.held() ? 0 : lock.waitedOut() ? kErrSaveInProgress : kErrAccessDenied;
     struct stat here {};
@@ -372,35 +544,110 @@ VqdErrTag replaceFileKeepAttributes(SaveTemp* temp, SaveStamps* stamps) {
     if (result == 0 && fsync(descriptor) != 0) {
         result = writeFailureCode(errno);
     }
-    FileStamp written{};
+    if (result == 0) {
+        reached(SaveStep::tempSynced, *temp);
+    }
     bool renamed = false;
+    // How the file now under the target's name stands.
+    struct stat status {};
     if (result == 0 && current && folderKnown && savesInPlace(*current, here, geteuid())) {
         // A file with other names keeps them all: its bytes are replaced.
-        result = overwriteInPlace(folder, name, *current, descriptor, &written);
+        result = overwriteInPlace(folder, name, *current, descriptor, *temp, &status);
         if (result == 0) {
-            unlinkat(folder, temp->name.c_str(), 0);
+            unlinkat(temp->home(), temp->name.c_str(), 0);
         }
     } else if (result == 0) {
-        renamed = renameat(folder, temp->name.c_str(), folder, name.c_str()) == 0;
-        result = renamed ? 0 : kErrAccessDenied;
-        // Taken after the rename, which changes the file's status.
-        struct stat status {};
-        fstat(descriptor, &status);
-        written = fileStampOfOpenFile(descriptor, status);
+        reached(SaveStep::beforeMove, *temp);
+        // From the saver's own hidden folder where others may write this
+        // one: nobody else can have put another file under the name moved.
+        renamed = renameat(temp->home(), temp->name.c_str(), folder, name.c_str()) == 0;
+        result = !renamed ? kErrAccessDenied : fstat(descriptor, &status) == 0 ? 0 : kErrOtherFile;
     }
-    close(descriptor);
     if (result != 0) {
         return result;
     }
     temp->name.clear();
+    removeStage(temp);
     if (renamed) {
         syncFolder(folder);
     }
+    // What stands under the name must be the file written.
+    struct stat named {};
+    if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != status.st_dev || named.st_ino != status.st_ino) {
+        return kErrTempChanged;
+    }
     if (stamps != nullptr) {
+        FileStamp written = fileStampOfStatus(status);
+        if (temp->writtenDigest && temp->writtenDigest->first == written.size) {
+            written.digest = temp->writtenDigest->second;
+        } else {
+            written.digest = digestOfFile(descriptor);
+        }
         stamps->written = written;
     }
     removeStaleTemps(folder, name);
     return 0;
+}
+
+std::vector<SavedCopy> savedCopiesOf(std::u16string_view path) {
+    std::vector<SavedCopy> copies;
+    std::string native;
+    if (!toNativePath(path, &native)) {
+        return copies;
+    }
+    const SaveTarget resolved = resolveSaveTarget(native);
+    const int folder = resolved.folder.get();
+    struct stat file {};
+    if (folder < 0 || fstatat(folder, resolved.name.c_str(), &file, 0) != 0) {
+        return copies;
+    }
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* directory = listing < 0 ? nullptr : fdopendir(listing);
+    if (directory == nullptr) {
+        if (listing >= 0) {
+            close(listing);
+        }
+        return copies;
+    }
+    // The file's names in this folder: its own, and those of its other links.
+    std::vector<std::string> names{resolved.name};
+    std::vector<std::string> entries;
+    while (const dirent* entry = readdir(directory)) {
+        entries.emplace_back(entry->d_name);
+        struct stat other {};
+        if (file.st_nlink > 1 && entry->d_name[0] != '.' && entry->d_name != resolved.name &&
+            fstatat(folder, entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+            other.st_dev == file.st_dev && other.st_ino == file.st_ino) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(directory);
+    const std::string shownFolder = resolved.folderPath.empty() ? "." : resolved.folderPath;
+    for (const std::string& entry : entries) {
+        for (const std::string& name : names) {
+            const std::string prefix = tempPrefixFor(name);
+            struct stat status {};
+            if (entry.compare(0, prefix.size(), prefix) != 0 ||
+                !isTempRandomPart(entry.c_str() + prefix.size()) ||
+                fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(status.st_mode) || status.st_uid != geteuid() ||
+                (status.st_dev == file.st_dev && status.st_ino == file.st_ino)) {
+                continue;
+            }
+            SavedCopy copy;
+            copy.modifiedSeconds = status.st_mtime;
+            copy.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL +
+                              status.st_mtim.tv_nsec;
+            if (fromNativePath((std::filesystem::path(shownFolder) / entry).string(), &copy.path)) {
+                copies.push_back(std::move(copy));
+            }
+            break;
+        }
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const SavedCopy& a, const SavedCopy& b) { return a.modifiedNs > b.modifiedNs; });
+    return copies;
 }
 
 void letWritesPastTheSizeLimitFail() {

@@ -102,6 +102,7 @@ VqdErrTag adoptFileStream(std::FILE* file, StreamRef* out) {
     // the file system's block makes that a few large transfers.
     std::setvbuf(file, nullptr, _IOFBF, kFileBufferBytes);
     stream->file = file;
+    stream->digester.reset();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/streams/file_digest.h"
 #include "core/streams/stream.h"
 
 namespace trellion {
@@ -43,7 +44,28 @@ struct StreamRecord {
     unsigned char* readBuffer;
     std::uint32_t readBufferStart;
     std::uint32_t readBufferLength;
+    // A file stream's bytes as they pass, in the file's order from its start
+    // (`digestedUpTo` of them so far), so that the file's digest needs no
+    // second reading; a writer that goes back over written bytes or leaves a
+    // gap loses it (`digestLost`).
+    Digester digester;
+    std::uint64_t digestedUpTo;
+    bool digestLost;
 };
+
+// The bytes `count` at `position` of a file stream, written or read.
+inline void noteFileBytes(StreamRecord& stream, std::uint64_t position, const void* bytes,
+                          std::uint64_t count, bool writing) {
+    if (stream.digestLost) {
+        return;
+    }
+    if (position == stream.digestedUpTo) {
+        stream.digester.add(bytes, count);
+        stream.digestedUpTo += count;
+    } else if (writing) {
+        stream.digestLost = true;
+    }
+}
 
 // The open record of a handle, or null for 0, a handle out of range or a free record.
 StreamRecord* openStreamRecord(StreamRef ref);

@@ -51,7 +51,6 @@ VqdErrTag saveAppletPageToPath(DocumentRecord* document, std::u16string_view pat
     if (!isErrorCode(result)) {
         if (const VqdErrTag replaced = replaceFileKeepAttributes(&temp); replaced != 0) result = replaced;
     }
-    if (isErrorCode(result)) deleteTempFile(&temp);
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "core/result_codes.h"
 #include "core/streams/byte_order.h"
 #include "core/streams/stream_codes.h"
+#include "core/streams/stream_digest.h"
 #include "core/streams/stream_files.h"
 #include "core/text/string_groups.h"
 #include "document/files/busy_period.h"
@@ -923,15 +924,14 @@ VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path,
     }
     const SaveMarks before = saveMarksOf(*document);
     VqdErrTag result = writeDocument(document, ref, saveFormat);
+    // The stamp of the saved file comes from the bytes as they were written.
+    temp.writtenDigest = streamWrittenDigest(ref);
     const VqdErrTag closed = closeFileStream(nullptr, ref);
     if (!isErrorCode(result)) {
         result = worseResult(result, closed);
     }
     if (!isErrorCode(result)) {
         result = worseResult(result, replaceFileKeepAttributes(&temp, stamps));
-    }
-    if (isErrorCode(result)) {
-        deleteTempFile(&temp);
     }
     if (result != 0) {
         restoreSaveMarks(document, before);
@@ -940,13 +940,17 @@ VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path,
 }
 
 VqdErrTag openDocumentFromPath(std::u16string_view path, std::u16string* message,
-                               DocumentRecord** out, bool* asCopy, void* owner) {
+                               DocumentRecord** out, bool* asCopy, void* owner,
+                               std::optional<FileStamp>* stamp) {
     StreamRef ref = 0;
     *out = nullptr;
     if (const VqdErrTag opened = openReadFileStream(path, &ref); opened != 0) {
         return opened;
     }
     const VqdErrTag code = openDocumentFromStream(message, out, ref, asCopy, owner, false);
+    if (stamp != nullptr) {
+        *stamp = fileStampOfReadStream(ref);
+    }
     closeFileStream(nullptr, ref);
     return code;
 }

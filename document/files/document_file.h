@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/result_codes.h"
@@ -99,7 +100,10 @@ VqdErrTag openDocumentFromStream(std::u16string* message, DocumentRecord** out, 
 // replaced the file since this saver's expected stamp.
 VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat,
                              SaveStamps* stamps = nullptr);
+// Opens the file; with `stamp`, also how the file stood as it was read
+// (taken from the bytes read, not by reading them again).
 VqdErrTag openDocumentFromPath(std::u16string_view path, std::u16string* message,
-                               DocumentRecord** out, bool* asCopy, void* owner);
+                               DocumentRecord** out, bool* asCopy, void* owner,
+                               std::optional<FileStamp>* stamp = nullptr);
 
 }  // namespace trellion

@@ -540,9 +540,6 @@ VqdErrTag writePreferencesFile() {
     if (result == 0) {
         result = replaceFileKeepAttributes(&temp);
     }
-    if (result != 0) {
-        deleteTempFile(&temp);
-    }
     return result;
 }
 

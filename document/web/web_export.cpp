@@ -424,7 +424,6 @@ VqdErrTag exportDocumentJsonToFile(std::u16string_view path, DocumentRecord* doc
     if (result == kResultAppletWritten) {
         if (VqdErrTag replaced = replaceFileKeepAttributes(&temp); replaced != 0) result = replaced;
     }
-    if (result != kResultAppletWritten) deleteTempFile(&temp);
     return result;
 }
 

@@ -56,6 +56,21 @@ int DialogDocumentPrompts::askSaveOverChangedFile(const QString& name, const QSt
     return kAlertButtonCancel;
 }
 
+bool DialogDocumentPrompts::askOpenSavedCopy(const QString& name, const QString& savedAt) {
+    const QString text = groupText(kAlertTextGroup, shell_texts::kInterruptedSaveText)
+                             .replace(QStringLiteral("^A"), name)
+                             .replace(QStringLiteral("^B"), savedAt);
+    QMessageBox box(QMessageBox::Warning, shell_texts::kApplicationTitle, text, QMessageBox::NoButton, *owner_);
+    QPushButton* open =
+        box.addButton(groupText(kAlertTextGroup, shell_texts::kOpenCopyButtonText), QMessageBox::AcceptRole);
+    QPushButton* cancel =
+        box.addButton(groupText(kAlertTextGroup, shell_texts::kCancelButtonText), QMessageBox::RejectRole);
+    box.setDefaultButton(open);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == open;
+}
+
 void DialogDocumentPrompts::showMessage(const QString& text) {
     QMessageBox::warning(*owner_, shell_texts::kApplicationTitle, text, QMessageBox::Ok);
 }

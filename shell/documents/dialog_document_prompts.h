@@ -18,6 +18,7 @@ class DialogDocumentPrompts : public DocumentPrompts {
     bool askSaveName(const QString& title, QString* path, int* format) override;
     void showMessage(const QString& text) override;
     int askSaveOverChangedFile(const QString& name, const QString& writes) override;
+    bool askOpenSavedCopy(const QString& name, const QString& savedAt) override;
 
   private:
     QWidget** owner_;

@@ -33,6 +33,14 @@ class DocumentPrompts {
         (void)writes;
         return kAlertButtonCancel;
     }
+    // The document's file does not open, but a save that was interrupted
+    // left a whole copy of it, saved at `savedAt`: true to open that copy.
+    // Prompts that cannot ask open nothing.
+    virtual bool askOpenSavedCopy(const QString& name, const QString& savedAt) {
+        (void)name;
+        (void)savedAt;
+        return false;
+    }
 };
 
 }  // namespace trellion

@@ -53,6 +53,9 @@ inline constexpr int kChangedElsewhereText = 200;
 inline constexpr int kSaveAnywayButtonText = 201;
 inline constexpr int kSaveElsewhereButtonText = 202;
 inline constexpr int kCancelButtonText = 203;
+// "^A was interrupted while it was saved…": a whole copy lies beside it.
+inline constexpr int kInterruptedSaveText = 193;
+inline constexpr int kOpenCopyButtonText = 194;
 
 // The same question where the document's name now leads to another file
 // (through a link): %1 the document's name, %2 the file a save replaces.

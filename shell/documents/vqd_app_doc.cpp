@@ -3,8 +3,10 @@
 #include "core/result_codes.h"
 #include "document/printing/picture_export.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -15,6 +17,8 @@
 #include "core/alerts/alerts.h"
 #include "core/alerts/status_prompt.h"
 #include "core/streams/stream.h"
+#include "core/streams/stream_digest.h"
+#include "core/streams/stream_files.h"
 #include "document/applet/applet_page.h"
 #include "document/applet/applet_page_file.h"
 #include "document/applet/construction_line.h"
@@ -150,6 +154,8 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
         return false;
     }
     VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
+    // How the file stood as it was read, from the bytes read.
+    const std::optional<FileStamp> read = fileStampOfReadStream(stream);
     closeFileStream(nullptr, stream);
     previousVersion_ = isPreviousVersionPath(path);
     opensAsCopy_ = asCopy;
@@ -157,7 +163,13 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
         opensAsCopy_ = true;
         if (code < kResultAlreadyOpen) code = kResultAlreadyOpen;
     }
-    if (code >= 20) {
+    const bool fromCopy = code >= 20 && code != kResultCancelled && openSavedCopy(path);
+    if (fromCopy) {
+        code = 0;
+        message.clear();
+        opensAsCopy_ = openElsewhere;
+        boundToFile_ = !opensAsCopy_ && isWritableFile(path);
+    } else if (code >= 20) {
         code = refineOpenFailure(code, path);
     } else if (record_ == nullptr || record_->currentPage == nullptr) {
         code = kResultNoSketches;
@@ -167,8 +179,41 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     }
     if (!settleRead(code, QString::fromStdU16String(message), path)) return false;
     setPathName(path);
-    noteFileStamp();
+    noteFileStamp(read);
+    // What the file holds is not the copy: a Save puts the copy back.
+    if (fromCopy) setModified(true);
     return true;
+}
+
+bool CVQDAppDoc::openSavedCopy(const QString& path) {
+    for (const SavedCopy& copy : savedCopiesOf(path.toStdU16String())) {
+        StreamRef stream = 0;
+        if (openReadFileStream(copy.path, &stream) != 0) continue;
+        std::u16string message;
+        bool asCopy = false;
+        DocumentRecord* read = nullptr;
+        const VqdErrTag code = openDocumentFromStream(&message, &read, stream, &asCopy, this, false);
+        closeFileStream(nullptr, stream);
+        // Only a copy that reads without a word is whole.
+        if (code != 0 || read == nullptr || read->currentPage == nullptr) {
+            if (read != nullptr) freeDocument(read);
+            continue;
+        }
+        const QDateTime saved = QDateTime::fromSecsSinceEpoch(copy.modifiedSeconds);
+        // Hours and minutes, with the day when it was not today.
+        const QString time = saved.time().toString(QStringLiteral("HH:mm"));
+        const QString savedAt = saved.date() == QDate::currentDate()
+                                    ? time
+                                    : QLocale().toString(saved.date(), QLocale::ShortFormat) + u' ' + time;
+        if (!prompts_->askOpenSavedCopy(shownName(QFileInfo(path).fileName()), savedAt)) {
+            freeDocument(read);
+            return false;
+        }
+        freeRecord();
+        record_ = read;
+        return true;
+    }
+    return false;
 }
 
 void CVQDAppDoc::noteFileStamp(std::optional<FileStamp> written) {

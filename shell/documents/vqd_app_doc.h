@@ -116,6 +116,10 @@ class CVQDAppDoc {
     // Whether a save to the path would go through a link that is not
     // followed; the user is told so.
     bool refusedLink(const QString& path);
+    // A document file that does not open: offers the newest whole copy an
+    // interrupted save left beside it, and takes it as the document's
+    // contents when the user says so.
+    bool openSavedCopy(const QString& path);
     // Notes how the document's file looks now, as read or saved here.
     void noteFileStamp(std::optional<FileStamp> written = std::nullopt);
     // Whether the file, its size, modification or change time is not what was noted.

@@ -23,7 +23,7 @@ class AlertsTest : public testing::EngineTest {
 
 TEST_F(AlertsTest, TableHoldsTheListedRowsWithUniqueCodes) {
     const auto rows = alertTable();
-    EXPECT_EQ(rows.size(), 129u);
+    EXPECT_EQ(rows.size(), 130u);
     std::set<VqdErrTag> codes;
     std::set<VqdErrTag> notices;
     for (const AlertRow& row : rows) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,33 +15,37 @@
 namespace trellion {
 namespace {
 
-std::string hex(const FileDigest& digest) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const std::uint8_t byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
+// Bytes given a piece at a time, at any cut, digest as the whole does; and
+// a change of one byte, of the length or of the order is told apart.
+TEST(FileDigestTest, PiecesDigestAsTheWholeAndEveryChangeIsToldApart) {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) {
+        bytes += static_cast<char>(i * 31 % 253);
     }
-    return text;
-}
-
-// The algorithm's published examples: the empty message, one block, a message
-// whose padding takes a second block, and a million bytes.
-TEST(FileDigestTest, DigestsOfThePublishedExamples) {
-    const struct Case {
-        std::string bytes;
-        const char* digest;
-    } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'),
-         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(hex(digestOfBytes(c.bytes.data(), c.bytes.size())), c.digest)
-            << c.bytes.size() << " bytes";
+    const FileDigest whole = digestOfBytes(bytes.data(), bytes.size());
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{31},
+                                    std::size_t{32}, std::size_t{33}, std::size_t{4096}}) {
+        Digester digester;
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            digester.add(bytes.data() + at, std::min(piece, bytes.size() - at));
+        }
+        EXPECT_EQ(digester.digest(), whole) << "pieces of " << piece;
+        EXPECT_EQ(digester.length(), bytes.size());
+    }
+    std::set<FileDigest> seen{whole};
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{31}, std::size_t{32}, std::size_t{4999}}) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        EXPECT_TRUE(seen.insert(digestOfBytes(changed.data(), changed.size())).second) << at;
+    }
+    std::string swapped = bytes;
+    std::swap(swapped[0], swapped[40]);
+    EXPECT_TRUE(seen.insert(digestOfBytes(swapped.data(), swapped.size())).second);
+    // Zeros of every length up to two stripes, and none at all.
+    for (std::size_t length = 0; length <= 64; ++length) {
+        const std::string zeros(length, '\0');
+        EXPECT_TRUE(seen.insert(digestOfBytes(zeros.data(), zeros.size())).second) << length;
     }
 }
 

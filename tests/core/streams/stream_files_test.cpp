@@ -227,16 +227,50 @@ TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
     // Made while the temporary still stands, so it is another file.
     writeFile(folder_.path() / "theirs", "another program's");
     fs::rename(folder_.path() / "theirs", swapped.path);
-    EXPECT_EQ(replaceFileKeepAttributes(&swapped), kErrAccessDenied);
+    EXPECT_EQ(replaceFileKeepAttributes(&swapped), kErrTempChanged);
     EXPECT_EQ(deleteTempFile(&swapped), kErrAccessDenied);
     EXPECT_EQ(contentsOf(plain), "old");
     EXPECT_EQ(contentsOf(swapped.path), "another program's");
 
     SaveTemp gone = writtenTemp(plain, "new");
     fs::remove(gone.path);
-    EXPECT_EQ(replaceFileKeepAttributes(&gone), kErrAccessDenied);
+    EXPECT_EQ(replaceFileKeepAttributes(&gone), kErrTempChanged);
     EXPECT_EQ(deleteTempFile(&gone), kErrFileNotFound);
     EXPECT_EQ(contentsOf(plain), "old");
+}
+
+// A temporary that is not moved into place goes with its handle, whatever
+// stopped the save: nobody has to delete it after a failure. Where others
+// may write the folder, its hidden folder goes with it.
+TEST_F(StreamFilesTest, ATemporaryNotMovedInGoesWithItsHandle) {
+    for (const mode_t mode : {0700, 0777}) {
+        SCOPED_TRACE(mode);
+        const fs::path folder = folder_.path() / "f";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+        const fs::path target = folder / "doc.vqd";
+        writeFile(target, "old");
+        {
+            SaveTemp written = writtenTemp(target, "never moved in");
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2);
+        }
+        {
+            // A save refused: its target is a folder holding a file.
+            const fs::path box = folder / "box.vqd";
+            fs::create_directory(box);
+            writeFile(box / "inside", "kept");
+            SaveTemp refused = writtenTemp(box, "refused");
+            EXPECT_EQ(replaceFileKeepAttributes(&refused), kErrAccessDenied);
+        }
+        {
+            SaveTemp moved = writtenTemp(target, "new");
+            ASSERT_EQ(replaceFileKeepAttributes(&moved), 0);
+        }
+        EXPECT_EQ(contentsOf(target), "new");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2)
+            << "the document and box.vqd";
+    }
 }
 
 // A save that fails because the process has no descriptor left keeps none
@@ -281,7 +315,7 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     // What saves killed mid-write long ago leave, and neighbours that must survive.
     const char* stale[] = {".doc.vqd.Ab3dE9", ".doc.vqd.zzzzzz"};
     const char* kept[] = {".other.vqd.Ab3dE9", ".doc.vqd.short", ".doc.vqd.Ab3dE9x",
-                          "doc.vqd.Ab3dE9", "notes.txt", ".doc.vqd.ab-def"};
+                          "doc.vqd.Ab3dE9",    "notes.txt",      ".doc.vqd.ab-def"};
     for (const char* name : stale) {
         writeFile(folder_.path() / name, "half");
         fs::last_write_time(folder_.path() / name, anHourAgo);
@@ -319,6 +353,40 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     EXPECT_EQ(contentsOf(folder_.path() / ".doc.vqd.Fresh1"), "keep");
     EXPECT_EQ(contentsOf(held), "keep");
     EXPECT_TRUE(fs::is_directory(folder_.path() / ".doc.vqd.folder"));
+}
+
+// In a folder others may write, a save's temporary lies in a hidden folder
+// of the saver's own; what a killed save left there goes the same way as a
+// temporary beside the document, the hidden folder with it, while a save
+// still going on keeps its own.
+TEST_F(StreamFilesTest, ASaveInAFolderOthersMayWriteRemovesTheHiddenFoldersOfKilledSaves) {
+    const fs::path shared = folder_.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const fs::path target = shared / "doc.vqd";
+    writeFile(target, "old");
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const fs::path killed = shared / ".doc.vqd.Kill3d";
+    const fs::path running = shared / ".doc.vqd.Run42x";
+    for (const fs::path& stage : {killed, running}) {
+        fs::create_directory(stage);
+        ASSERT_EQ(chmod(stage.c_str(), 0700), 0);
+    }
+    writeFile(killed / ".doc.vqd.Half01", "half");
+    fs::last_write_time(killed / ".doc.vqd.Half01", anHourAgo);
+    fs::last_write_time(killed, anHourAgo);
+    writeFile(running / ".doc.vqd.Fresh1", "keep");
+
+    SaveTemp temp = writtenTemp(target, "new");
+    EXPECT_EQ(fs::path(temp.path).parent_path().parent_path(), shared)
+        << "made in a hidden folder: " << fs::path(temp.path);
+    ASSERT_EQ(replaceFileKeepAttributes(&temp), 0);
+
+    EXPECT_EQ(contentsOf(target), "new");
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_EQ(contentsOf(running / ".doc.vqd.Fresh1"), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 2)
+        << "its own hidden folder is gone";
 }
 
 // A file of another user that looks like an old temporary of this target (a
@@ -372,8 +440,7 @@ TEST_F(StreamFilesTest, ProcessesSavingOneFileTogetherAllSucceed) {
                 for (std::size_t at = 0; at < payload.size(); at += 4096) {
                     streamWrite(4096, ref, payload.data() + at);
                 }
-                if (closeFileStream(nullptr, ref) != 0 ||
-                    replaceFileKeepAttributes(&temp) != 0) {
+                if (closeFileStream(nullptr, ref) != 0 || replaceFileKeepAttributes(&temp) != 0) {
                     ++failures;
                     deleteTempFile(&temp);
                 }

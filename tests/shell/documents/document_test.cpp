@@ -661,6 +661,9 @@ TEST_F(DocumentTest, ALinkSwappedInForTheDocumentIsNotWrittenThroughUnasked) {
 VqdErrTag diskFullWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
     return kErrDiskFull;
 }
+VqdErrTag tempChangedWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
+    return kErrTempChanged;
+}
 VqdErrTag fileTooLargeWriter(DocumentRecord*, std::u16string_view, int, SaveStamps*) {
     return kErrFileTooLarge;
 }
@@ -697,6 +700,12 @@ TEST_F(DocumentTest, SaveFailuresAreToldByTheirCause) {
              return file;
          },
          199, false},
+        {"another program changed the save's temporary file",
+         [](const QString& file, CVQDAppDoc* document) {
+             document->setWriter(tempChangedWriter);
+             return file;
+         },
+         192, false},
         {"the document's folder was deleted",
          [](const QString& file, CVQDAppDoc*) {
              const QString folder = QFileInfo(file).absolutePath();
