@@ -91,8 +91,7 @@ class RecordWriter {
         slots_.push_back({8 + p_.size(), b});
         return u32(0).u32(0).u32(0).u32(0);
     }
-    // The record's parameters (after type and size) and where each bitmap's
-    // four fields lie from the record's start.
+    // The record's parameters (after type and size), the bitmaps after them.
     Bytes finish() {
         for (const auto& [field, b] : slots_) {
             if (b == nullptr) {
@@ -107,6 +106,7 @@ class RecordWriter {
         }
         return p_;
     }
+    // Where each bitmap's four fields lie from the record's start.
     std::vector<std::size_t> fields() const {
         std::vector<std::size_t> at;
         for (const auto& slot : slots_) {
