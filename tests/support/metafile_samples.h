@@ -62,6 +62,50 @@ inline Bytes rampDib(int w, int h) {
     return d;
 }
 
+// A bitmap of `bits` per pixel, one byte a pixel value given, `w` wide and
+// one row a string of `rows` (bottom row first), with the given colour
+// table; a core header (of 12 bytes, table entries of 3) when `core`.
+inline Bytes indexedDib(int bits, const std::vector<std::vector<std::uint8_t>>& rows,
+                        const std::vector<std::uint32_t>& table, std::uint32_t used,
+                        bool core = false) {
+    const int w = static_cast<int>(rows.front().size());
+    Bytes d;
+    if (core) {
+        putU32(d, 12);
+        putU16(d, static_cast<std::uint32_t>(w));
+        putU16(d, static_cast<std::uint32_t>(rows.size()));
+        putU16(d, 1);
+        putU16(d, static_cast<std::uint32_t>(bits));
+    } else {
+        putU32(d, 40);
+        putI32(d, w);
+        putI32(d, static_cast<std::int32_t>(rows.size()));
+        putU16(d, 1);
+        putU16(d, static_cast<std::uint32_t>(bits));
+        for (int i = 0; i < 4; ++i)
+            putU32(d, 0);
+        putU32(d, used);
+        putU32(d, 0);
+    }
+    for (const std::uint32_t entry : table) {
+        d.push_back(static_cast<std::uint8_t>(entry >> 16));  // blue, green, red
+        d.push_back(static_cast<std::uint8_t>(entry >> 8));
+        d.push_back(static_cast<std::uint8_t>(entry));
+        if (!core)
+            d.push_back(0);
+    }
+    for (const auto& row : rows) {
+        Bytes packed((static_cast<std::size_t>(w * bits) + 31) / 32 * 4, 0);
+        for (int x = 0; x < w; ++x) {
+            const int bit = x * bits;
+            packed[static_cast<std::size_t>(bit / 8)] |=
+                static_cast<std::uint8_t>(row[static_cast<std::size_t>(x)] << (8 - bits - bit % 8));
+        }
+        d.insert(d.end(), packed.begin(), packed.end());
+    }
+    return d;
+}
+
 // Records of an enhanced metafile; finish() gives the file.
 class EmfBuilder {
   public:

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <set>
 
@@ -12,44 +13,81 @@ namespace trellion::metafile {
 
 namespace {
 
-// The bitmap an enhanced-metafile record names through its offset and size
-// fields at `field` (offset, then size), when it names one.
-bool emfBitmapFits(const std::uint8_t* record, std::uint32_t recordSize, std::uint32_t field,
-                   std::uint64_t* total) {
-    if (field + 8 > recordSize) {
-        return false;
-    }
-    const std::uint32_t offset = u32(record + field);
-    const std::uint32_t size = u32(record + field + 4);
-    if (offset == 0 && size == 0) {
-        return true;
-    }
-    if (offset > recordSize || size > recordSize - offset) {
-        return false;
-    }
-    return bitmapFits(record + offset, size, total);
-}
+// The bitmaps a record carries: for each, where the (offset, size) pair of
+// its header with the colour table lies, and where the pair of its pixels,
+// both counted from the record's start. A mask blt and a parallelogram blt
+// carry a mask after their source.
+struct EmfBitmapFields {
+    std::uint32_t header;
+    std::uint32_t pixels;
+};
+struct EmfBitmaps {
+    std::uint32_t count = 0;
+    std::array<EmfBitmapFields, 2> at{};
+};
 
-// Where the bitmap offset fields lie in the records that carry bitmaps.
-std::uint32_t emfBitmapField(std::uint32_t type) {
+EmfBitmaps emfBitmapsOf(std::uint32_t type) {
     switch (type) {
         case 76:   // bit blt
         case 77:   // stretch blt
-        case 78:   // mask blt
         case 114:  // alpha blend
         case 116:  // transparent blt
-            return 84;
+            return {1, {{{84, 92}}}};
+        case 78:  // mask blt
+            return {2, {{{84, 92}, {112, 120}}}};
         case 79:  // parallelogram blt
-            return 100;
+            return {2, {{{96, 104}, {124, 132}}}};
         case 80:  // set DIB bits to device
         case 81:  // stretch DIB bits
-            return 48;
+            return {1, {{{48, 56}}}};
         case 93:  // mono brush
         case 94:  // DIB pattern brush
-            return 16;
+            return {1, {{{16, 24}}}};
         default:
-            return 0;
+            return {};
     }
+}
+
+// The (offset, size) pair at `field` names bytes inside the record, or none.
+bool emfRangeFits(const std::uint8_t* record, std::uint32_t recordSize, std::uint32_t field) {
+    const std::uint32_t offset = u32(record + field);
+    const std::uint32_t size = u32(record + field + 4);
+    return (offset == 0 && size == 0) || (offset <= recordSize && size <= recordSize - offset);
+}
+
+// The bytes the rows of an uncompressed bitmap take (of at most `rows` rows
+// when given), 0 for run-length rows, whose runs decide their length. The
+// header is one bitmapFits let in.
+std::uint64_t emfPixelBytes(const std::uint8_t* dib, std::uint64_t rows) {
+    const bool core = u32(dib) == 12;
+    if (!core && (u32(dib + 16) == 1 || u32(dib + 16) == 2)) {
+        return 0;
+    }
+    const std::uint64_t width = core ? u16(dib + 4) : static_cast<std::uint32_t>(i32(dib + 4));
+    const std::int64_t height = core ? u16(dib + 6) : i32(dib + 8);
+    const std::uint64_t bits = core ? u16(dib + 10) : u16(dib + 14);
+    const std::uint64_t stride = (width * bits + 31) / 32 * 4;
+    return stride * std::min(rows, static_cast<std::uint64_t>(height < 0 ? -height : height));
+}
+
+// A bitmap a record names: its header and its pixels inside the record, the
+// header one the player can use and the pixels as many as its rows take (the
+// player draws nothing of a picture whose bitmap has fewer). A record without
+// a source (a pattern fill) names none, all four fields 0.
+bool emfBitmapFits(const std::uint8_t* record, std::uint32_t recordSize, EmfBitmapFields fields,
+                   std::uint64_t rows, std::uint64_t* total) {
+    if (fields.header + 8 > recordSize || fields.pixels + 8 > recordSize ||
+        !emfRangeFits(record, recordSize, fields.header) ||
+        !emfRangeFits(record, recordSize, fields.pixels)) {
+        return false;
+    }
+    const std::uint32_t offset = u32(record + fields.header);
+    const std::uint32_t size = u32(record + fields.header + 4);
+    if (offset == 0 && size == 0) {
+        return true;
+    }
+    return bitmapFits(record + offset, size, total) &&
+           u32(record + fields.pixels + 4) >= emfPixelBytes(record + offset, rows);
 }
 
 // The fixed part of each record the player reads: a shorter record would
@@ -286,12 +324,9 @@ std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>&
         } else {
             copy.insert(copy.end(), record, record + length);
         }
-        if (const std::uint32_t field = emfBitmapField(type); field != 0) {
-            giveFullColourTable(copy, start, field);
-            // The mask of a mask blt follows its source.
-            if (type == 78) {
-                giveFullColourTable(copy, start, 120);
-            }
+        const EmfBitmaps carried = emfBitmapsOf(type);
+        for (std::uint32_t i = 0; i < carried.count; ++i) {
+            giveFullColourTable(copy, start, carried.at[i].header);
         }
         if ((type == 83 || type == 84) && (u32(record + kTextOptions) & kGlyphIndexText) != 0) {
             // No characters, and read as characters.
@@ -373,13 +408,13 @@ std::optional<Metafile> readEnhanced(const std::uint8_t* data, std::size_t size)
             !emfPointsFit(type, data + at, length)) {
             return std::nullopt;
         }
-        if (const std::uint32_t field = emfBitmapField(type);
-            field != 0 && !emfBitmapFits(data + at, length, field, &bitmapPixels)) {
-            return std::nullopt;
-        }
-        // The mask of a mask blt follows its source.
-        if (type == 78 && !emfBitmapFits(data + at, length, 120, &bitmapPixels)) {
-            return std::nullopt;
+        const EmfBitmaps carried = emfBitmapsOf(type);
+        // Setting bits to the device gives the rows it sets, at 72.
+        const std::uint64_t rows = type == 80 ? u32(data + at + 72) : UINT64_MAX;
+        for (std::uint32_t i = 0; i < carried.count; ++i) {
+            if (!emfBitmapFits(data + at, length, carried.at[i], rows, &bitmapPixels)) {
+                return std::nullopt;
+            }
         }
         at += length;
         if (type == kEmfEof) {

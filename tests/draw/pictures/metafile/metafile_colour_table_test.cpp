@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -17,6 +14,7 @@
 
 #include "../../draw_test_support.h"
 #include "draw/pictures/metafile/metafile_picture.h"
+#include "guard_page_play.h"
 #include "support/metafile_samples.h"
 
 namespace trellion::testing::colour_tables {
@@ -26,49 +24,6 @@ struct Probe {
     int x, y;
     QRgb colour;
 };
-
-// A bitmap of `bits` per pixel, one byte a pixel value given, `w` wide and
-// one row a string of `rows` (bottom row first), with the given colour
-// table; a core header (of 12 bytes, table entries of 3) when `core`.
-Bytes indexedDib(int bits, const std::vector<std::vector<std::uint8_t>>& rows,
-                 const std::vector<std::uint32_t>& table, std::uint32_t used, bool core = false) {
-    const int w = static_cast<int>(rows.front().size());
-    Bytes d;
-    if (core) {
-        putU32(d, 12);
-        putU16(d, static_cast<std::uint32_t>(w));
-        putU16(d, static_cast<std::uint32_t>(rows.size()));
-        putU16(d, 1);
-        putU16(d, static_cast<std::uint32_t>(bits));
-    } else {
-        putU32(d, 40);
-        putI32(d, w);
-        putI32(d, static_cast<std::int32_t>(rows.size()));
-        putU16(d, 1);
-        putU16(d, static_cast<std::uint32_t>(bits));
-        for (int i = 0; i < 4; ++i)
-            putU32(d, 0);
-        putU32(d, used);
-        putU32(d, 0);
-    }
-    for (const std::uint32_t entry : table) {
-        d.push_back(static_cast<std::uint8_t>(entry >> 16));  // blue, green, red
-        d.push_back(static_cast<std::uint8_t>(entry >> 8));
-        d.push_back(static_cast<std::uint8_t>(entry));
-        if (!core)
-            d.push_back(0);
-    }
-    for (const auto& row : rows) {
-        Bytes packed((static_cast<std::size_t>(w * bits) + 31) / 32 * 4, 0);
-        for (int x = 0; x < w; ++x) {
-            const int bit = x * bits;
-            packed[static_cast<std::size_t>(bit / 8)] |=
-                static_cast<std::uint8_t>(row[static_cast<std::size_t>(x)] << (8 - bits - bit % 8));
-        }
-        d.insert(d.end(), packed.begin(), packed.end());
-    }
-    return d;
-}
 
 std::uint32_t tableBytes(const Bytes& dib, std::size_t pixelBytes) {
     return static_cast<std::uint32_t>(dib.size() - pixelBytes);
@@ -131,25 +86,6 @@ std::vector<Case> cases() {
         table.push_back({"a pattern brush of 8 bits without a colour table", e.finish(), {}});
     }
     return table;
-}
-
-// The copy the player is given, played with its slack's end against a page
-// nobody may read; the process ends with 0 when it gave a drawing.
-void playAgainstAGuardPage(const Bytes& copy) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t used = copy.size() + metafile::kPlayerSlack;
-    const std::size_t pages = (used + page - 1) / page;
-    void* mapped = mmap(nullptr, (pages + 1) * page, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
-    auto* base = static_cast<std::uint8_t*>(mapped);
-    ASSERT_EQ(mprotect(base + pages * page, page, PROT_NONE), 0);
-    std::uint8_t* at = base + pages * page - used;
-    std::copy(copy.begin(), copy.end(), at);
-    std::fill(at + copy.size(), at + used, 0);
-    EXPECT_EXIT(std::_Exit(metafile::playEnhanced(at, copy.size()).isEmpty() ? 2 : 0),
-                ::testing::ExitedWithCode(0), "");
-    munmap(mapped, (pages + 1) * page);
 }
 
 class MetafileColourTableTest : public DrawTest {};
