@@ -12,6 +12,7 @@
 #include "compute/expressions/number_entry.h"
 #include "compute/expressions/number_literal.h"
 #include "compute/parameters/parameters.h"
+#include "compute/parameters/value_box_hooks.h"
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"
 #include "core/memory/memory_reserve.h"
@@ -205,7 +206,8 @@ void showTypedDecimals(GObj* parameter, const CalcTokens& row) {
     if (typed <= expressionData(parameter).measure.precision)
         return;
     updateParameterGenus(parameter, false, typed);
-    recomputeGObj(parameter, nullptr, false);
+    // The wider value is drawn in a wider box: both boxes are drawn anew.
+    refreshParameterValueDisplay(parameter);
 }
 
 int finishCalculation(Outcome& outcome) {
