@@ -294,10 +294,12 @@ bool selectionPredicate(int p, int row) {
         case 14:
             return selectionHasIteration(row == kIncreaseIterationsRow);
         case 15:
-            if (objects.empty() || !genusIsA(objects[0]->genus, genus::UniMeasure)) {
+            // Iterate to Depth: the object selected first (the tail of the
+            // newest-first list) is the depth, the others the pre-images.
+            if (objects.empty() || !genusIsA(objects.back()->genus, genus::UniMeasure)) {
                 return false;
             }
-            for (std::size_t i = 1; i < objects.size(); ++i) {
+            for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
                 if (!isFreePointOrParameter(objects[i])) {
                     return false;
                 }

@@ -14,6 +14,7 @@
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"
 #include "core/text/string_groups.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
@@ -183,6 +184,9 @@ GObj* makeApplied(int index, void* context, std::int16_t* status) {
                                  building.step == 1 ? building.source : applying.made[static_cast<std::size_t>(index - 1)],
                                  building.step, status);
     applying.made[static_cast<std::size_t>(index)] = obj;
+    // A shown image point is a new point like any transformation's image.
+    if (obj != nullptr && *status == kCreatedNew && obj->hidden == kShown)
+        autoShowPointLabel(obj);
     return obj;
 }
 

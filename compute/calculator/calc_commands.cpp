@@ -9,13 +9,15 @@
 #include "compute/compute_state.h"
 #include "compute/expressions/expression_compiler.h"
 #include "compute/expressions/expression_parents.h"
+#include "compute/expressions/number_entry.h"
 #include "compute/expressions/number_literal.h"
 #include "compute/parameters/parameters.h"
+#include "compute/parameters/value_box_hooks.h"
 #include "core/alerts/alerts.h"
-#include "core/result_codes.h"
-#include "core/text/string_groups.h"
 #include "core/memory/list_arena.h"
 #include "core/memory/memory_reserve.h"
+#include "core/result_codes.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
@@ -195,6 +197,19 @@ struct Outcome {
     bool plot = false;
 };
 
+// A parameter given a new number shows it with the decimals typed (five at
+// most), as one typed into its value dialog does: 0.5 over 2 reads 0.5, not 1.
+void showTypedDecimals(GObj* parameter, const CalcTokens& row) {
+    if (!isParameterKind(parameter) || row.count <= 0)
+        return;
+    const int typed = typedDecimalsOf(row.tokens, static_cast<std::size_t>(row.count));
+    if (typed <= expressionData(parameter).measure.precision)
+        return;
+    updateParameterGenus(parameter, false, typed);
+    // The wider value is drawn in a wider box: both boxes are drawn anew.
+    refreshParameterValueDisplay(parameter);
+}
+
 int finishCalculation(Outcome& outcome) {
     if (!insertImplicitProducts(&outcome.row)) {
         return kResultOutOfMemory;
@@ -230,6 +245,7 @@ int finishCalculation(Outcome& outcome) {
         const int result = redefineObject(outcome.editing, definition, true, &extras);
         if (result == 0) {
             made.clear();
+            showTypedDecimals(outcome.editing, outcome.row);
         }
         return result;
     }

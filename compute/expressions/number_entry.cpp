@@ -75,10 +75,13 @@ bool tokenize(const char16_t* text, std::size_t length, std::vector<ExprToken>* 
     return true;
 }
 
-int decimalsTyped(const std::vector<ExprToken>& tokens) {
+}  // namespace
+
+int typedDecimalsOf(const ExprToken* tokens, std::size_t count) {
     int most = 0;
     int run = -1;  // digits after the current number's point, -1 before one
-    for (const ExprToken t : tokens) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const ExprToken t = tokens[i];
         if (t == kOpDivide || t == kTokenPi || t == kTokenE) {
             return -1;
         }
@@ -95,8 +98,6 @@ int decimalsTyped(const std::vector<ExprToken>& tokens) {
     }
     return most;
 }
-
-}  // namespace
 
 int parseNumberEntry(const char16_t* text, std::size_t length, int* typedDecimals, double* value) {
     std::vector<ExprToken> tokens;
@@ -120,7 +121,7 @@ int parseNumberEntry(const char16_t* text, std::size_t length, int* typedDecimal
     if (!ok) {
         return 0;
     }
-    *typedDecimals = decimalsTyped(tokens);
+    *typedDecimals = typedDecimalsOf(tokens.data(), tokens.size());
     *value = result;
     return 1;
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "compute/expressions/expression_tokens.h"
+
 namespace trellion {
 
 // 1 with *value set when the text (`length` units) is a finite number; 0
@@ -12,5 +14,9 @@ namespace trellion {
 // most digits typed after a decimal point in any number of the text, -1 when
 // the text holds a division, π or e.
 int parseNumberEntry(const char16_t* text, std::size_t length, int* typedDecimals, double* value);
+
+// The most digits after a decimal point in any number of a token row, -1
+// when it holds a division, π or e.
+int typedDecimalsOf(const ExprToken* tokens, std::size_t count);
 
 }  // namespace trellion

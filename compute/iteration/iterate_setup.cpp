@@ -185,12 +185,12 @@ void setIterateMessage(IterateSetup& setup, int id) {
 
 bool beginIterateSetup(IterateSetup& setup, bool withDepthParameter) {
     std::vector<GObj*> selected = selectedOldestFirst();
-    // The depth parameter is the head of the selection list, the object the
-    // menu row's test found to be a value.
+    // The depth parameter is the object selected first, the one the menu
+    // row's test found to be a value; the rest are the pre-images.
     if (withDepthParameter && !selected.empty()) {
-        setup.depthParameter = selected.back();
+        setup.depthParameter = selected.front();
         deselectGObj(setup.depthParameter);
-        selected.pop_back();
+        selected.erase(selected.begin());
     }
     bool trimmed = false;
     for (GObj* obj : selected) {

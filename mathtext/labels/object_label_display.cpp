@@ -21,6 +21,7 @@
 #include "model/update/command_groups.h"
 #include "model/update/draw_port_interface.h"
 #include "model/update/invalidate.h"
+#include "model/update/propagation.h"
 
 namespace trellion {
 
@@ -330,7 +331,15 @@ void nameBeforeShowing(const std::vector<GObj*>& objects, bool notify) {
 
 void autoShowPointLabel(GObj* obj) {
     const SketchPreferences* prefs = sketchPrefs();
-    if (obj->kind == kind::Point && obj->defined && prefs != nullptr && prefs->labelNewPoints != 0) {
+    if (obj->kind != kind::Point || prefs == nullptr || prefs->labelNewPoints == 0) {
+        return;
+    }
+    // A batch's maker labels its point before the batch computes it: only a
+    // computed point tells whether it exists.
+    if (!obj->defined) {
+        recomputeGObj(obj, nullptr, true);
+    }
+    if (obj->defined) {
         showObjectLabel(obj, true, nullptr, true);
     }
 }

@@ -38,7 +38,8 @@ void nameBeforeShowing(const std::vector<GObj*>& objects, bool notify);
 // The shown flag; a small polygon on points counts as shown when all its
 // vertices show theirs.
 bool isObjectLabelShown(GObj* obj);
-// A new point shows its label when the sketch labels new points.
+// A new point shows its label when the sketch labels new points and it
+// exists; one not computed yet is computed first.
 void autoShowPointLabel(GObj* obj);
 
 // The cached tree from the label text; the box becomes stale.

@@ -454,7 +454,8 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             break;
         case Picked::IteratedPointAndParameter:
             make(Picked::IteratedPoint);
-            chosen = {objects[Picked::IteratedPoint], parameter};
+            // The depth first, then the pre-image.
+            chosen = {parameter, objects[Picked::IteratedPoint]};
             break;
         case Picked::ImageAndPreImage:
             // The image first: the point it comes from is the pre-image.

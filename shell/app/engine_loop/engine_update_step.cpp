@@ -1,6 +1,8 @@
 #include "shell/app/engine_loop/engine_update_step.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include "commands/rows/command_execution.h"
 #include "draw/render/view_redraw.h"
@@ -18,8 +20,12 @@ namespace {
 constexpr int kExtentCheckIntervalMs = 16;
 
 // The modifiers as the last input event left them: asking the window system
-// at every pass would make each pass a round trip to it.
+// at every pass would make each pass a round trip to it. While a menu is
+// open it keeps the mode it read as it opened: a click on it runs the
+// command it shows, Shift held or let go in the meantime.
 void syncShiftMenuMode() {
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr)
+        return;
     const bool shiftDown = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
     if (shiftDown != shiftMenuMode()) setShiftMenuMode(shiftDown);
 }

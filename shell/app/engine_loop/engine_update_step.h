@@ -1,7 +1,7 @@
 // The engine update step: after every input event, from the idle pass and
 // from timers inside modal loops. It keeps the Shift menu mode in step with
-// the keyboard, runs one pass of the engine task list (unless paused) and
-// flushes the front sketch's invalid rectangle to its views.
+// the keyboard (but for while a menu is open), runs one pass of the engine task list (unless
+// paused) and flushes the front sketch's invalid rectangle to its views.
 #pragma once
 
 #include <cstdint>

@@ -11,8 +11,10 @@
 #include "commands/undo/undo_list.h"
 #include "compute/parameters/parameters.h"
 #include "core/memory/list_arena.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/transform/colour_by_value.h"
@@ -128,6 +130,23 @@ TEST_F(ColourByValueCommandTest, OkColoursEachSelectedObjectByTheValueAsOneUndoS
     EXPECT_EQ(seen.colourMode, 0);
     EXPECT_EQ(seen.repeatMode, 2);
     EXPECT_EQ(seen.to, -1.0);
+}
+
+// A coloured image of a point is a new point: it shows its label when the
+// page labels new points; that of a segment has none to show.
+TEST_F(ColourByValueCommandTest, AColouredPointShowsItsLabelWhenThePageLabelsNewPoints) {
+    sketch->prefs.labelNewPoints = 1;
+    GObj* segment = constructInSketch(constraint::Segment, {a, b});
+    select({a, segment, value});
+    answer = [](ColorByValueChoice&) { return true; };
+    ASSERT_EQ(OnColorByValue(0), 0);
+    const std::vector<GObj*> images = selection();
+    ASSERT_EQ(images.size(), 2u);
+    for (GObj* image : images) {
+        const bool point = listPointer<GObj>(image->parents, 0) == a;
+        EXPECT_EQ(image->kind == kind::Point, point);
+        EXPECT_EQ(isObjectLabelShown(image), point);
+    }
 }
 
 TEST_F(ColourByValueCommandTest, NothingIsMadeWithoutAGeometricObjectOnCancelOrWithEqualEnds) {

@@ -7,20 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "commands/handlers/command_handler_list.h"
+#include "../undo_test_support.h"
 #include "commands/constructions/construction_programs.h"
+#include "commands/handlers/command_handler_list.h"
 #include "commands/state_programs/selection_predicates.h"
+#include "compute/calculations/expression_object.h"
 #include "compute/iteration/iterate_command.h"
-#include "compute/iteration/iteration_map.h"
 #include "compute/iteration/iterate_setup.h"
+#include "compute/iteration/iteration_map.h"
 #include "compute/parameters/parameters.h"
-#include "model/kinds/kind_data.h"
 #include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/kinds/kind_data.h"
 #include "model/sketch/preferences.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "support/recording_alert_presenter.h"
-#include "../undo_test_support.h"
+#include "support/token_rows.h"
 
 namespace trellion::testing {
 namespace {
@@ -36,6 +40,9 @@ class ScriptedIterateDialog final : public IterateDialogs {
     std::vector<GObj*> preImages;
     int runs = 0;
 };
+
+// Transform > Iterate… and Iterate to Depth….
+constexpr int kIterateRow = 118;
 
 std::u16string text17(int item) {
     return std::u16string(groupStringView(17, item));
@@ -198,9 +205,9 @@ TEST_F(IterateCommandTest, TheDialogsCommandsMoveAboutTheTableAndKeepTheirBounds
     EXPECT_EQ(dialog.runs, 1);
 }
 
-TEST_F(IterateCommandTest, IterateToDepthTakesTheLastSelectedValueAsItsDepth) {
+TEST_F(IterateCommandTest, IterateToDepthTakesTheFirstSelectedValueAsItsDepth) {
     GObj* depth = newParameterFromValue(4);
-    select({a, depth});
+    select({depth, a});
     dialog.script = [&](IterateSetup& setup) {
         EXPECT_EQ(setup.depthParameter, depth);
         EXPECT_EQ(setup.preImages, std::vector<GObj*>{a});
@@ -211,6 +218,56 @@ TEST_F(IterateCommandTest, IterateToDepthTakesTheLastSelectedValueAsItsDepth) {
     };
     iterateCommand(kIterateToDepth);
     EXPECT_EQ(dialog.runs, 1);
+}
+
+// Three parameters and a sum of them, as a Riemann sum's n, k and S: whatever
+// the order, the first one selected is the depth, the others the pre-images
+// in the order they were selected, and the menu row offers the command.
+TEST_F(IterateCommandTest, EachSelectionOrderMakesItsFirstValueTheDepth) {
+    GObj* n = newParameterFromValue(4);
+    GObj* k = newParameterFromValue(1);
+    GObj* s = newParameterFromValue(0);
+    std::vector<ExprToken> sum = tokensOf("m0+m1+m2");
+    StagedExpression staged;
+    staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(sum.size()), sum.data()};
+    ListRef parents = 0;
+    for (GObj* parent : {n, k, s})
+        listAppendPointer(&parents, parent);
+    GObj* total =
+        createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
+    ASSERT_NE(total, nullptr);
+    recomputeGObj(total, nullptr, false);
+    struct Case {
+        const char* order;
+        std::vector<GObj*> selected;
+        GObj* depth;
+        std::vector<GObj*> preImages;
+    };
+    const Case cases[] = {
+        {"n, k, S", {n, k, s}, n, {k, s}},
+        {"S, n, k", {s, n, k}, s, {n, k}},
+        {"k, S, n", {k, s, n}, k, {s, n}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        deselectAll();
+        for (GObj* obj : c.selected)
+            selectGObj(obj);
+        EXPECT_TRUE(selectionPredicate(15, kIterateRow));
+        dialog.runs = 0;
+        dialog.script = [&](IterateSetup& setup) {
+            EXPECT_EQ(setup.depthParameter, c.depth);
+            EXPECT_EQ(setup.preImages, c.preImages);
+            return 2;
+        };
+        iterateCommand(kIterateToDepth);
+        EXPECT_EQ(dialog.runs, 1);
+    }
+    // A point selected first cannot be the depth: the row does not offer it.
+    select({a, s});
+    EXPECT_FALSE(selectionPredicate(15, kIterateRow));
+    select({s, a});
+    EXPECT_TRUE(selectionPredicate(15, kIterateRow));
 }
 
 TEST_F(IterateCommandTest, TheStatusTellsTheNumberOfIterationsOrThatMemoryRanShort) {

@@ -16,6 +16,7 @@
 #include "commands/undo/undo_menu_text.h"
 #include "core/streams/byte_order.h"
 #include "core/text/string_groups.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
 #include "model/kinds/kind_data.h"
@@ -251,6 +252,39 @@ TEST_F(CustomTransformTest, ApplyingReplaysAChainOfTransformations) {
     std::vector<GObj*> selected{other, b};
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(sources, selected);
+}
+
+// In a page that labels new points the images a custom transformation makes
+// show their labels: a custom-transformed point, and the last step of a
+// replayed chain; the hidden inner steps and an image that already stood
+// keep theirs hidden.
+TEST_F(CustomTransformTest, NewImagePointsShowTheirLabelsWhenThePageLabelsNewPoints) {
+    sketch->prefs.labelNewPoints = 1;
+    ASSERT_NE(addCustomTransform(sketch, u"Half", a, midpoint), nullptr);
+    GObj* mirror =
+        constructInSketch(constraint::Line, {freePointInSketch(0, 0), freePointInSketch(0, 100)});
+    GObj* reflected = constructInSketch(constraint::Reflect, {a, mirror});
+    GObj* moved =
+        constructInSketch(constraint::TranslateVector, {reflected, freePointInSketch(10, 10), c});
+    ASSERT_NE(addCustomTransform(sketch, u"Flip and shift", a, moved), nullptr);
+    for (int n : {0, 1}) {
+        SCOPED_TRACE(n);
+        select({freePointInSketch(200, 300)});
+        applyCustomTransform(n);
+        GObj* image = sketch->firstSelected;
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->nextSelected, nullptr);
+        EXPECT_EQ(image->constraint,
+                  n == 0 ? constraint::CustomTransformedPoint : constraint::TranslateVector);
+        EXPECT_TRUE(isObjectLabelShown(image));
+        if (n == 1)
+            EXPECT_FALSE(isObjectLabelShown(listPointer<GObj>(image->parents, 0)))
+                << "the hidden step";
+    }
+    select({a});
+    applyCustomTransform(0);
+    EXPECT_EQ(sketch->firstSelected, midpoint);
+    EXPECT_FALSE(isObjectLabelShown(midpoint)) << "no new point";
 }
 
 TEST_F(CustomTransformTest, EditingRenamesReordersAndRemovesOnlyOnOk) {

@@ -398,6 +398,77 @@ TEST_F(TransformCommandTest, DescriptionsReadTheStoredConstants) {
     }
 }
 
+// In a page that labels new points every image point a transformation makes
+// shows its label, by fixed values or by marks, and only new points do: a
+// reused centre keeps its own hidden label.
+TEST_F(TransformCommandTest, ImagePointsShowTheirLabelsWhenThePageLabelsNewPoints) {
+    GObj* mirror = constructInSketch(constraint::Line, {centre, b});
+    GObj* measure = angleMeasure();
+    struct Case {
+        const char* what;
+        int command;
+        std::vector<std::pair<int, GObj*>> marks;
+        std::vector<std::pair<int, std::int32_t>> records;
+        std::int32_t type;
+    };
+    const std::vector<Case> cases = {
+        {"translate by a fixed distance and angle",
+         0,
+         {},
+         {},
+         constraint::TranslateFixDistFixAngle},
+        {"translate by a marked vector",
+         0,
+         {{3, b}, {kMarkVectorEnd, centre}},
+         {},
+         constraint::TranslateVector},
+        {"rotate by a fixed angle", 1, {{kMarkCentre, centre}}, {}, constraint::Rotate},
+        {"rotate by a marked angle",
+         1,
+         {{kMarkCentre, centre}, {kMarkAngleMeasure, measure}},
+         {{RotationMarked, 1}},
+         constraint::RotateMeasureAngle},
+        {"dilate by a fixed ratio", 2, {{kMarkCentre, centre}}, {}, constraint::DilateFixFactor},
+        {"dilate by a marked ratio",
+         2,
+         {{kMarkCentre, centre}, {19, a}, {20, centre}, {21, b}},
+         {{RatioMarked, 1}},
+         constraint::Dilate3PtRatio},
+        {"reflect", 3, {{kMarkMirror, mirror}}, {}, constraint::Reflect},
+    };
+    sketch->prefs.labelNewPoints = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearMarks();
+        for (const auto& [slot, obj] : c.marks)
+            ASSERT_TRUE(setMark(slot, obj, false));
+        GObj* point = freePointInSketch(150, 160);
+        select({point});
+        run(c.command, [&](TransformOptions& o) {
+            for (const auto& [record, value] : c.records)
+                o[static_cast<std::size_t>(record)].integer = value;
+        });
+        const std::vector<GObj*> images = selection();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0]->constraint, c.type);
+        EXPECT_TRUE(images[0]->defined);
+        EXPECT_TRUE(isObjectLabelShown(images[0]));
+    }
+    // The centre maps onto itself: no new point, its label stays hidden.
+    clearMarks();
+    ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+    select({centre});
+    run(1, [](TransformOptions&) {});
+    EXPECT_EQ(selection(), std::vector<GObj*>{centre});
+    EXPECT_FALSE(isObjectLabelShown(centre));
+    // Without the preference an image shows no label.
+    sketch->prefs.labelNewPoints = 0;
+    select({a});
+    run(1, [](TransformOptions&) {});
+    ASSERT_EQ(selection().size(), 1u);
+    EXPECT_FALSE(isObjectLabelShown(selection().front()));
+}
+
 // A second image made through a dialog is named after the first, A'': its
 // previews, named while the dialog is open, take the same name and no
 // letter of the page's.

@@ -11,6 +11,7 @@
 #include "compute/calculator/calc_menus.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "compute/derivatives/derivative_objects.h"
+#include "compute/parameters/parameters.h"
 #include "interact/interact_services.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/kinds/axes/axis_data.h"
@@ -294,6 +295,47 @@ TEST_F(CalcCommandsTest, AnEditAndItsNewParameterAreOneUndoStep) {
     EXPECT_EQ(objectCount(), before + 1);
     EXPECT_EQ(tokens(calc), tokensOf("2+3*m0"));
     undo.releaseAll();
+}
+
+// Edit Parameter on a parameter shown without decimals: the literal typed in
+// the calculator shows with as many decimals as were typed, five at most,
+// as a value typed into the parameter's own dialog does; fewer keep the
+// precision it had.
+TEST_F(CalcCommandsTest, AParameterEditedShowsItsValueWithTheDecimalsTyped) {
+    struct Case {
+        const char* typed;
+        double value;
+        int precision;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {".5", 0.5, 1, "0.5"},
+        {"0.25", 0.25, 2, "0.25"},
+        {"2.125", 2.125, 3, "2.125"},
+        {"1.1234567", 1.1234567, 5, "1.12346"},
+        {"3", 3, 0, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        GObj* parameter = newParameterFromValue(2);
+        ASSERT_NE(parameter, nullptr);
+        updateParameterGenus(parameter, false, 0);
+        recomputeGObj(parameter, nullptr, false);
+        deselectAll();
+        selectGObj(parameter);
+        dialog.script = [&] {
+            handleCalcEditKey(kCalcKeySelectAll, false);
+            insert(c.typed);
+            return true;
+        };
+        ASSERT_EQ(OnCalculate(kCalcModeParameter | kCalcModeEdit), 0);
+        EXPECT_TRUE(isParameterKind(parameter));
+        EXPECT_DOUBLE_EQ(value(parameter), c.value);
+        EXPECT_EQ(expressionData(parameter).measure.precision, c.precision);
+        const std::string caption = plainTextOf(expressionData(parameter).measure.caption);
+        const std::string ending = std::string("= ") + c.shown;
+        EXPECT_TRUE(caption.size() >= ending.size() && caption.ends_with(ending)) << caption;
+    }
 }
 
 TEST_F(CalcCommandsTest, PicksThatWouldCloseACycleAreRefused) {

@@ -18,8 +18,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "../dialogs_program_test.h"
 #include "commands/rows/command_entries.h"
 #include "commands/rows/command_execution.h"
+#include "compute/calculations/expression_object.h"
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/parameters/parameters.h"
@@ -27,25 +29,28 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/iterate/iterate_table_painter.h"
-#include "../dialogs_program_test.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "shell/app/engine_loop/engine_update_step.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/menus/menu_button.h"
 #include "shell/view/sketch_view.h"
 #include "shell/view/view_mapping.h"
-#include "shell/app/vqd_app.h"
-#include "shell/documents/vqd_app_doc.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/saved_page.h"
 #include "support/sketch_construction.h"
+#include "support/token_rows.h"
 
 namespace trellion {
 namespace {
@@ -128,8 +133,8 @@ TEST_F(IterateWindowTest, ShiftOffersIterateToDepthWithTheSelectedParameterAsIts
         CurrentSketchScope scope(sketch);
         depth = newParameterFromValue(2);
         deselectAll();
-        selectGObj(a);
         selectGObj(depth);
+        selectGObj(a);
     }
     setShiftMenuMode(true);
     iterate(
@@ -150,6 +155,86 @@ TEST_F(IterateWindowTest, ShiftOffersIterateToDepthWithTheSelectedParameterAsIts
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->constraint, constraint::IterateMapByParametricDepth);
     EXPECT_EQ(mapRecord(map).depth, 2);
+}
+
+// The Shift key as the window system reports it, pressed or let go: what the
+// menus read when they open and the engine's update step at each pass.
+void holdShift(QWidget* window, bool held) {
+    qt_handleKeyEvent(window->windowHandle(), held ? QEvent::KeyPress : QEvent::KeyRelease,
+                      Qt::Key_Shift, held ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::processEvents();
+}
+
+// Shift held or not as the Transform menu opens, and held or not at the click:
+// the command run is the one the open menu showed, whatever the engine's
+// update steps read from the keyboard in between.
+TEST_F(IterateWindowTest, TheClickRunsTheCommandTheOpenMenuShows) {
+    GObj* depth = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        depth = newParameterFromValue(2);
+        // A value made from it: the parameter is a pre-image of the plain command too.
+        std::vector<ExprToken> twice = testing::tokensOf("m0*2");
+        StagedExpression staged;
+        staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(twice.size()),
+                         twice.data()};
+        ListRef parents = 0;
+        listAppendPointer(&parents, depth);
+        GObj* made =
+            createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
+        ASSERT_NE(made, nullptr);
+        recomputeGObj(made, nullptr, false);
+    }
+    struct Case {
+        bool heldAtOpening;
+        bool heldAtClick;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, true, "&Iterate to Depth…"},
+        {true, false, "&Iterate to Depth…"},
+        {false, true, "&Iterate…"},
+        {false, false, "&Iterate…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "held at opening " << c.heldAtOpening
+                                          << ", at the click " << c.heldAtClick);
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(depth);
+            selectGObj(a);
+        }
+        holdShift(frame, c.heldAtOpening);
+        QAction* item = menuBarItem(QStringLiteral("&Iterate to Depth…"));
+        if (item == nullptr)
+            item = menuBarItem(QStringLiteral("&Iterate…"));
+        ASSERT_NE(item, nullptr);
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        ASSERT_NE(menu, nullptr);
+        menu->popup(frame->mapToGlobal(QPoint(40, 40)));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        EXPECT_EQ(item->text(), QString::fromUtf8(c.shown));
+        holdShift(frame, c.heldAtClick);
+        syncEngineAfterInput(false);
+        QApplication::processEvents();
+        EXPECT_EQ(item->text(), QString::fromUtf8(c.shown)) << "the open menu keeps its text";
+        // A click on an item closes the menu, then triggers the item.
+        menu->hide();
+        bool ran = false;
+        actOn<CIterateDlg>(item, [&](CIterateDlg* dialog) {
+            ran = true;
+            const bool depthVariant = c.heldAtOpening;
+            EXPECT_EQ(dialog->setup().depthParameter, depthVariant ? depth : nullptr);
+            const std::vector<GObj*> preImages =
+                depthVariant ? std::vector<GObj*>{a} : std::vector<GObj*>{depth, a};
+            EXPECT_EQ(dialog->setup().preImages, preImages);
+        });
+        EXPECT_TRUE(ran);
+        holdShift(frame, false);
+        syncEngineAfterInput(false);
+    }
 }
 
 TEST_F(IterateWindowTest, ASheetThatWasActiveTakesNoInputWhileTheDialogRuns) {
