@@ -1,14 +1,11 @@
 #include "actions/buttons/button_use.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_press.h"
 #include "core/alerts/alerts.h"
-#include "core/alerts/status_prompt.h"
-#include "core/memory/memory_reserve.h"
 #include "document/open_document/document_record.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
@@ -46,25 +43,6 @@ bool pressKeyed(char16_t key) {
         pressButtonOnce(button);
     }
     return !matching.empty();
-}
-
-// The status-bar word for a code: its alert message.
-void buildErrorPrompt(char16_t** text, const StatusPromptProvider* provider) {
-    auto* buffer = static_cast<char16_t*>(
-        allocWithReserve(kAlertTextUnits * sizeof(char16_t), kAllocNoReserve));
-    if (buffer == nullptr) {
-        return;
-    }
-    const auto code = static_cast<VqdErrTag>(reinterpret_cast<std::intptr_t>(provider->context));
-    loadErrorMessage(code, std::span<char16_t, kAlertTextUnits>(buffer, kAlertTextUnits));
-    *text = buffer;
-}
-
-void tellInStatusBar(VqdErrTag code) {
-    static StatusPromptProvider provider{};
-    provider.callback = buildErrorPrompt;
-    provider.context = reinterpret_cast<void*>(static_cast<std::intptr_t>(code));
-    setStatusPrompt(&provider, 0);
 }
 
 // Presses with the pressed look shown and makes the button's sketch current
@@ -105,40 +83,6 @@ VqdErrTag pressButtonOnce(GObj* button) {
 
 bool pressButtonByShortcut(char16_t character) {
     return pressKeyed(character) || pressKeyed(otherCase(character));
-}
-
-bool pressSelectedButtons() {
-    Sketch* sketch = currentSketch();
-    if (sketch == nullptr || sketch->firstSelected == nullptr) {
-        return false;
-    }
-    // The selection chain holds the latest first.
-    std::vector<GObj*> selected;
-    for (GObj* s = sketch->firstSelected; s != nullptr; s = s->nextSelected) {
-        if (!isButton(s)) {
-            return false;
-        }
-        selected.insert(selected.begin(), s);
-    }
-    bool pressed = false;
-    for (GObj* button : selected) {
-        if (buttonData(button).buttonType == button_type::LinkToAddress) {
-            continue;
-        }
-        pressed = true;
-        const VqdErrTag result = pressWithLook(button);
-        if (result == kResultSoundDeviceFailed) {
-            // Nobody pressed anything yet: a sound that cannot play is no
-            // reason to put an alert in front of the document just opened.
-            tellInStatusBar(result);
-        } else if (result != kResultSuccess && result != kResultCancelled) {
-            alertError(result, 0);
-        }
-        if (result != kResultSuccess) {
-            break;
-        }
-    }
-    return pressed;
 }
 
 void pressLinkedButton(Sketch* page, std::int32_t linkId) {

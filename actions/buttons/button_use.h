@@ -26,12 +26,6 @@ VqdErrTag pressButtonOnce(GObj* button);
 // character; failing that, those with the same letter in the other case.
 bool pressButtonByShortcut(char16_t character);
 
-// When every selected object is a button: presses them in the order they
-// were selected, but link-to-address buttons, stopping at the first error.
-// A document does this as it opens, before the user did anything: a sound
-// that cannot play is told in the status bar, other errors by their alert.
-bool pressSelectedButtons();
-
 // The first button of the page with that link id.
 void pressLinkedButton(Sketch* page, std::int32_t linkId);
 

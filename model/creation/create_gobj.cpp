@@ -16,6 +16,7 @@
 #include "model/creation/object_chain.h"
 #include "model/objects/opacity.h"
 #include "model/sketch/preferences.h"
+#include "model/update/invalidate.h"
 #include "model/update/selection.h"
 #include "model/sketch/sketch.h"
 #include "model/creation/undo_records.h"
@@ -246,6 +247,12 @@ void initGObjTextStyle(GObj* obj) {
 
 void destroyGObj(GObj* obj, bool takeOut, bool freeLists) {
     const ModelServices& services = modelServices();
+    if (takeOut && isInSketchChain(*obj)) {
+        // What the view drew of it, label included, goes with it whoever
+        // destroys it: a dialog's preview, or a new object whose dialog was
+        // cancelled, may have nothing else to repaint its place.
+        invalidateGObj(obj);
+    }
     if (services.freeIntersectionCache) {
         services.freeIntersectionCache(obj);
     }

@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-#include "actions/buttons/button_use.h"
 #include "document/open_document/document_record.h"
 #include "draw/render/band_render.h"
 #include "draw/port/color_utilities.h"
@@ -432,8 +431,6 @@ void CVQDView::initialUpdate() {
     // Drawn at the first paint, not here: a window that opens maximised is
     // sized after this, and a large sketch would be drawn twice.
     viewport()->update();
-    // Buttons saved selected start when their document opens.
-    if (views.mainView() == this) pressSelectedButtons();
 }
 
 void CVQDView::applyAxis(Qt::Orientation orientation) {

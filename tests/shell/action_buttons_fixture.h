@@ -101,7 +101,7 @@ class ActionButtonsTest : public testing::ProgramTest {
         if (open == nullptr) return false;
         open->trigger();
         if (!takeWindow()) return false;
-        // Hide buttons pressed on opening blink their targets out first.
+        // Whatever blinks as the document opens ends first.
         blinkOut();
         return true;
     }

@@ -621,22 +621,17 @@ TEST_F(ActionButtonsTest, AHideShowButtonKeepsItsPlotsNameOnEveryPressUndoAndReo
     window->document()->setModified(false);
 }
 
-// Buttons saved selected are pressed, the earliest selected first, when File >
-// Open shows their document; a selection that holds anything else presses
-// nothing. A press is an undoable step, so the document opens changed and
-// closing it asks to save.
-TEST_F(ActionButtonsTest, SelectedButtonsArePressedWhenTheDocumentOpens) {
+// Buttons saved selected are not pressed when File > Open shows their
+// document, whatever else the selection holds: it opens as it was saved,
+// unchanged and unmarked.
+TEST_F(ActionButtonsTest, SelectedButtonsAreNotPressedWhenTheDocumentOpens) {
     enum Selection { HideAlone, HideAndItsPoint, ShowThenHide, AnimateAlone };
     struct Case {
         const char* file;
         Selection selection;
-        bool hidden;
-        bool animating;
     };
-    for (const Case& c : {Case{"hide.vqd", HideAlone, true, false},
-                          Case{"mixed.vqd", HideAndItsPoint, false, false},
-                          Case{"order.vqd", ShowThenHide, true, false},
-                          Case{"animate.vqd", AnimateAlone, false, true}}) {
+    for (const Case& c : {Case{"hide.vqd", HideAlone}, Case{"mixed.vqd", HideAndItsPoint},
+                          Case{"order.vqd", ShowThenHide}, Case{"animate.vqd", AnimateAlone}}) {
         SCOPED_TRACE(c.file);
         GObj* p = point(300, 300);
         GObj* hide = make("&Hide/Show", {p});
@@ -658,17 +653,21 @@ TEST_F(ActionButtonsTest, SelectedButtonsArePressedWhenTheDocumentOpens) {
                                                  : std::vector<GObj*>{animate};
             for (GObj* obj : selection) selectGObj(obj);
         }
+        const DPoint where = pointData(p).location;
         ASSERT_TRUE(reopenThroughFileOpen(c.file));
         GObj* reopenedPoint = sketch->firstObject;
         ASSERT_TRUE(reopenedPoint != nullptr && reopenedPoint->kind == kind::Point);
-        EXPECT_EQ(reopenedPoint->hidden != kShown, c.hidden);
-        EXPECT_EQ(buttonActionRunning(sketch->lastObject), c.animating);
+        EXPECT_EQ(reopenedPoint->hidden, kShown);
+        beat();
+        EXPECT_EQ(pointData(reopenedPoint).location, where);
+        EXPECT_FALSE(buttonActionRunning(sketch->lastObject));
         const bool changed = window->document()->isModified();
-        EXPECT_EQ(changed, c.hidden || c.animating);
-        // The next round starts from a new document; a changed one asks first.
+        EXPECT_FALSE(changed);
+        // The next round starts from a new document; a changed one would ask first.
         QString question;
         if (changed) testing::answerMessageBox(QMessageBox::No, &question);
         window->close();
+        QApplication::processEvents();
         EXPECT_EQ(question.isEmpty(), !changed);
         app->newDocument();
         QApplication::processEvents();
@@ -676,10 +675,10 @@ TEST_F(ActionButtonsTest, SelectedButtonsArePressedWhenTheDocumentOpens) {
     }
 }
 
-// A Sound button saved selected plays as its document opens; with no audio
-// server it cannot. Nobody pressed it: the status bar tells so, no alert
-// stands in front of the document. A press by the user still alerts.
-TEST_F(ActionButtonsTest, ASoundThatCannotPlayAtOpeningIsToldInTheStatusBarNotByAnAlert) {
+// A Sound button saved selected stays silent as its document opens: with no
+// audio server nothing is tried, so neither an alert nor the status bar
+// speaks of a sound. A press by the user, with no server, alerts.
+TEST_F(ActionButtonsTest, ASoundButtonSavedSelectedStaysSilentAtOpeningAndAPressStillAlerts) {
     // No audio server: the program's own output finds none at this address.
     const QByteArray oldServer = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", ("unix:" + dir.filePath("no-server")).toLocal8Bit());
@@ -719,10 +718,13 @@ TEST_F(ActionButtonsTest, ASoundThatCannotPlayAtOpeningIsToldInTheStatusBarNotBy
     }
     watch->start(10);
     ASSERT_TRUE(reopenThroughFileOpen("sound.vqd"));
-    testing::spinEventLoopUntil(
-        [&] { return frame->statusText() == problem || !alerts.isEmpty(); });
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        beat();
+    }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
-    EXPECT_EQ(frame->statusText(), problem);
+    EXPECT_NE(frame->statusText(), problem);
+    EXPECT_FALSE(window->document()->isModified());
     GObj* reopened = sketch->lastObject;
     ASSERT_TRUE(reopened != nullptr && reopened->kind == kind::Button);
     EXPECT_FALSE(buttonActionRunning(reopened));
