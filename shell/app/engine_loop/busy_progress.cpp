@@ -251,6 +251,7 @@ void removeDocumentBusyProgress() {
     compute.endBusyProgress = nullptr;
     compute.stepSamplingProgress = nullptr;
     compute.endSamplingProgress = nullptr;
+    compute.setSamplingGoOn = nullptr;
     setComputeServices(compute);
     delete samplingInput;
     samplingInput = nullptr;
@@ -302,6 +303,7 @@ void installDocumentBusyProgress() {
         if (samplingPeriod) endBusyProgress(samplingPeriod);
         samplingPeriod = nullptr;
     };
+    compute.setSamplingGoOn = [](int goOn) { shellState().busyKeepGoing = goOn; };
     setComputeServices(compute);
     if (samplingInput == nullptr && qApp != nullptr) {
         samplingInput = new SamplingInputFilter;
