@@ -174,8 +174,15 @@ void stopSamplingWork() {
 }
 
 bool samplingWorkStoppedAtLastLook() {
-    if (!work.stopped && work.progressOpen && work.loops == 0 && !work.stepping) {
-        stepProgress();
+    const auto look = computeServices().lastLookForStop;
+    if (!work.stopped && work.progressOpen && work.loops == 0 && !work.stepping &&
+        look != nullptr) {
+        work.stepping = true;
+        const int goOn = look();
+        work.stepping = false;
+        if (goOn == 0) {
+            noteStopped();
+        }
     }
     return work.stopped;
 }

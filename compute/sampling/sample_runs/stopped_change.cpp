@@ -23,7 +23,8 @@ StoppedChangeWatch::~StoppedChangeWatch() {
     --watchDepth;
     // A road that closed the page or turned to another one is judged no
     // further: the page may be gone.
-    if (page_ == nullptr || frontSketch() != page_ || page_->serial != serial_ || page_->undoList[0] == since_) {
+    if (page_ == nullptr || frontSketch() != page_ || page_->serial != serial_ ||
+        page_->undoList[0] == since_) {
         return;
     }
     if (const auto takeBack = modelServices().takeBackStoppedChange) {

@@ -1,8 +1,10 @@
 // Escape during the long work a change starts takes the change back whole:
 // afterwards the document saves the bytes it saved before the change and the
 // window shows the pixels it showed, wherever in the work the key came. The
-// page: a parameter n gives the depth of an iteration that halves a point's
-// way to another, with the table of the distance at each level.
+// page: a parameter n, through a calculation, gives the depth of an
+// iteration that halves a point's way to another, with the table of the
+// distance at each level. The roads: n edited, the calculation edited, n
+// stepped by '+'.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +17,9 @@
 #include <functional>
 #include <memory>
 
+#include "../../shell_test_support.h"
+#include "../../stepped_progress.h"
+#include "../../window_system_input.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
@@ -22,11 +27,13 @@
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/alerts/status_prompt.h"
+#include "core/memory/list_arena.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -38,11 +45,9 @@
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
-#include "../../shell_test_support.h"
-#include "../../stepped_progress.h"
-#include "../../window_system_input.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"
+#include "support/token_rows.h"
 
 namespace trellion {
 namespace stopped_change_test {
@@ -58,7 +63,9 @@ constexpr double kDeepest = 100000;
 
 CCalcDialog* shownCalculator() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<CCalcDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+        if (auto* dialog = dynamic_cast<CCalcDialog*>(widget);
+            dialog != nullptr && dialog->isVisible())
+            return dialog;
     return nullptr;
 }
 
@@ -69,17 +76,20 @@ QString statusText() {
 }
 
 // When in the work Escape is pressed: at the first step at or after
-// `afterMs` of work, or `afterShown` steps after the busy window showed.
+// `afterMs` of work, `afterShown` steps after the busy window showed, or
+// after the last step has read the input, while the work goes on to its end.
 struct EscapeMoment {
     const char* name;
-    int afterMs;
-    int afterShown;
+    int afterMs = -1;
+    int afterShown = -1;
+    bool afterLastStep = false;
 };
 constexpr EscapeMoment kMoments[] = {
-    {"before the wait cursor", 60, -1},
-    {"with the wait cursor, before the busy window", 700, -1},
+    {"before the wait cursor", 60},
+    {"with the wait cursor, before the busy window", 700},
     {"as the busy window shows", -1, 0},
     {"well into the work", -1, 8},
+    {"after the last progress step", -1, -1, true},
 };
 
 class StoppedChangeWindowTest : public testing::ProgramTest {
@@ -91,14 +101,29 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         placed.window->setGeometry(kArea);
         QApplication::processEvents();
         CurrentSketchScope scope(placed.sketch);
-        depth = newParameterFromValue(8);
+        n = newParameterFromValue(8);
+        ASSERT_NE(n, nullptr);
+        // '+' takes n to the deepest iteration.
+        expressionData(n).parameter.keyboardStep = kDeepest - 8;
+        // The depth is a calculation on n, placed beside it.
+        const std::vector<ExprToken> tokens = testing::tokensOf("m0");
+        StagedExpression staged;
+        staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(tokens.size()),
+                         const_cast<ExprToken*>(tokens.data())};
+        ListRef parents = 0;
+        ASSERT_TRUE(listAppendPointer(&parents, n));
+        depth =
+            createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
         ASSERT_NE(depth, nullptr);
-        setUserLabel(depth, u"n", false);
+        recomputeGObj(depth, nullptr, false);
+        depth->screenBox.left = static_cast<std::int16_t>(depth->screenBox.left + 200);
+        depth->screenBox.right = static_cast<std::int16_t>(depth->screenBox.right + 200);
+        refreshGObj(depth);
         GObj* a = testing::freePointInSketch(60, 320);
         GObj* b = testing::freePointInSketch(700, 320);
         GObj* c = testing::freePointInSketch(60, 120);
-        GObj* halfway =
-            testing::constructInSketch(constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {a, b})});
+        GObj* halfway = testing::constructInSketch(
+            constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {a, b})});
         testing::constructInSketch(constraint::Segment, {a, c});
         GObj* distance = testing::constructInSketch(constraint::MeasurementDistance, {a, b});
         measureData(distance).precision = 3;
@@ -116,7 +141,8 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
     // The program's loop run until the work that ran has ended and the
     // views have drawn what it changed.
     static void settle() {
-        testing::spinEventLoopUntil([] { return shownProgressWindow() == nullptr && !samplingWorkStopped(); });
+        testing::spinEventLoopUntil(
+            [] { return shownProgressWindow() == nullptr && !samplingWorkStopped(); });
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
@@ -131,9 +157,11 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         CVQDAppDoc* document = placed.window->document();
         const bool modified = document->isModified();
         const QString path = dir.filePath(name);
-        const VqdErrTag code = saveDocumentToPath(document->record(), path.toStdU16String(), kSaveDocument);
+        const VqdErrTag code =
+            saveDocumentToPath(document->record(), path.toStdU16String(), kSaveDocument);
         document->setModified(modified);
-        if (isErrorCode(code)) return {};
+        if (isErrorCode(code))
+            return {};
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -143,96 +171,184 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         return undo != nullptr ? undo->text().section('\t', 0, 0) : QString();
     }
 
-    double depthValue() const {
+    double valueOf(const GObj* obj) const {
         double value = 0;
-        valueObjectValue(depth, &value);
+        valueObjectValue(obj, &value);
         return value;
     }
 
+    void select(GObj* obj) {
+        {
+            CurrentSketchScope scope(placed.sketch);
+            deselectAll();
+            if (obj != nullptr)
+                selectGObj(obj);
+        }
+        settle();
+    }
+
     // Runs `change` with the test clock stepped 100 ms at every progress
-    // step, Escape pressed at `moment`; the step at which the work stopped.
-    int escapeDuring(const EscapeMoment& moment, const std::function<void()>& change) {
+    // step, Escape pressed at `moment` (`lastStep`: the last step the
+    // change's work takes); the steps the work took and the one at which it
+    // stopped.
+    struct Work {
+        int steps = 0;
+        int stoppedAt = -1;
+    };
+    Work escapeDuring(const EscapeMoment* moment, int lastStep,
+                      const std::function<void()>& change) {
         int shownAt = -1;
         bool pressed = false;
-        SteppedProgress progress{.clock = &clock, .stepMs = 100, .eachStep = [&](int step) {
-            QWidget* window = shownProgressWindow();
-            if (window != nullptr && shownAt < 0) shownAt = step;
-            if (pressed) return;
-            const bool now = moment.afterMs >= 0 ? (step + 1) * 100 >= moment.afterMs
-                                                 : shownAt >= 0 && step >= shownAt + moment.afterShown;
-            if (!now) return;
+        const auto press = [&] {
             pressed = true;
-            QCoreApplication::postEvent(window != nullptr ? window : static_cast<QWidget*>(frame),
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        }};
+            QWidget* window = shownProgressWindow();
+            QCoreApplication::postEvent(
+                window != nullptr ? window : static_cast<QWidget*>(frame),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        };
+        SteppedProgress progress{.clock = &clock, .stepMs = 100};
+        progress.eachStep = [&](int step) {
+            if (shownProgressWindow() != nullptr && shownAt < 0)
+                shownAt = step;
+            if (moment == nullptr || pressed || moment->afterLastStep)
+                return;
+            if (moment->afterMs >= 0 ? (step + 1) * 100 >= moment->afterMs
+                                     : shownAt >= 0 && step >= shownAt + moment->afterShown)
+                press();
+        };
+        // Posted once the last step has read the input, the key waits until
+        // the work has ended.
+        progress.afterStep = [&](int step) {
+            if (moment != nullptr && moment->afterLastStep && !pressed && step == lastStep)
+                press();
+        };
         {
             const SteppedProgressScope scope(&progress);
             change();
             settle();
         }
-        EXPECT_TRUE(pressed) << "the work was long enough for the moment";
-        if (moment.afterMs >= 0 && moment.afterMs < 1000) {
-            EXPECT_LT(shownAt, 0) << "the busy window never showed";
+        if (moment != nullptr) {
+            EXPECT_TRUE(pressed) << "the work was long enough for the moment";
+            if (moment->afterMs >= 0 && moment->afterMs < 1000) {
+                EXPECT_LT(shownAt, 0) << "the busy window never showed";
+            }
         }
-        return progress.stoppedAt;
+        return {progress.steps, progress.stoppedAt};
+    }
+
+    // The change made once to the end and undone, for the count of its
+    // steps; then, with Escape at each moment, it leaves the document as it
+    // was: its bytes, its pixels, its undo list and its modified state.
+    void expectEscapeTakesBack(GObj* selected, const std::function<void()>& change) {
+        select(selected);
+        const QString undoTextBefore = undoText();
+        const Work whole = escapeDuring(nullptr, -1, change);
+        ASSERT_GE(whole.steps, 20) << "the change starts long work";
+        ASSERT_LT(whole.stoppedAt, 0);
+        ASSERT_EQ(valueOf(depth), kDeepest);
+        ASSERT_NE(undoText(), undoTextBefore);
+        choose(QStringLiteral("&Undo"));
+        select(selected);
+
+        CVQDAppDoc* document = placed.window->document();
+        ASSERT_TRUE(document->doSave(dir.filePath(QStringLiteral("page.vqd")), true));
+        settle();
+        const QByteArray before = savedBytes(QStringLiteral("before.vqd"));
+        ASSERT_FALSE(before.isEmpty());
+        const QImage shown = shot();
+        const QString undo = undoText();
+        const double value = valueOf(depth);
+
+        for (const EscapeMoment& moment : kMoments) {
+            SCOPED_TRACE(moment.name);
+            select(selected);
+            placed.view->activateWindow();
+            testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
+            const Work stopped = escapeDuring(&moment, whole.steps - 1, change);
+            // After the last step the stop comes from the work's last look.
+            if (!moment.afterLastStep)
+                EXPECT_GE(stopped.stoppedAt, 0) << "Escape stopped the work";
+            EXPECT_EQ(valueOf(depth), value);
+            EXPECT_EQ(undoText(), undo);
+            EXPECT_FALSE(document->isModified());
+            EXPECT_EQ(savedBytes(QStringLiteral("after.vqd")), before);
+            const QImage after = shot();
+            ASSERT_EQ(after.size(), shown.size());
+            EXPECT_EQ(testing::differingPixels(after, shown, 0), 0);
+            EXPECT_EQ(statusText(),
+                      QStringLiteral(
+                          "Computing was stopped, and the change that started it was taken back."));
+        }
+    }
+
+    // Ctrl+E on the selected value: the calculator opens on its definition,
+    // the end of which `keys` replaces by `typed`, and Return.
+    void editInCalculator(int keys, const QString& typed) {
+        auto done = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return shownCalculator() != nullptr; },
+            [done, keys, typed] {
+                CCalcDialog* dialog = shownCalculator();
+                if (dialog == nullptr || *done)
+                    return;
+                *done = true;
+                (void)QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; },
+                                      5000);
+                QTest::keyClick(dialog->line(), Qt::Key_End);
+                for (int i = 0; i < keys; ++i)
+                    QTest::keyClick(dialog->line(), Qt::Key_Backspace);
+                QTest::keyClicks(dialog->line(), typed);
+                QTest::keyClick(dialog->line(), Qt::Key_Return);
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+        WindowSystemInput(frame).key(Qt::Key_E, Qt::ControlModifier);
+        testing::spinEventLoopUntil([done] { return *done; });
+        ASSERT_TRUE(*done);
     }
 
     PlacedDocument placed;
+    GObj* n = nullptr;
     GObj* depth = nullptr;
     GObj* map = nullptr;
 };
 
-// n selected, Ctrl+E (the calculator on its value), 100000 typed over its
-// value and Return; Escape during the work.
+// n selected, Ctrl+E (the calculator on its value), 100000 typed over the
+// value and Return.
 TEST_F(StoppedChangeWindowTest, EscapeAfterAParameterEditTakesTheEditBackWhole) {
+    expectEscapeTakesBack(n, [this] { editInCalculator(6, QString::number(kDeepest)); });
+}
+
+// The depth's calculation selected, Ctrl+E, "*12500" typed after its
+// definition and Return.
+TEST_F(StoppedChangeWindowTest, EscapeAfterACalculationEditTakesTheEditBackWhole) {
+    expectEscapeTakesBack(depth, [this] { editInCalculator(0, QStringLiteral("*12500")); });
+}
+
+// n selected and '+': a step of n that takes the depth to 100000.
+TEST_F(StoppedChangeWindowTest, EscapeAfterAPlusKeyTakesTheStepBackWhole) {
+    expectEscapeTakesBack(n, [this] {
+        placed.view->setFocus(Qt::OtherFocusReason);
+        WindowSystemInput(frame).key(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::processEvents();
+    });
+}
+
+// The whole page copied with n at 100000, and pasted: the copy computes its
+// own iteration to the deepest.
+TEST_F(StoppedChangeWindowTest, EscapeAfterAPasteTakesThePasteBackWhole) {
     {
         CurrentSketchScope scope(placed.sketch);
-        deselectAll();
-        selectGObj(depth);
+        ASSERT_EQ(setParameterValue(n, kDeepest, false), 0);
+        placed.window->setGeometry(kArea);
     }
-    CVQDAppDoc* document = placed.window->document();
-    ASSERT_TRUE(document->doSave(dir.filePath(QStringLiteral("page.vqd")), true));
-    settle();
-    const QByteArray before = savedBytes(QStringLiteral("before.vqd"));
-    ASSERT_FALSE(before.isEmpty());
-    const QImage shown = shot();
-    const QString undo = undoText();
-
-    for (const EscapeMoment& moment : kMoments) {
-        SCOPED_TRACE(moment.name);
-        placed.view->activateWindow();
-        testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
-        auto typed = std::make_shared<bool>(false);
-        // The calculator opens on the parameter's value: it is typed over.
-        testing::closeWhen(
-            frame, [] { return shownCalculator() != nullptr; },
-            [typed] {
-                CCalcDialog* dialog = shownCalculator();
-                if (dialog == nullptr || *typed) return;
-                *typed = true;
-                (void)QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 5000);
-                QTest::keyClick(dialog->line(), Qt::Key_End);
-                for (int i = 0; i < 6; ++i)
-                    QTest::keyClick(dialog->line(), Qt::Key_Backspace);
-                QTest::keyClicks(dialog->line(), QString::number(kDeepest));
-                QTest::keyClick(dialog->line(), Qt::Key_Return);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        const int stoppedAt = escapeDuring(moment, [&] {
-            WindowSystemInput(frame).key(Qt::Key_E, Qt::ControlModifier);
-            testing::spinEventLoopUntil([&] { return *typed; });
-        });
-        ASSERT_TRUE(*typed);
-        EXPECT_GE(stoppedAt, 0) << "Escape stopped the work";
-        EXPECT_EQ(depthValue(), 8);
-        EXPECT_EQ(undoText(), undo);
-        EXPECT_FALSE(document->isModified());
-        EXPECT_EQ(savedBytes(QStringLiteral("after.vqd")), before);
-        const QImage after = shot();
-        ASSERT_EQ(after.size(), shown.size());
-        EXPECT_EQ(testing::differingPixels(after, shown, 0), 0);
-        EXPECT_EQ(statusText(), QStringLiteral("Computing was stopped, and the change that started it was taken back."));
-    }
+    select(nullptr);
+    choose(QStringLiteral("Select &All"));
+    choose(QStringLiteral("&Copy"));
+    expectEscapeTakesBack(nullptr, [this] {
+        WindowSystemInput(frame).key(Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    });
 }
 
 }  // namespace stopped_change_test
