@@ -266,8 +266,9 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
             const Work stopped = escapeDuring(&moment, whole.steps - 1, change);
             // After the last step the stop comes from the work's last look.
-            if (!moment.afterLastStep)
+            if (!moment.afterLastStep) {
                 EXPECT_GE(stopped.stoppedAt, 0) << "Escape stopped the work";
+            }
             EXPECT_EQ(valueOf(depth), value);
             EXPECT_EQ(undoText(), undo);
             EXPECT_FALSE(document->isModified());
