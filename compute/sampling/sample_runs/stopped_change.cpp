@@ -17,6 +17,7 @@ StoppedChangeWatch::StoppedChangeWatch(Sketch* page) {
     page_ = page;
     serial_ = page->serial;
     since_ = page->undoList[0];
+    redo_ = page->undoList[1];
 }
 
 StoppedChangeWatch::~StoppedChangeWatch() {
@@ -25,6 +26,11 @@ StoppedChangeWatch::~StoppedChangeWatch() {
     // further: the page may be gone.
     if (page_ == nullptr || frontSketch() != page_ || page_->serial != serial_ ||
         page_->undoList[0] == since_) {
+        return;
+    }
+    // A Redo recorded nothing: the step it brought back stood ready before
+    // (a stopped Redo takes itself back).
+    if (redo_ != nullptr && page_->undoList[0] == redo_) {
         return;
     }
     if (const auto takeBack = modelServices().takeBackStoppedChange) {

@@ -26,6 +26,7 @@ class StoppedChangeWatch {
     Sketch* page_ = nullptr;
     std::uint32_t serial_ = 0;
     UndoRecord* since_ = nullptr;
+    UndoRecord* redo_ = nullptr;
 };
 
 }  // namespace trellion

@@ -352,5 +352,25 @@ TEST_F(StoppedChangeWindowTest, EscapeAfterAPasteTakesThePasteBackWhole) {
     });
 }
 
+// A Redo that ran to its end records nothing: an Escape that comes after its
+// last step leaves it done, its step in the list.
+TEST_F(StoppedChangeWindowTest, EscapeAfterTheLastStepOfARedoLeavesItDone) {
+    select(n);
+    escapeDuring(nullptr, -1, [this] { editInCalculator(6, QString::number(kDeepest)); });
+    choose(QStringLiteral("&Undo"));
+    const Work redo = escapeDuring(nullptr, -1, [this] { choose(QStringLiteral("&Redo")); });
+    ASSERT_GE(redo.steps, 20);
+    ASSERT_EQ(valueOf(depth), kDeepest);
+    choose(QStringLiteral("&Undo"));
+    settle();
+    ASSERT_EQ(valueOf(depth), 8);
+    const EscapeMoment last{"after the last progress step", -1, -1, true};
+    escapeDuring(&last, redo.steps - 1, [this] { choose(QStringLiteral("&Redo")); });
+    EXPECT_EQ(valueOf(depth), kDeepest);
+    choose(QStringLiteral("&Undo"));
+    settle();
+    EXPECT_EQ(valueOf(depth), 8) << "the Redo's step stayed in the list";
+}
+
 }  // namespace stopped_change_test
 }  // namespace trellion
