@@ -29,6 +29,12 @@ struct ComputeServices {
     // The same for long sampling work ("Computing…"), with Cancel and Escape.
     int (*stepSamplingProgress)();
     void (*endSamplingProgress)();
+    // Lets the sampling work go on again after a stop (1), or stops it
+    // again (0): the taking back of a stopped change computes whole.
+    void (*setSamplingGoOn)(int goOn);
+    // At the end of the work, a last look at the input for a stop pressed
+    // after the last step; 0 once stopped. Opens no window.
+    int (*lastLookForStop)();
     // The pointer tracker that steps a parameter while its value is dragged;
     // null when there is none.
     void* (*newValueTracker)(GObj* parameter);

@@ -54,6 +54,10 @@ struct ModelServices {
     void (*cancelShellRefresh)();
     void (*markCommandGroupsDirty)(std::uint32_t groups);
     void (*freeUndoHistory)(Sketch* sketch);
+    // The end of a road of input on `page`, whose current undo record was
+    // `since` when the road began: the steps it recorded are taken back when
+    // the work they started was stopped (see stopped_change.h).
+    void (*takeBackStoppedChange)(Sketch* page, UndoRecord* since);
     void (*sketchNameChanged)(Sketch* sketch);
     // The undo record of a drag or motion: it saves the state of the objects
     // that will move. 0 on success.

@@ -3,10 +3,11 @@
 #include <array>
 #include <utility>
 
-#include "commands/rows/command_entries.h"
 #include "commands/commands_state.h"
-#include "commands/labels/label_undo_scope.h"
 #include "commands/edit/blink_objects.h"
+#include "commands/labels/label_undo_scope.h"
+#include "commands/rows/command_entries.h"
+#include "compute/sampling/sample_runs/stopped_change.h"
 #include "core/alerts/alerts.h"
 #include "core/text/string_groups.h"
 #include "document/open_document/page_change_watch.h"
@@ -75,6 +76,9 @@ void runCommandEntry(int index) {
         // A command that changes the page without an undo step marks it all
         // the same.
         PageChangeWatch watch(frontSketch());
+        // Escape during the work the command starts takes it back, before
+        // the watch above judges the page.
+        const StoppedChangeWatch stopped(frontSketch());
         handler(entry->argument);
     }
 }

@@ -358,6 +358,34 @@ std::int32_t runAsOneUndoStep(std::int32_t (*handler)(std::int32_t), std::int32_
     return result;
 }
 
+void takeBackStoppedChange(Sketch* page, UndoRecord* since) {
+    const std::vector<UndoRecord*> records = recordsSince(page, since);
+    if (records.empty() || !samplingWorkStoppedAtLastLook()) {
+        return;
+    }
+    CurrentSketchScope scope(page);
+    discardRedoRecords(page);
+    {
+        const StoppedChangeTakeBack lifted;
+        for (UndoRecord* record : records) {
+            const UndoPayload payload = undoRecordPayload(record);
+            bool intact = true;
+            if (applyUndoPayload(1, payload.first, payload.length, &intact) != 0) {
+                // Taken back as far as it went; a record that no longer
+                // matches the sketch leaves no way back at all.
+                if (!intact) {
+                    freeUndoHistory(page);
+                    page->savedChangeCount = kSavedChangesGone;
+                }
+                break;
+            }
+            moveUndoPosition(page, olderUndoRecord(record), -1);
+            dropNewest(page, record);
+        }
+    }
+    markGroups(page, kUndoRedoGroup);
+}
+
 int pushObjectListUndo(const UndoName& name, GObj* const* objects, int count, bool perform) {
     UndoName named = name;
     if (named.noun == kDeriveNoun && count > 0) {
@@ -404,6 +432,7 @@ void installUndoServices() {
     services.newUndoRecord = newRecordForModel;
     services.pushUndoRecord = pushRecordForModel;
     services.freeUndoHistory = freeUndoHistory;
+    services.takeBackStoppedChange = takeBackStoppedChange;
     services.recordMotionUndo = recordMovedObjectsUndo;
     services.applyLabelStates = applyLabelStatesSubrecord;
     services.noteLabelStates = noteLabelStatesSubrecord;

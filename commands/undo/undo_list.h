@@ -45,6 +45,10 @@ int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since);
 // Takes back and frees the records pushed after `since`, for a command that
 // fails after a first step that recorded itself (the sketch must be current).
 void takeBackUndoRecordsSince(Sketch* sketch, UndoRecord* since);
+// The end of a road of input on `page` that began with `since` current:
+// when the road recorded steps and the work they started was stopped, they
+// are taken back (what they touched computing again in full) and freed.
+void takeBackStoppedChange(Sketch* page, UndoRecord* since);
 // Runs a command handler whose steps may record themselves apart (a
 // coordinate system made on the way, then what is built on it) as one undo
 // step: joined when it answers 0, taken back otherwise.

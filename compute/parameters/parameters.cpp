@@ -9,6 +9,7 @@
 #include "compute/compute_state.h"
 #include "compute/expressions/expression_compiler.h"
 #include "compute/measurements/measurement.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/math_constants.h"
 #include "core/memory/list_arena.h"
 #include "core/memory/memory_reserve.h"
@@ -348,7 +349,11 @@ int stepSelectedParameters(int up) {
         }
     }
     int result = 0;
+    // The literals as they were, for a step whose work is stopped.
+    std::vector<std::vector<ExprToken>> before;
     for (GObj* obj : parameters) {
+        const CalcTokens& held = expressionData(obj).tokens;
+        before.emplace_back(held.tokens, held.tokens + std::max(held.count, 0));
         ExprToken room[kParameterTokenCapacity];
         CalcTokens tokens;
         const double value =
@@ -362,6 +367,26 @@ int stepSelectedParameters(int up) {
     recomputeObjectsAndDependents(parameters);
     for (GObj* obj : parameters) {
         invalidateGObj(obj);
+    }
+    if (samplingWorkStoppedAtLastLook()) {
+        // Escape during the work: a step with a record of its own is taken
+        // back with it at the end of the key's road; one joined to the step
+        // before is taken back here. The next press starts a step of its own.
+        last = ParameterKeyPress{};
+        if (continues) {
+            const StoppedChangeTakeBack lifted;
+            for (std::size_t i = 0; i < parameters.size(); ++i) {
+                CalcTokens tokens = expressionData(parameters[i]).tokens;
+                tokens.count = static_cast<std::int32_t>(before[i].size());
+                tokens.tokens = before[i].data();
+                replaceLiteral(parameters[i], tokens);
+            }
+            recomputeObjectsAndDependents(parameters);
+            for (GObj* obj : parameters) {
+                invalidateGObj(obj);
+            }
+        }
+        return result;
     }
     last = ParameterKeyPress{sketch, sketch->structureCounter, key, now};
     return result;

@@ -8,8 +8,10 @@
 #include "mathtext/layout/batch_measuring.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
 #include "model/update/draw_port_interface.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 
@@ -56,6 +58,11 @@ void recomputeTableBox(GObj* table) {
         data.height = 0;
         return;
     }
+    // Where the table stood: when it shrinks (an iteration's table given
+    // fewer levels), the rows it leaves must be drawn again.
+    Rect16 before = kEmptyRect16;
+    unionGObjBounds(table, before);
+    const Rect16 box0 = table->screenBox;
     measureCells(table);
     const std::int32_t pad = tableCellPad();
     const std::int32_t rows = std::min(data.rowCount, data.rowCapacity);
@@ -90,6 +97,10 @@ void recomputeTableBox(GObj* table) {
     Rect16& box = table->screenBox;
     box.right = clampToInt16(box.left + width);
     box.bottom = static_cast<std::int16_t>(std::min(box.top + height, kLowestBottom));
+    if ((box.right != box0.right || box.bottom != box0.bottom) && !rectIsEmpty(before)) {
+        sketchInvalidateRect(before);
+        invalidateGObj(table);
+    }
 }
 
 void restyleTable(GObj* table) {

@@ -1,6 +1,7 @@
 #include "interact/keyboard/keyboard_commands.h"
 
 #include "compute/parameters/parameters.h"
+#include "compute/sampling/sample_runs/stopped_change.h"
 #include "document/open_document/page_change_watch.h"
 #include "interact/interact_state.h"
 #include "interact/keyboard/caption_stacking.h"
@@ -180,6 +181,7 @@ int onSketchChar(char16_t character) {
     // A key that changes the page without an undo step ("+" on a depth or a
     // sample count) marks it all the same.
     PageChangeWatch watch(front);
+    const StoppedChangeWatch stopped(front);
     const int handled = handleChar(front, character);
     if (handled) {
         pointerState().lastPoint = kNoPointerPoint;
@@ -194,6 +196,7 @@ int onSketchSpecialKey(int code, bool shift) {
     }
     CurrentSketchScope scope(front);
     PageChangeWatch watch(front);
+    const StoppedChangeWatch stopped(front);
     const int handled = handleSpecialKey(front, code, shift);
     if (handled) {
         pointerState().lastPoint = kNoPointerPoint;

@@ -89,8 +89,9 @@ inline const QString kPictureFilter = QStringLiteral("Enhanced Metafile (*.emf)"
 
 // Under "Computing…" in the busy window: what Cancel and Escape do to long
 // computing, which runs on one document while the others wait untouched.
-inline const QString kComputingStopNote =
-    QStringLiteral("Cancel or Esc stops the computing. Objects not computed yet stay undefined until "
-                   "they change again; an Undo or Redo is taken back. Other documents are not changed.");
+inline const QString kComputingStopNote = QStringLiteral(
+    "Cancel or Esc stops the computing and takes back the change that started it. In a document "
+    "that is opening, objects not computed yet stay undefined until they change. Other documents "
+    "are not changed.");
 
 }  // namespace trellion::shell_texts

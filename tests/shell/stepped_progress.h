@@ -12,12 +12,14 @@
 
 namespace trellion::testing {
 
-// `eachStep` acts between two steps, as a user would; `inStep` is set while
-// the shell's step runs (the only time the work lets events through).
+// `eachStep` acts between two steps, as a user would, `afterStep` once the
+// shell's step has read the input; `inStep` is set while the shell's step
+// runs (the only time the work lets events through).
 struct SteppedProgress {
     ManualClock* clock = nullptr;
     int stepMs = 100;
     std::function<void(int step)> eachStep;
+    std::function<void(int step)> afterStep;
     int steps = 0;
     // The step at which the shell's step said to stop.
     int stoppedAt = -1;
@@ -38,6 +40,8 @@ inline int steppingProgress() {
     const int goOn = stepped->shellStep();
     stepped->inStep = false;
     if (goOn == 0 && stepped->stoppedAt < 0) stepped->stoppedAt = stepped->steps;
+    if (stepped->afterStep)
+        stepped->afterStep(stepped->steps);
     ++stepped->steps;
     return goOn;
 }

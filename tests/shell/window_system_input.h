@@ -33,18 +33,19 @@ class WindowSystemInput {
         press(widget, at);
         release(widget, at);
     }
-    // A key pressed and let go.
-    void key(int key, Qt::KeyboardModifiers modifiers = {}) {
-        keyEvent(QEvent::KeyPress, key, modifiers);
-        keyEvent(QEvent::KeyRelease, key, modifiers);
+    // A key pressed and let go; `text` is what it types.
+    void key(int key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
+        keyEvent(QEvent::KeyPress, key, modifiers, text);
+        keyEvent(QEvent::KeyRelease, key, modifiers, text);
     }
-    void keyEvent(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {}) {
+    void keyEvent(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {},
+                  const QString& text = {}) {
         const QPointer<QWidget> window = window_;
         QMetaObject::invokeMethod(
             qApp,
-            [window, type, key, modifiers] {
+            [window, type, key, modifiers, text] {
                 if (window && window->windowHandle())
-                    qt_handleKeyEvent(window->windowHandle(), type, key, modifiers);
+                    qt_handleKeyEvent(window->windowHandle(), type, key, modifiers, text);
             },
             Qt::QueuedConnection);
     }

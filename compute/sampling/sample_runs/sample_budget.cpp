@@ -21,6 +21,7 @@ constexpr int kOuterCoarsenedPrompt = 9;
 constexpr int kStoredSamplesPrompt = 10;
 constexpr int kCoarsenedInIterationPrompt = 11;
 constexpr int kStoppedPrompt = 12;
+constexpr int kTakenBackPrompt = 13;
 
 struct WorkState {
     // What each run of the running chain may spend on the samplings nested
@@ -47,6 +48,8 @@ struct WorkState {
     bool stopped = false;
     // The sketch computed when the work was stopped: what the notice tells of.
     const Sketch* stoppedSketch = nullptr;
+    // The change that started the stopped work was taken back.
+    bool takenBack = false;
     bool progressOpen = false;
     // While the busy progress runs events, the work cannot end.
     bool stepping = false;
@@ -66,6 +69,7 @@ const StatusPromptProvider storedSamplesProvider{promptOf<kStoredSamplesPrompt>,
 const StatusPromptProvider coarsenedInIterationProvider{promptOf<kCoarsenedInIterationPrompt>,
                                                         nullptr};
 const StatusPromptProvider stoppedProvider{promptOf<kStoppedPrompt>, nullptr};
+const StatusPromptProvider takenBackProvider{promptOf<kTakenBackPrompt>, nullptr};
 
 void noteStopped() {
     if (!work.stopped) {
@@ -169,6 +173,35 @@ void stopSamplingWork() {
     noteStopped();
 }
 
+bool samplingWorkStoppedAtLastLook() {
+    const auto look = computeServices().lastLookForStop;
+    if (!work.stopped && work.progressOpen && work.loops == 0 && !work.stepping &&
+        look != nullptr) {
+        work.stepping = true;
+        const int goOn = look();
+        work.stepping = false;
+        if (goOn == 0) {
+            noteStopped();
+        }
+    }
+    return work.stopped;
+}
+
+StoppedChangeTakeBack::StoppedChangeTakeBack() {
+    work.stopped = false;
+    if (const auto goOn = computeServices().setSamplingGoOn) {
+        goOn(1);
+    }
+}
+
+StoppedChangeTakeBack::~StoppedChangeTakeBack() {
+    noteStopped();
+    work.takenBack = true;
+    if (const auto goOn = computeServices().setSamplingGoOn) {
+        goOn(0);
+    }
+}
+
 void countChainRestore() {
     if (!work.stopped) {
         ++work.evaluations;
@@ -195,7 +228,7 @@ SamplingWork endSamplingWork() {
     // A stop tells more than any cut: what it left is not drawn at all. The
     // counts kept in the document tell more than one computation's cut.
     if (done.stopped) {
-        setStatusPrompt(&stoppedProvider, 0);
+        setStatusPrompt(work.takenBack ? &takenBackProvider : &stoppedProvider, 0);
         setStatusPromptSubject(work.stoppedSketch);
     } else if (work.storedCut) {
         setStatusPrompt(&storedSamplesProvider, 0);

@@ -66,6 +66,22 @@ void countChainRestore();
 bool samplingWorkStopped();
 // Stops the work of this operation (a deadline, a test).
 void stopSamplingWork();
+// Whether the work was stopped, once the input that came during it has had a
+// last look: the work reads it only at its progress steps, and an Escape
+// pressed after the last of them, while the work still ran, stops it too.
+bool samplingWorkStoppedAtLastLook();
+
+// A change whose work was stopped is taken back under this scope: the stop is
+// lifted so that what the change touched computes whole again (a new stop
+// ends that too), and holds again afterwards; the end of the work then says
+// that the change was taken back rather than what the stop left undefined.
+class StoppedChangeTakeBack {
+  public:
+    StoppedChangeTakeBack();
+    ~StoppedChangeTakeBack();
+    StoppedChangeTakeBack(const StoppedChangeTakeBack&) = delete;
+    StoppedChangeTakeBack& operator=(const StoppedChangeTakeBack&) = delete;
+};
 
 struct SamplingWork {
     std::int64_t evaluations = 0;

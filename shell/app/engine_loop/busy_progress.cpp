@@ -71,9 +71,10 @@ TimeValue escapeLookedAt = 0;
 // An Escape pressed before the window shows stops the work too: the waiting
 // events are looked through with the engine kept out, the press taken and
 // every other key or click kept until the operation ends.
-void lookForEscape(BusyRecord* record) {
+void lookForEscape(BusyRecord* record, bool now = false) {
     if (record->dialog != nullptr || qApp == nullptr) return;
-    if (!deadlinePassed(addMillisToTime(escapeLookedAt, kEscapeLookMs))) return;
+    if (!now && !deadlinePassed(addMillisToTime(escapeLookedAt, kEscapeLookMs)))
+        return;
     escapeLookedAt = timeNow();
     ShellState& shell = shellState();
     const int guard = shell.engineUpdateGuard;
@@ -263,6 +264,8 @@ void removeDocumentBusyProgress() {
     compute.endBusyProgress = nullptr;
     compute.stepSamplingProgress = nullptr;
     compute.endSamplingProgress = nullptr;
+    compute.setSamplingGoOn = nullptr;
+    compute.lastLookForStop = nullptr;
     setComputeServices(compute);
     delete samplingInput;
     samplingInput = nullptr;
@@ -313,6 +316,19 @@ void installDocumentBusyProgress() {
     compute.endSamplingProgress = [] {
         if (samplingPeriod) endBusyProgress(samplingPeriod);
         samplingPeriod = nullptr;
+    };
+    compute.setSamplingGoOn = [](int goOn) { shellState().busyKeepGoing = goOn; };
+    // The input that came after the last step: an Escape in it stops the work
+    // that has just ended, in or out of the window.
+    compute.lastLookForStop = [] {
+        if (samplingPeriod != nullptr) {
+            if (samplingPeriod->dialog != nullptr)
+                advanceDelayDialog(samplingPeriod->dialog->progress()->value(),
+                                   samplingPeriod->dialog);
+            else
+                lookForEscape(samplingPeriod, true);
+        }
+        return shellState().busyKeepGoing;
     };
     setComputeServices(compute);
     if (samplingInput == nullptr && qApp != nullptr) {

@@ -1,0 +1,376 @@
+// Escape during the long work a change starts takes the change back whole:
+// afterwards the document saves the bytes it saved before the change and the
+// window shows the pixels it showed, wherever in the work the key came. The
+// page: a parameter n, through a calculation, gives the depth of an
+// iteration that halves a point's way to another, with the table of the
+// distance at each level. The roads: n edited, the calculation edited, n
+// stepped by '+'.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "../../shell_test_support.h"
+#include "../../stepped_progress.h"
+#include "../../window_system_input.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/iteration/iteration.h"
+#include "compute/iteration/iteration_map.h"
+#include "compute/measurements/measurement.h"
+#include "compute/parameters/parameters.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
+#include "core/alerts/status_prompt.h"
+#include "core/memory/list_arena.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+#include "shell/documents/shell_texts.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
+#include "support/image_compare.h"
+#include "support/sketch_construction.h"
+#include "support/token_rows.h"
+
+namespace trellion {
+namespace stopped_change_test {
+
+using testing::shownProgressWindow;
+using testing::SteppedProgress;
+using testing::SteppedProgressScope;
+using testing::WindowSystemInput;
+
+// The depth the user types: the largest an iteration takes, some two dozen
+// progress steps of work.
+constexpr double kDeepest = 100000;
+
+CCalcDialog* shownCalculator() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CCalcDialog*>(widget);
+            dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QString statusText() {
+    const char16_t* text = nullptr;
+    getStatusPrompt(&text);
+    return text != nullptr ? QString::fromUtf16(text) : QString();
+}
+
+// When in the work Escape is pressed: at the first step at or after
+// `afterMs` of work, `afterShown` steps after the busy window showed, or
+// after the last step has read the input, while the work goes on to its end.
+struct EscapeMoment {
+    const char* name;
+    int afterMs = -1;
+    int afterShown = -1;
+    bool afterLastStep = false;
+};
+constexpr EscapeMoment kMoments[] = {
+    {"before the wait cursor", 60},
+    {"with the wait cursor, before the busy window", 700},
+    {"as the busy window shows", -1, 0},
+    {"well into the work", -1, 8},
+    {"after the last progress step", -1, -1, true},
+};
+
+class StoppedChangeWindowTest : public testing::ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        placed = newActiveDocument();
+        ASSERT_NE(placed.view, nullptr);
+        placed.window->setGeometry(kArea);
+        QApplication::processEvents();
+        CurrentSketchScope scope(placed.sketch);
+        n = newParameterFromValue(8);
+        ASSERT_NE(n, nullptr);
+        // '+' takes n to the deepest iteration.
+        expressionData(n).parameter.keyboardStep = kDeepest - 8;
+        // The depth is a calculation on n, placed beside it.
+        const std::vector<ExprToken> tokens = testing::tokensOf("m0");
+        StagedExpression staged;
+        staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(tokens.size()),
+                         const_cast<ExprToken*>(tokens.data())};
+        ListRef parents = 0;
+        ASSERT_TRUE(listAppendPointer(&parents, n));
+        depth =
+            createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
+        ASSERT_NE(depth, nullptr);
+        recomputeGObj(depth, nullptr, false);
+        depth->screenBox.left = static_cast<std::int16_t>(depth->screenBox.left + 200);
+        depth->screenBox.right = static_cast<std::int16_t>(depth->screenBox.right + 200);
+        refreshGObj(depth);
+        GObj* a = testing::freePointInSketch(60, 320);
+        GObj* b = testing::freePointInSketch(700, 320);
+        GObj* c = testing::freePointInSketch(60, 120);
+        GObj* halfway = testing::constructInSketch(
+            constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {a, b})});
+        testing::constructInSketch(constraint::Segment, {a, c});
+        GObj* distance = testing::constructInSketch(constraint::MeasurementDistance, {a, b});
+        measureData(distance).precision = 3;
+        GObj* pairs[] = {a, halfway};
+        IterationOptions options;
+        options.valuesTable = true;
+        options.recordUndo = false;
+        map = makeIteration(1, 1, pairs, depth, 8, options);
+        ASSERT_NE(map, nullptr);
+        recomputeDependents(map);
+    }
+
+    static constexpr QRect kArea{0, 0, 800, 660};
+
+    // The program's loop run until the work that ran has ended and the
+    // views have drawn what it changed.
+    static void settle() {
+        testing::spinEventLoopUntil(
+            [] { return shownProgressWindow() == nullptr && !samplingWorkStopped(); });
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    QImage shot() const {
+        settle();
+        return placed.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The document's bytes as a save writes them; it stays as modified as it was.
+    QByteArray savedBytes(const QString& name) const {
+        CVQDAppDoc* document = placed.window->document();
+        const bool modified = document->isModified();
+        const QString path = dir.filePath(name);
+        const VqdErrTag code =
+            saveDocumentToPath(document->record(), path.toStdU16String(), kSaveDocument);
+        document->setModified(modified);
+        if (isErrorCode(code))
+            return {};
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString undoText() const {
+        QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+        return undo != nullptr ? undo->text().section('\t', 0, 0) : QString();
+    }
+
+    double valueOf(const GObj* obj) const {
+        double value = 0;
+        valueObjectValue(obj, &value);
+        return value;
+    }
+
+    void select(GObj* obj) {
+        {
+            CurrentSketchScope scope(placed.sketch);
+            deselectAll();
+            if (obj != nullptr)
+                selectGObj(obj);
+        }
+        settle();
+    }
+
+    // Runs `change` with the test clock stepped 100 ms at every progress
+    // step, Escape pressed at `moment` (`lastStep`: the last step the
+    // change's work takes); the steps the work took and the one at which it
+    // stopped.
+    struct Work {
+        int steps = 0;
+        int stoppedAt = -1;
+    };
+    Work escapeDuring(const EscapeMoment* moment, int lastStep,
+                      const std::function<void()>& change) {
+        int shownAt = -1;
+        bool pressed = false;
+        const auto press = [&] {
+            pressed = true;
+            QWidget* window = shownProgressWindow();
+            QCoreApplication::postEvent(
+                window != nullptr ? window : static_cast<QWidget*>(frame),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        };
+        SteppedProgress progress{.clock = &clock, .stepMs = 100};
+        progress.eachStep = [&](int step) {
+            if (shownProgressWindow() != nullptr && shownAt < 0)
+                shownAt = step;
+            if (moment == nullptr || pressed || moment->afterLastStep)
+                return;
+            if (moment->afterMs >= 0 ? (step + 1) * 100 >= moment->afterMs
+                                     : shownAt >= 0 && step >= shownAt + moment->afterShown)
+                press();
+        };
+        // Posted once the last step has read the input, the key waits until
+        // the work has ended.
+        progress.afterStep = [&](int step) {
+            if (moment != nullptr && moment->afterLastStep && !pressed && step == lastStep)
+                press();
+        };
+        {
+            const SteppedProgressScope scope(&progress);
+            change();
+            settle();
+        }
+        if (moment != nullptr) {
+            EXPECT_TRUE(pressed) << "the work was long enough for the moment";
+            if (moment->afterMs >= 0 && moment->afterMs < 1000) {
+                EXPECT_LT(shownAt, 0) << "the busy window never showed";
+            }
+        }
+        return {progress.steps, progress.stoppedAt};
+    }
+
+    // The change made once to the end and undone, for the count of its
+    // steps; then, with Escape at each moment, it leaves the document as it
+    // was: its bytes, its pixels, its undo list and its modified state.
+    void expectEscapeTakesBack(GObj* selected, const std::function<void()>& change) {
+        select(selected);
+        const QString undoTextBefore = undoText();
+        const Work whole = escapeDuring(nullptr, -1, change);
+        ASSERT_GE(whole.steps, 20) << "the change starts long work";
+        ASSERT_LT(whole.stoppedAt, 0);
+        ASSERT_EQ(valueOf(depth), kDeepest);
+        ASSERT_NE(undoText(), undoTextBefore);
+        choose(QStringLiteral("&Undo"));
+        select(selected);
+
+        CVQDAppDoc* document = placed.window->document();
+        ASSERT_TRUE(document->doSave(dir.filePath(QStringLiteral("page.vqd")), true));
+        settle();
+        const QByteArray before = savedBytes(QStringLiteral("before.vqd"));
+        ASSERT_FALSE(before.isEmpty());
+        const QImage shown = shot();
+        const QString undo = undoText();
+        const double value = valueOf(depth);
+
+        for (const EscapeMoment& moment : kMoments) {
+            SCOPED_TRACE(moment.name);
+            select(selected);
+            placed.view->activateWindow();
+            testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
+            const Work stopped = escapeDuring(&moment, whole.steps - 1, change);
+            // After the last step the stop comes from the work's last look.
+            if (!moment.afterLastStep) {
+                EXPECT_GE(stopped.stoppedAt, 0) << "Escape stopped the work";
+            }
+            EXPECT_EQ(valueOf(depth), value);
+            EXPECT_EQ(undoText(), undo);
+            EXPECT_FALSE(document->isModified());
+            EXPECT_EQ(savedBytes(QStringLiteral("after.vqd")), before);
+            const QImage after = shot();
+            ASSERT_EQ(after.size(), shown.size());
+            EXPECT_EQ(testing::differingPixels(after, shown, 0), 0);
+            EXPECT_EQ(statusText(),
+                      QStringLiteral(
+                          "Computing was stopped, and the change that started it was taken back."));
+        }
+    }
+
+    // Ctrl+E on the selected value: the calculator opens on its definition,
+    // the end of which `keys` replaces by `typed`, and Return.
+    void editInCalculator(int keys, const QString& typed) {
+        auto done = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return shownCalculator() != nullptr; },
+            [done, keys, typed] {
+                CCalcDialog* dialog = shownCalculator();
+                if (dialog == nullptr || *done)
+                    return;
+                *done = true;
+                (void)QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; },
+                                      5000);
+                QTest::keyClick(dialog->line(), Qt::Key_End);
+                for (int i = 0; i < keys; ++i)
+                    QTest::keyClick(dialog->line(), Qt::Key_Backspace);
+                QTest::keyClicks(dialog->line(), typed);
+                QTest::keyClick(dialog->line(), Qt::Key_Return);
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+        WindowSystemInput(frame).key(Qt::Key_E, Qt::ControlModifier);
+        testing::spinEventLoopUntil([done] { return *done; });
+        ASSERT_TRUE(*done);
+    }
+
+    PlacedDocument placed;
+    GObj* n = nullptr;
+    GObj* depth = nullptr;
+    GObj* map = nullptr;
+};
+
+// n selected, Ctrl+E (the calculator on its value), 100000 typed over the
+// value and Return.
+TEST_F(StoppedChangeWindowTest, EscapeAfterAParameterEditTakesTheEditBackWhole) {
+    expectEscapeTakesBack(n, [this] { editInCalculator(6, QString::number(kDeepest)); });
+}
+
+// The depth's calculation selected, Ctrl+E, "*12500" typed after its
+// definition and Return.
+TEST_F(StoppedChangeWindowTest, EscapeAfterACalculationEditTakesTheEditBackWhole) {
+    expectEscapeTakesBack(depth, [this] { editInCalculator(0, QStringLiteral("*12500")); });
+}
+
+// n selected and '+': a step of n that takes the depth to 100000.
+TEST_F(StoppedChangeWindowTest, EscapeAfterAPlusKeyTakesTheStepBackWhole) {
+    expectEscapeTakesBack(n, [this] {
+        placed.view->setFocus(Qt::OtherFocusReason);
+        WindowSystemInput(frame).key(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::processEvents();
+    });
+}
+
+// The whole page copied with n at 100000, and pasted: the copy computes its
+// own iteration to the deepest.
+TEST_F(StoppedChangeWindowTest, EscapeAfterAPasteTakesThePasteBackWhole) {
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(setParameterValue(n, kDeepest, false), 0);
+        placed.window->setGeometry(kArea);
+    }
+    select(nullptr);
+    choose(QStringLiteral("Select &All"));
+    choose(QStringLiteral("&Copy"));
+    expectEscapeTakesBack(nullptr, [this] {
+        WindowSystemInput(frame).key(Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    });
+}
+
+// A Redo that ran to its end records nothing: an Escape that comes after its
+// last step leaves it done, its step in the list.
+TEST_F(StoppedChangeWindowTest, EscapeAfterTheLastStepOfARedoLeavesItDone) {
+    select(n);
+    escapeDuring(nullptr, -1, [this] { editInCalculator(6, QString::number(kDeepest)); });
+    choose(QStringLiteral("&Undo"));
+    const Work redo = escapeDuring(nullptr, -1, [this] { choose(QStringLiteral("&Redo")); });
+    ASSERT_GE(redo.steps, 20);
+    ASSERT_EQ(valueOf(depth), kDeepest);
+    choose(QStringLiteral("&Undo"));
+    settle();
+    ASSERT_EQ(valueOf(depth), 8);
+    const EscapeMoment last{"after the last progress step", -1, -1, true};
+    escapeDuring(&last, redo.steps - 1, [this] { choose(QStringLiteral("&Redo")); });
+    EXPECT_EQ(valueOf(depth), kDeepest);
+    choose(QStringLiteral("&Undo"));
+    settle();
+    EXPECT_EQ(valueOf(depth), 8) << "the Redo's step stayed in the list";
+}
+
+}  // namespace stopped_change_test
+}  // namespace trellion
