@@ -20,6 +20,7 @@
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "document/printing/print_mode.h"
+#include "shell/frames/child_frame.h"
 #include "shell/view/sketch_view.h"
 #include "../shell_test_support.h"
 #include "pdf_printing.h"
