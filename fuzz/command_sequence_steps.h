@@ -7,7 +7,10 @@
 // slot, and the layer rings hold exactly the chain's objects. A step that
 // records an undo step must give the saved object records from before it
 // after its Undo, and those from after it after Undo then Redo. Shared by
-// the fuzz target and the tests that replay its findings.
+// the fuzz target and the tests that replay its findings. The page is the
+// one page of a document saved when the sketch is built: a step after which
+// what a save writes differs from those saved bytes (view state aside) must
+// leave the document modified.
 //
 // The input: the first byte picks the sketch, then each step is an operation
 // byte and its arguments. The engine must be started with the command rows
@@ -34,6 +37,8 @@
 #include "core/streams/stream.h"
 #include "core/tasks/task_list.h"
 #include "core/tasks/time_base.h"
+#include "document/files/embedding_stream.h"
+#include "document/open_document/document_record.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/new_gobj.h"
@@ -370,6 +375,84 @@ inline void traceDifference(const std::vector<std::string>& expected,
     }
 }
 
+// --- what a save writes --------------------------------------------------------
+
+// The view state a save writes: each page's scroll position (its window) and
+// the document window's size. The selection is written too.
+struct ViewState {
+    std::vector<Rect16> pageWindows;
+    DocumentWindowSize documentWindow;
+};
+
+inline ViewState viewStateOf(const DocumentRecord* document) {
+    ViewState view;
+    for (const Sketch* page : document->pages) {
+        view.pageWindows.push_back(page->window);
+    }
+    view.documentWindow = document->window;
+    return view;
+}
+
+// The bytes a save would write now, with the view state of `view` and no
+// selection: what must stay as saved for the document to count unchanged.
+// The view state and the selection of the pages are left as they were.
+inline std::string bytesLessViewState(DocumentRecord* document, const ViewState& view) {
+    const ViewState now = viewStateOf(document);
+    std::vector<std::vector<GObj*>> selections;
+    for (std::size_t i = 0; i < document->pages.size(); ++i) {
+        Sketch* page = document->pages[i];
+        std::vector<GObj*>& selected = selections.emplace_back();
+        for (GObj* obj = page->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+            selected.push_back(obj);
+        }
+        if (i < view.pageWindows.size()) {
+            page->window = view.pageWindows[i];
+        }
+        const CurrentSketchScope scope(page);
+        deselectAll();
+    }
+    document->window = view.documentWindow;
+    std::vector<unsigned char> bytes;
+    const VqdErrTag code = copyDocumentBytes(document, &bytes);
+    document->window = now.documentWindow;
+    for (std::size_t i = 0; i < document->pages.size(); ++i) {
+        Sketch* page = document->pages[i];
+        page->window = now.pageWindows[i];
+        const CurrentSketchScope scope(page);
+        for (GObj* obj : selections[i]) {
+            selectGObj(obj);
+        }
+    }
+    return code == 0 ? std::string(bytes.begin(), bytes.end()) : std::string("?");
+}
+
+// The document as a save leaves it: its bytes and view state kept, and its
+// undo position and flag those of a saved document.
+struct SavedDocument {
+    ViewState view;
+    std::string bytes;
+};
+
+inline SavedDocument markSaved(DocumentRecord* document) {
+    SavedDocument saved;
+    saved.view = viewStateOf(document);
+    saved.bytes = bytesLessViewState(document, saved.view);
+    for (Sketch* page : document->pages) {
+        markSketchSaved(*page);
+    }
+    setDocumentModified(document, false);
+    return saved;
+}
+
+// A document that counts as unchanged must write what it saved: the fault,
+// or null.
+inline const char* unmarkedChangeFault(DocumentRecord* document, const SavedDocument& saved) {
+    if (isDocumentModified(document) || bytesLessViewState(document, saved.view) == saved.bytes) {
+        return nullptr;
+    }
+    return "what a save writes changed, and the document counts as unchanged";
+}
+
 // --- the steps ---------------------------------------------------------------
 
 inline bool runRow(int row) {
@@ -477,7 +560,15 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         return {};
     }
     Steps in(data, size);
-    Sketch* page = newSketch(nullptr);
+    DocumentRecord* document = nullptr;
+    Sketch* page = nullptr;
+    if (newDocument(&document, nullptr) != 0) {
+        return {};
+    }
+    if (addNewPage(document, &page, nullptr, false) != 0) {
+        freeDocument(document);
+        return {};
+    }
     page->window = {0, 0, 800, 600};
     setCurrentSketch(page);
     activateFrontSketch();
@@ -485,11 +576,12 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         StepScope step("building the sketch");
         buildSketch(in.take());
     }
+    const SavedDocument saved = markSaved(document);
     const char* fault = pageFault(page);
     for (int steps = 0; steps < kMostSteps && !in.done() && fault == nullptr; ++steps) {
         UndoRecord* before = currentUndoRecord(page);
         const bool glideUnderWay = pointGlideActive();
-        const std::vector<std::string> saved =
+        const std::vector<std::string> records =
             glideUnderWay ? std::vector<std::string>() : savedRecordsByObject(page);
         switch (in.take() % 8) {
             case 0:
@@ -520,7 +612,10 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         setCurrentSketch(page);
         fault = pageFault(page);
         if (fault == nullptr) {
-            fault = undoRedoFault(page, before, glideUnderWay ? nullptr : &saved);
+            fault = unmarkedChangeFault(document, saved);
+        }
+        if (fault == nullptr) {
+            fault = undoRedoFault(page, before, glideUnderWay ? nullptr : &records);
         }
     }
     {
@@ -534,7 +629,7 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         // A hang here (a free list run into a loop) is a finding too.
         StepScope step("freeing the page");
         dropFrontSketch();
-        freeSketch(page);
+        freeDocument(document);
     }
     setCurrentSketch(nullptr);
     return fault != nullptr ? fault : "";

@@ -9,7 +9,6 @@
 #include "commands/edit/blink_objects.h"
 #include "core/alerts/alerts.h"
 #include "core/text/string_groups.h"
-#include "document/open_document/page_change_watch.h"
 #include "model/order/point_glide.h"
 #include "model/sketch/current_sketch.h"
 
@@ -72,9 +71,6 @@ void runCommandEntry(int index) {
         return;
     }
     if (const CommandHandler handler = commandHandler(entry->handler)) {
-        // A command that changes the page without an undo step marks it all
-        // the same.
-        PageChangeWatch watch(frontSketch());
         handler(entry->argument);
     }
 }

@@ -1,7 +1,6 @@
 #include "interact/keyboard/keyboard_commands.h"
 
 #include "compute/parameters/parameters.h"
-#include "document/open_document/page_change_watch.h"
 #include "interact/interact_state.h"
 #include "interact/keyboard/caption_stacking.h"
 #include "interact/keyboard/nudge.h"
@@ -177,9 +176,6 @@ int onSketchChar(char16_t character) {
         return 0;
     }
     CurrentSketchScope scope(front);
-    // A key that changes the page without an undo step ("+" on a depth or a
-    // sample count) marks it all the same.
-    PageChangeWatch watch(front);
     const int handled = handleChar(front, character);
     if (handled) {
         pointerState().lastPoint = kNoPointerPoint;
@@ -193,7 +189,6 @@ int onSketchSpecialKey(int code, bool shift) {
         return 0;
     }
     CurrentSketchScope scope(front);
-    PageChangeWatch watch(front);
     const int handled = handleSpecialKey(front, code, shift);
     if (handled) {
         pointerState().lastPoint = kNoPointerPoint;
