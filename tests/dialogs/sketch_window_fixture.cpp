@@ -11,6 +11,7 @@
 
 #include "commands/rows/command_entries.h"
 #include "compute/measurements/measurement.h"
+#include "dialogs/dialogs_state.h"
 #include "dialogs/framework/dialog_template.h"
 #include "dialogs/tools/tool_dialogs.h"
 #include "document/open_document/document_record.h"

@@ -69,7 +69,7 @@ class CancelledNamesWindowTest : public testing::DialogsProgramTest {
 TEST_F(CancelledNamesWindowTest, PropertiesCancelledTakesBackTheNamesItGave) {
     select(segment);
     bool named = false;
-    actOn<CPropDlg>(menuItemStartingWith(frame, QStringLiteral("Pr&operties")), [&](CPropDlg* sheet) {
+    actOn<CPropDlg>(testing::menuItemStartingWith(frame, QStringLiteral("Pr&operties")), [&](CPropDlg* sheet) {
         CurrentSketchScope scope(sketch);
         named = segment->label.originLevel >= label_origin::Derived;
         sheet->reject();
@@ -80,7 +80,7 @@ TEST_F(CancelledNamesWindowTest, PropertiesCancelledTakesBackTheNamesItGave) {
 
 TEST_F(CancelledNamesWindowTest, IterateCancelledTakesBackTheNamesItGave) {
     select(sketch->firstObject);
-    actOn<CIterateDlg>(menuItemStartingWith(frame, QStringLiteral("&Iterate")),
+    actOn<CIterateDlg>(testing::menuItemStartingWith(frame, QStringLiteral("&Iterate")),
                        [](CIterateDlg* dialog) { dialog->reject(); });
     expectAsSaved();
 }

@@ -162,59 +162,62 @@ class UnsavedChangesWindowTest : public ActionButtonsTest, public ::testing::Wit
     command_sequences::SavedDocument saved;
 };
 
-constexpr int kArrowSlot = 1;
-constexpr int kPointSlot = 2;
-constexpr int kCompassSlot = 3;
-constexpr int kStraightedgeSlot = 4;
-constexpr int kTextSlot = 6;
-constexpr int kMarkerSlot = 7;
-constexpr int kInformationSlot = 8;
+// The Toolbox's slots.
+namespace toolbox_slot {
+constexpr int Arrow = 1;
+constexpr int Point = 2;
+constexpr int Compass = 3;
+constexpr int Straightedge = 4;
+constexpr int Text = 6;
+constexpr int Marker = 7;
+constexpr int Information = 8;
+}  // namespace toolbox_slot
 
 const PointerRoad kPointerRoads[] = {
     {"an Arrow click on nothing", Changes::No,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kArrowSlot);
+         t.tool(toolbox_slot::Arrow);
          t.clickAt(560, 380);
      }},
     {"an Arrow click on a point", Changes::No,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kArrowSlot);
+         t.tool(toolbox_slot::Arrow);
          t.clickAt(260, 120);
      }},
     {"a Point click", Changes::Yes,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kPointSlot);
+         t.tool(toolbox_slot::Point);
          t.clickAt(520, 360);
      }},
     {"a Compass drag", Changes::Yes,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kCompassSlot);
+         t.tool(toolbox_slot::Compass);
          t.dragFromTo(480, 80, 540, 80);
      }},
     {"a Straightedge drag", Changes::Yes,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kStraightedgeSlot);
+         t.tool(toolbox_slot::Straightedge);
          t.dragFromTo(480, 240, 560, 260);
      }},
     {"a Text click then Escape", Changes::Either,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kTextSlot);
+         t.tool(toolbox_slot::Text);
          t.clickAt(520, 380);
          QTest::keyClick(t.view->viewport(), Qt::Key_Escape);
      }},
     {"a Marker click on the segment", Changes::Yes,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kMarkerSlot);
+         t.tool(toolbox_slot::Marker);
          t.clickAt(340, 140);
      }},
     {"an Information click on a point", Changes::No,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kInformationSlot);
+         t.tool(toolbox_slot::Information);
          t.clickAt(260, 120);
      }},
     {"an Arrow drag of a point", Changes::Yes,
      [](UnsavedChangesWindowTest& t) {
-         t.tool(kArrowSlot);
+         t.tool(toolbox_slot::Arrow);
          t.dragFromTo(260, 120, 280, 180);
      }},
     {"the Hide/Show button pressed", Changes::Yes, [](UnsavedChangesWindowTest& t) { t.click(t.hide); }},
