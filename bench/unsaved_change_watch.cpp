@@ -27,7 +27,8 @@ struct SavedScaleDocument {
     Sketch* page = nullptr;
 
     explicit SavedScaleDocument(int objects)
-        : document(bench::buildScaleDocument(bench::DocumentShape::mixed, objects)), page(document->pages[0]) {
+        : document(bench::buildScaleDocument(bench::DocumentShape::mixed, objects)),
+          page(document->pages[0]) {
         bench::savedBytes(document);
         setCurrentSketch(page);
         activateFrontSketch();
@@ -73,5 +74,15 @@ void changedRoad(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(unchangedRoad)->ArgName("objects")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(changedRoad)->ArgName("objects")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(unchangedRoad)
+    ->ArgName("objects")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(changedRoad)
+    ->ArgName("objects")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);

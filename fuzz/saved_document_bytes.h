@@ -44,7 +44,8 @@ inline std::string bytesLessViewState(DocumentRecord* document, const ViewState&
     for (std::size_t i = 0; i < document->pages.size(); ++i) {
         Sketch* page = document->pages[i];
         std::vector<GObj*>& selected = selections.emplace_back();
-        for (GObj* obj = page->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+        for (GObj* obj = page->firstSelected; obj != nullptr && obj != kUnlinked;
+             obj = obj->nextSelected) {
             selected.push_back(obj);
         }
         if (i < view.pageWindows.size()) {
@@ -54,8 +55,15 @@ inline std::string bytesLessViewState(DocumentRecord* document, const ViewState&
         deselectAll();
     }
     document->window = view.documentWindow;
+    // A save takes each page's scroll position from its view first: here the
+    // one given stays.
+    DocumentShellServices shell = documentShellServices();
+    const DocumentShellServices withViews = shell;
+    shell.syncVisibleRectFromMainView = nullptr;
+    setDocumentShellServices(shell);
     std::vector<unsigned char> bytes;
     const VqdErrTag code = copyDocumentBytes(document, &bytes);
+    setDocumentShellServices(withViews);
     document->window = now.documentWindow;
     for (std::size_t i = 0; i < document->pages.size(); ++i) {
         Sketch* page = document->pages[i];

@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "commands/rows/command_entries.h"
 #include "commands/commands_state.h"
-#include "commands/labels/label_undo_scope.h"
 #include "commands/edit/blink_objects.h"
+#include "commands/labels/label_undo_scope.h"
+#include "commands/rows/command_entries.h"
 #include "core/alerts/alerts.h"
 #include "core/text/string_groups.h"
 #include "model/order/point_glide.h"

@@ -10,9 +10,9 @@
 #include "core/alerts/status_prompt.h"
 #include "core/text/string_groups.h"
 #include "core/text/wide_text.h"
-#include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/button_pages/button_prop_page.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/properties/iteration_page.h"
 #include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/parameter_page.h"
@@ -265,7 +265,8 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
     // sketch meanwhile stays.
     LabelStates namesBefore;
     const std::uint32_t stepsBefore = state.sketch != nullptr ? state.sketch->changeCount : 0;
-    if (state.sketch != nullptr) namesBefore = takeLabelStates(state.sketch);
+    if (state.sketch != nullptr)
+        namesBefore = takeLabelStates(state.sketch);
     nameSheetObjectsTogether(obj);
     if (loadPropertyRecords(obj, propertyPageApplies(row, obj) ? row : property_row::Object)) {
         const bool picking = !inToolSketch();
@@ -289,7 +290,8 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
         state.reopenRow = state.records.pageToShow;
         finishPropertyRecords(ok);
         freePropertyRecords();
-        if (!ok && state.nothingStored && state.sketch != nullptr && state.sketch->changeCount == stepsBefore)
+        if (!ok && state.nothingStored && state.sketch != nullptr &&
+            state.sketch->changeCount == stepsBefore)
             takeBackLabelChanges(namesBefore, state.sketch);
         if (ok)
             if (DocumentRecord* document = currentDocument()) {

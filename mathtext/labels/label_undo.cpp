@@ -295,7 +295,8 @@ void putBackLabelStates(const LabelStates& states) {
 void takeBackLabelChanges(LabelStates& before, const Sketch* sketch) {
     LabelStates was;
     LabelStates now;
-    if (sketch == nullptr || currentSketch() != sketch || !labelChangesSince(before, sketch, was, now)) {
+    if (sketch == nullptr || currentSketch() != sketch ||
+        !labelChangesSince(before, sketch, was, now)) {
         return;
     }
     was.other = &now;

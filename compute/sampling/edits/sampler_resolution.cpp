@@ -13,7 +13,8 @@ bool changeSamplerResolution(GObj* sampler, bool up) {
         return false;
     }
     const std::int32_t before = samplerData(sampler).settings.sampleCount;
-    if (!scaleSamplerSampleCount(sampler, up) || samplerData(sampler).settings.sampleCount == before) {
+    if (!scaleSamplerSampleCount(sampler, up) ||
+        samplerData(sampler).settings.sampleCount == before) {
         return false;
     }
     // The sample count is saved with the sampler, and no undo step holds it.

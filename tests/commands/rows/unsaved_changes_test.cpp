@@ -252,7 +252,8 @@ struct KeyRoad {
 const KeyRoad kKeyRoads[] = {
     {"'-' takes an iteration one level shallower", Pick::IteratedEdge, u'-', 0, false, true},
     {"'+' takes an iteration one level deeper", Pick::IteratedEdge, u'+', 0, false, true},
-    {"'!' draws no new seed for an iteration without saved positions", Pick::IteratedEdge, u'!', 0, false, false},
+    {"'!' draws no new seed for an iteration without saved positions", Pick::IteratedEdge, u'!', 0,
+     false, false},
     {"'+' doubles a plot's samples", Pick::Plot, u'+', 0, false, true},
     {"'-' halves a plot's samples", Pick::Plot, u'-', 0, false, true},
     {"'+' steps a parameter up", Pick::Parameter, u'+', 0, false, true},

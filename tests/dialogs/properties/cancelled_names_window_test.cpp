@@ -42,7 +42,8 @@ class CancelledNamesWindowTest : public testing::DialogsProgramTest {
         segment = testing::constructInSketch(constraint::Segment, {a, b});
         testing::constructInSketch(constraint::Midpoint, {segment});
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
-            ASSERT_LT(obj->label.originLevel, label_origin::Sequence) << "an object named before the dialog";
+            ASSERT_LT(obj->label.originLevel, label_origin::Sequence)
+                << "an object named before the dialog";
         }
         saved = command_sequences::markSaved(document);
         ASSERT_FALSE(isDocumentModified(document));
@@ -69,11 +70,12 @@ class CancelledNamesWindowTest : public testing::DialogsProgramTest {
 TEST_F(CancelledNamesWindowTest, PropertiesCancelledTakesBackTheNamesItGave) {
     select(segment);
     bool named = false;
-    actOn<CPropDlg>(testing::menuItemStartingWith(frame, QStringLiteral("Pr&operties")), [&](CPropDlg* sheet) {
-        CurrentSketchScope scope(sketch);
-        named = segment->label.originLevel >= label_origin::Derived;
-        sheet->reject();
-    });
+    actOn<CPropDlg>(testing::menuItemStartingWith(frame, QStringLiteral("Pr&operties")),
+                    [&](CPropDlg* sheet) {
+                        CurrentSketchScope scope(sketch);
+                        named = segment->label.originLevel >= label_origin::Derived;
+                        sheet->reject();
+                    });
     EXPECT_TRUE(named) << "the sheet shows the segment by a name";
     expectAsSaved();
 }

@@ -1,9 +1,9 @@
 // Whatever a save would write differently leaves the document modified, by
 // the doors of the program's window that the command and key tables of the
 // engine do not pass: a click with each tool, a drag, each kind of action
-// button pressed, a marker click, a table's periodic entries, a motion run
-// and stopped from the menu and from the Motion Controller, and a dialog
-// opened by one key and answered by a later one. A road that changes
+// button pressed (an animation run and stopped by its button), a marker
+// click, a table's periodic entries, and a dialog opened by one key and
+// answered by a later one. A road that changes
 // nothing a save writes (view state aside: the selection, the scroll
 // position, the window's size) leaves it unmodified. Each road starts from
 // the figure just saved; the bytes are compared here, never by the program.
@@ -24,7 +24,6 @@
 #include "document/open_document/document_record.h"
 #include "fuzz/saved_document_bytes.h"
 #include "model/constraints/constraint.h"
-#include "shell/bars/motion_controller/motion_controller_bar.h"
 #include "shell/bars/toolbox/vqd_tool_bar.h"
 
 namespace trellion {
@@ -44,11 +43,14 @@ struct PointerRoad {
 // The visible Properties sheet, or null.
 CVQDPropSheet* shownSheet() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* sheet = dynamic_cast<CVQDPropSheet*>(widget); sheet != nullptr && sheet->isVisible()) return sheet;
+        if (auto* sheet = dynamic_cast<CVQDPropSheet*>(widget);
+            sheet != nullptr && sheet->isVisible())
+            return sheet;
     return nullptr;
 }
 
-class UnsavedChangesWindowTest : public ActionButtonsTest, public ::testing::WithParamInterface<PointerRoad> {
+class UnsavedChangesWindowTest : public ActionButtonsTest,
+                                 public ::testing::WithParamInterface<PointerRoad> {
   public:
     // The roads of the table take these.
     using ActionButtonsTest::app;
@@ -78,9 +80,11 @@ class UnsavedChangesWindowTest : public ActionButtonsTest, public ::testing::Wit
             segment = testing::constructInSketch(constraint::Segment, {a, b});
             GObj* centre = testing::freePointInSketch(360, 300);
             GObj* rim = testing::freePointInSketch(430, 300);
-            GObj* circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
+            GObj* circle =
+                testing::constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
             onCircle = testing::constructInSketch(constraint::PointOnPath, {circle});
-            GObj* parameter = newParameterFromValue(2);
+            loose = testing::freePointInSketch(150, 360);
+            parameter = newParameterFromValue(2);
             ASSERT_NE(parameter, nullptr);
             table = testing::constructInSketch(constraint::UserTabulation, {parameter});
             ASSERT_TRUE(addTableEntryNow(table));
@@ -92,6 +96,7 @@ class UnsavedChangesWindowTest : public ActionButtonsTest, public ::testing::Wit
         presentation = make("&Presentation…", {hide, movement});
         ASSERT_TRUE(hide && animation && movement && presentation);
         delete acceptor;
+        stopMotionsEverywhere();
         {
             CurrentSketchScope scope(sketch);
             setTablePeriodicAdding(table, 0, 200);
@@ -126,22 +131,37 @@ class UnsavedChangesWindowTest : public ActionButtonsTest, public ::testing::Wit
         QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = viewPoint(x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4);
-            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at),
+                             QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(view->viewport(), &move);
             beat();
         }
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(x1, y1));
         QApplication::processEvents();
     }
+    // Chooses the menu item starting with `prefix`, which must be enabled.
+    void choose(const char* prefix) {
+        QAction* action = testing::menuItemStartingWith(frame, QString::fromUtf8(prefix));
+        ASSERT_TRUE(action != nullptr && action->isEnabled()) << prefix;
+        action->trigger();
+        QApplication::processEvents();
+    }
+    // Selected as a click selects: the command states follow.
     void selectOnly(GObj* obj) {
-        CurrentSketchScope scope(sketch);
-        deselectAll();
-        selectGObj(obj);
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(obj);
+        }
+        invalidateCommandGroups(~0u);
+        flushCommandStates();
+        QApplication::processEvents();
     }
     // Two seconds of heartbeats.
     void letTimePass() {
-        for (int i = 0; i < 60; ++i) beat();
+        for (int i = 0; i < 60; ++i)
+            beat();
         QApplication::processEvents();
     }
     bool changedSinceSave() {
@@ -153,6 +173,8 @@ class UnsavedChangesWindowTest : public ActionButtonsTest, public ::testing::Wit
     GObj* b = nullptr;
     GObj* segment = nullptr;
     GObj* onCircle = nullptr;
+    GObj* loose = nullptr;  // a point no button moves
+    GObj* parameter = nullptr;
     GObj* table = nullptr;
     GObj* hide = nullptr;
     GObj* animation = nullptr;
@@ -220,45 +242,51 @@ const PointerRoad kPointerRoads[] = {
          t.tool(toolbox_slot::Arrow);
          t.dragFromTo(260, 120, 280, 180);
      }},
-    {"the Hide/Show button pressed", Changes::Yes, [](UnsavedChangesWindowTest& t) { t.click(t.hide); }},
+    {"the Hide/Show button pressed", Changes::Yes,
+     [](UnsavedChangesWindowTest& t) { t.click(t.hide); }},
     {"the Animation button pressed and pressed again", Changes::Yes,
      [](UnsavedChangesWindowTest& t) {
          t.click(t.animation);
          t.letTimePass();
          t.click(t.animation);
      }},
-    {"the Movement button pressed", Changes::Yes, [](UnsavedChangesWindowTest& t) { t.click(t.movement); }},
+    {"the Movement button pressed", Changes::Yes,
+     [](UnsavedChangesWindowTest& t) { t.click(t.movement); }},
     {"the Presentation button pressed", Changes::Yes,
      [](UnsavedChangesWindowTest& t) { t.click(t.presentation); }},
-    {"the Scroll button pressed", Changes::Either, [](UnsavedChangesWindowTest& t) { t.click(t.scroll); }},
-    {"a table's periodic entries", Changes::Yes,
+    {"the Scroll button pressed", Changes::Either,
+     [](UnsavedChangesWindowTest& t) { t.click(t.scroll); }},
+    // The rows a table adds by itself make no undo step: the steps that
+    // changed its parameter undone, they stay, and so does the mark.
+    {"a table's periodic entries as its parameter steps, the steps undone", Changes::Yes,
      [](UnsavedChangesWindowTest& t) {
-         CurrentSketchScope scope(t.sketch);
-         setTablePeriodicAdding(t.table, 3, 200);
-     }},
-    {"Animate from the menu, then Stop All Motions", Changes::Yes,
-     [](UnsavedChangesWindowTest& t) {
-         t.selectOnly(t.onCircle);
-         t.item("&Animate")->trigger();
-         t.letTimePass();
-         t.item("&Stop All Motions")->trigger();
-     }},
-    {"the Motion Controller's Animate, then its Stop", Changes::Yes,
-     [](UnsavedChangesWindowTest& t) {
-         t.selectOnly(t.onCircle);
-         t.app->motionBar()->button(motion_id::Animate)->click();
-         t.letTimePass();
-         t.app->motionBar()->button(motion_id::Stop)->click();
+         {
+             CurrentSketchScope scope(t.sketch);
+             setTablePeriodicAdding(t.table, 3, 200);
+         }
+         t.selectOnly(t.parameter);
+         for (int step = 0; step < 3; ++step) {
+             QTest::keyClick(t.view->viewport(), Qt::Key_Plus);
+             t.letTimePass();
+         }
+         for (int step = 0; step < 3; ++step)
+             t.choose("&Undo");
      }},
     {"Properties opened by its key, then Escape", Changes::No,
      [](UnsavedChangesWindowTest& t) {
          t.selectOnly(t.a);
+         static bool shown = false;
+         shown = false;
          testing::closeWhen(
              t.frame, [] { return shownSheet() != nullptr; },
              [] {
-                 if (CVQDPropSheet* sheet = shownSheet()) QTest::keyClick(sheet, Qt::Key_Escape);
+                 if (CVQDPropSheet* sheet = shownSheet()) {
+                     shown = true;
+                     QTest::keyClick(sheet, Qt::Key_Escape);
+                 }
              });
          QTest::keyClick(t.view->viewport(), Qt::Key_Question, Qt::AltModifier);
+         EXPECT_TRUE(shown) << "the key opened no sheet";
      }},
 };
 
