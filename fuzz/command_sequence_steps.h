@@ -533,7 +533,10 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         }
         setCurrentSketch(page);
         fault = pageFault(page);
-        if (fault == nullptr) {
+        // A point still gliding to its place has made no step yet: a save
+        // (any command) ends the glide first, and the step it makes marks
+        // the document.
+        if (fault == nullptr && !pointGlideActive()) {
             fault = unmarkedChangeFault(document, saved);
         }
         if (fault == nullptr) {
