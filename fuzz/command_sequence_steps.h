@@ -550,6 +550,9 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
     if (fault == nullptr) {
         fault = pageFault(page);
     }
+    if (fault == nullptr) {
+        fault = unmarkedChangeFault(document, saved);
+    }
     {
         // A hang here (a free list run into a loop) is a finding too.
         StepScope step("freeing the page");
