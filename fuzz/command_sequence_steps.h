@@ -7,7 +7,10 @@
 // slot, and the layer rings hold exactly the chain's objects. A step that
 // records an undo step must give the saved object records from before it
 // after its Undo, and those from after it after Undo then Redo. Shared by
-// the fuzz target and the tests that replay its findings.
+// the fuzz target and the tests that replay its findings. The page is the
+// one page of a document saved when the sketch is built: a step after which
+// what a save writes differs from those saved bytes (view state aside) must
+// leave the document modified.
 //
 // The input: the first byte picks the sketch, then each step is an operation
 // byte and its arguments. The engine must be started with the command rows
@@ -23,17 +26,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "commands/commands_startup.h"
 #include "commands/rows/command_entries.h"
 #include "commands/rows/command_execution.h"
 #include "commands/rows/command_rows.h"
-#include "commands/commands_startup.h"
 #include "commands/undo/undo_list.h"
 #include "core/memory/list_arena.h"
-#include "fuzz/fuzz_sketch_objects.h"
 #include "core/memory/memory_reserve.h"
 #include "core/streams/stream.h"
 #include "core/tasks/task_list.h"
 #include "core/tasks/time_base.h"
+#include "document/open_document/document_record.h"
+#include "fuzz/fuzz_sketch_objects.h"
+#include "fuzz/saved_document_bytes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/new_gobj.h"
@@ -44,8 +49,8 @@
 #include "model/kinds/kind_data.h"
 #include "model/object_model_state.h"
 #include "model/objects/gobj.h"
-#include "model/objects/queries/gobj_queries.h"
 #include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/objects/storage/object_header.h"
 #include "model/objects/storage/record_transfer.h"
 #include "model/order/point_glide.h"
@@ -477,7 +482,15 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         return {};
     }
     Steps in(data, size);
-    Sketch* page = newSketch(nullptr);
+    DocumentRecord* document = nullptr;
+    Sketch* page = nullptr;
+    if (newDocument(&document, nullptr) != 0) {
+        return {};
+    }
+    if (addNewPage(document, &page, nullptr, false) != 0) {
+        freeDocument(document);
+        return {};
+    }
     page->window = {0, 0, 800, 600};
     setCurrentSketch(page);
     activateFrontSketch();
@@ -485,11 +498,12 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         StepScope step("building the sketch");
         buildSketch(in.take());
     }
+    const SavedDocument saved = markSaved(document);
     const char* fault = pageFault(page);
     for (int steps = 0; steps < kMostSteps && !in.done() && fault == nullptr; ++steps) {
         UndoRecord* before = currentUndoRecord(page);
         const bool glideUnderWay = pointGlideActive();
-        const std::vector<std::string> saved =
+        const std::vector<std::string> records =
             glideUnderWay ? std::vector<std::string>() : savedRecordsByObject(page);
         switch (in.take() % 8) {
             case 0:
@@ -519,8 +533,14 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         }
         setCurrentSketch(page);
         fault = pageFault(page);
+        // A point still gliding to its place has made no step yet: a save
+        // (any command) ends the glide first, and the step it makes marks
+        // the document.
+        if (fault == nullptr && !pointGlideActive()) {
+            fault = unmarkedChangeFault(document, saved);
+        }
         if (fault == nullptr) {
-            fault = undoRedoFault(page, before, glideUnderWay ? nullptr : &saved);
+            fault = undoRedoFault(page, before, glideUnderWay ? nullptr : &records);
         }
     }
     {
@@ -530,11 +550,14 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
     if (fault == nullptr) {
         fault = pageFault(page);
     }
+    if (fault == nullptr) {
+        fault = unmarkedChangeFault(document, saved);
+    }
     {
         // A hang here (a free list run into a loop) is a finding too.
         StepScope step("freeing the page");
         dropFrontSketch();
-        freeSketch(page);
+        freeDocument(document);
     }
     setCurrentSketch(nullptr);
     return fault != nullptr ? fault : "";

@@ -13,6 +13,12 @@ ModelServices& modelServices() {
 }
 TRELLION_HOOK_TABLE(ModelServices, modelServices())
 
+void markChangeWithoutUndo(Sketch* sketch) {
+    if (gServices.markDocumentModified != nullptr && sketch != nullptr) {
+        gServices.markDocumentModified(sketch);
+    }
+}
+
 void resetModelServices() {
     gServices = ModelServices{};
 }

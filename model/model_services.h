@@ -212,6 +212,11 @@ struct ModelServices {
 };
 
 ModelServices& modelServices();
+// A change of what a save writes of the sketch that no undo step holds (a
+// depth or a sample count stepped, a table's periodic rows, snapping turned
+// on): the document is marked modified (the rule is written beside
+// isDocumentModified). Nothing for a sketch that is no part of a document.
+void markChangeWithoutUndo(Sketch* sketch);
 // Empties every entry (engine shut-down, tests).
 void resetModelServices();
 

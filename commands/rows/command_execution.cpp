@@ -10,7 +10,6 @@
 #include "compute/sampling/sample_runs/stopped_change.h"
 #include "core/alerts/alerts.h"
 #include "core/text/string_groups.h"
-#include "document/open_document/page_change_watch.h"
 #include "model/order/point_glide.h"
 #include "model/sketch/current_sketch.h"
 
@@ -73,11 +72,7 @@ void runCommandEntry(int index) {
         return;
     }
     if (const CommandHandler handler = commandHandler(entry->handler)) {
-        // A command that changes the page without an undo step marks it all
-        // the same.
-        PageChangeWatch watch(frontSketch());
-        // Escape during the work the command starts takes it back, before
-        // the watch above judges the page.
+        // Escape during the work the command starts takes it back.
         const StoppedChangeWatch stopped(frontSketch());
         handler(entry->argument);
     }

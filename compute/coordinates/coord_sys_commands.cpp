@@ -152,6 +152,8 @@ bool snapPointsChecked() {
 void snapPointsCommand() {
     if (Sketch* sketch = currentSketch()) {
         sketch->snapToGrid = sketch->snapToGrid != 0 ? 0 : 1;
+        // Saved with the page, with no undo step.
+        markChangeWithoutUndo(sketch);
         markGroupsDirty(commandGroupBit(4) | commandGroupBit(11));
     }
 }

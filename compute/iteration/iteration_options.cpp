@@ -7,6 +7,7 @@
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/paths/random_generator.h"
@@ -65,12 +66,7 @@ std::vector<GObj*> iterationsOfSelection() {
     return maps;
 }
 
-}  // namespace
-
-bool setIterationOption(std::int32_t value, int option, GObj* map) {
-    if (!isIterationMap(map) || isToolGiven(map)) {
-        return false;
-    }
+bool applyIterationOption(std::int32_t value, int option, GObj* map) {
     MapRecord& record = mapRecord(map);
     const bool positions = record.savedPositions != nullptr;
     switch (option) {
@@ -115,6 +111,21 @@ bool setIterationOption(std::int32_t value, int option, GObj* map) {
     }
 }
 
+}  // namespace
+
+bool setIterationOption(std::int32_t value, int option, GObj* map) {
+    if (!isIterationMap(map) || isToolGiven(map)) {
+        return false;
+    }
+    const bool changed = applyIterationOption(value, option, map);
+    // The depth, the seed and the options are saved with the map, and no
+    // undo step holds them.
+    if (changed && option != kIterationBeginBatch) {
+        markChangeWithoutUndo(currentSketch());
+    }
+    return changed;
+}
+
 bool changeIterationDepth(int option, int value) {
     bool changed = false;
     for (GObj* map : iterationsOfSelection()) {
@@ -146,6 +157,9 @@ bool changeIterationDepth(int option, int value) {
         } else {
             changed = setIterationOption(value, option, map) || changed;
         }
+    }
+    if (changed) {
+        markChangeWithoutUndo(currentSketch());
     }
     return changed;
 }

@@ -10,9 +10,9 @@
 #include "core/alerts/status_prompt.h"
 #include "core/text/string_groups.h"
 #include "core/text/wide_text.h"
-#include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/button_pages/button_prop_page.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/properties/iteration_page.h"
 #include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/parameter_page.h"
@@ -26,6 +26,7 @@
 #include "interact/tools/current_script_tool.h"
 #include "mathtext/labels/label_mfs.h"
 #include "mathtext/labels/label_text.h"
+#include "mathtext/labels/label_undo.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/objects/gobj.h"
@@ -259,6 +260,13 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
     state.sketch = currentSketch();
     state.explicitObject = justCreated ? obj : nullptr;
     bool ok = false;
+    // The sheet names the objects it shows; cancelled, it takes back the
+    // names it gave, unless an edit stored on the way or a step taken in the
+    // sketch meanwhile stays.
+    LabelStates namesBefore;
+    const std::uint32_t stepsBefore = state.sketch != nullptr ? state.sketch->changeCount : 0;
+    if (state.sketch != nullptr)
+        namesBefore = takeLabelStates(state.sketch);
     nameSheetObjectsTogether(obj);
     if (loadPropertyRecords(obj, propertyPageApplies(row, obj) ? row : property_row::Object)) {
         const bool picking = !inToolSketch();
@@ -282,6 +290,9 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
         state.reopenRow = state.records.pageToShow;
         finishPropertyRecords(ok);
         freePropertyRecords();
+        if (!ok && state.nothingStored && state.sketch != nullptr &&
+            state.sketch->changeCount == stepsBefore)
+            takeBackLabelChanges(namesBefore, state.sketch);
         if (ok)
             if (DocumentRecord* document = currentDocument()) {
                 setDocumentModified(document, true);

@@ -357,6 +357,14 @@ void setDocumentModified(DocumentRecord* document, bool value) {
     markFrontDocumentCommands(document);
 }
 
+// The rule: whatever a save would write differently makes the document
+// modified. An undo step moves the undo position; a change that makes none
+// sets the flag where the stored state is set (markChangeWithoutUndo in
+// model/model_services.h), by whatever door it came. View state that a save
+// writes is no change: each page's scroll position (its window), the
+// document window's size and the selection. Nor is a name given only
+// because something asked for it: a dialog cancelled takes the names it
+// gave back. Nothing here or at the doors writes the page to decide.
 bool isDocumentModified(const DocumentRecord* document) {
     if (document->modified != 0) {
         return true;

@@ -2,7 +2,6 @@
 
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/sample_runs/stopped_change.h"
-#include "document/open_document/page_change_watch.h"
 #include "interact/interact_state.h"
 #include "interact/keyboard/caption_stacking.h"
 #include "interact/keyboard/nudge.h"
@@ -178,9 +177,7 @@ int onSketchChar(char16_t character) {
         return 0;
     }
     CurrentSketchScope scope(front);
-    // A key that changes the page without an undo step ("+" on a depth or a
-    // sample count) marks it all the same.
-    PageChangeWatch watch(front);
+    // Escape during the work the key starts takes its change back.
     const StoppedChangeWatch stopped(front);
     const int handled = handleChar(front, character);
     if (handled) {
@@ -195,7 +192,6 @@ int onSketchSpecialKey(int code, bool shift) {
         return 0;
     }
     CurrentSketchScope scope(front);
-    PageChangeWatch watch(front);
     const StoppedChangeWatch stopped(front);
     const int handled = handleSpecialKey(front, code, shift);
     if (handled) {

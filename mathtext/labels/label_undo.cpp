@@ -292,6 +292,17 @@ void putBackLabelStates(const LabelStates& states) {
     sketch->labelCounters = states.counters;
 }
 
+void takeBackLabelChanges(LabelStates& before, const Sketch* sketch) {
+    LabelStates was;
+    LabelStates now;
+    if (sketch == nullptr || currentSketch() != sketch ||
+        !labelChangesSince(before, sketch, was, now)) {
+        return;
+    }
+    was.other = &now;
+    putBackLabelStates(was);
+}
+
 void applyLabelStatesSubrecord(std::byte* payload, std::size_t length) {
     if (LabelStates* states = statesOf(payload, length)) {
         putBackLabelStates(*states);

@@ -75,6 +75,12 @@ bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& w
 // that show it show it as it reads (one the step puts back on the page was
 // away when it changed).
 void putBackLabelStates(const LabelStates& states);
+// Puts the page's labels, texts and counters back as `before` took them,
+// when any changed since (the current sketch must be `sketch`). A name given
+// only because something asked for it is no change of the document: a
+// dialog that names the objects it shows, then is cancelled, takes its
+// names back with this. Takes the trees out of `before`.
+void takeBackLabelChanges(LabelStates& before, const Sketch* sketch);
 
 // The sub-records' body is one pointer to a LabelStates on the heap, which
 // the record owns. A replay meets the side it leaves first (the labels are

@@ -2,6 +2,8 @@
 
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
+#include "model/model_services.h"
+#include "model/sketch/current_sketch.h"
 #include "model/update/propagation.h"
 
 namespace trellion {
@@ -11,8 +13,13 @@ bool changeSamplerResolution(GObj* sampler, bool up) {
         return false;
     }
     const std::int32_t before = samplerData(sampler).settings.sampleCount;
-    return scaleSamplerSampleCount(sampler, up) &&
-           samplerData(sampler).settings.sampleCount != before;
+    if (!scaleSamplerSampleCount(sampler, up) ||
+        samplerData(sampler).settings.sampleCount == before) {
+        return false;
+    }
+    // The sample count is saved with the sampler, and no undo step holds it.
+    markChangeWithoutUndo(currentSketch());
+    return true;
 }
 
 bool stepSamplerResolution(GObj* sampler, bool up) {

@@ -278,6 +278,14 @@ const Finding kFindings[] = {
     // keeps no form of its last compute.
     {"an undefined equation text keeps no form of its last compute",
      "AgAAuQY7AOAgYQAA0MAAZgYOAQtQMTI1Mi8CAAC5BjsA////////YGBgYKCfQFAxMjUyLwASIyMtI22tl0eGc03qNcIbK0z//zkOACBhAACsMuQjQIABACBhAADAggAAl0eGc03qNRv//yvCE/9MAGYmDkz///8TAGYmDgEFUDEyAAAuig0NDQ=="},
+    // A merge's point glides to its place (Split/Merge, then time passing):
+    // it has moved, and the step that marks the document is made at the
+    // glide's end, which a save (any command) brings first. A document
+    // counts as changed from then on, never while the glide runs.
+    {"a point gliding to a merge is judged once its step is made",
+     "A/0bATFghgAAAAA5AAAuAgIAALkA6gY7IJ4AANDAAGbsJtDAAGYmDgELUDEyNTEvADIjAgAAuQC8MiYVT1HhzDmGC+fqingNqMNtiKGzWSQCOBunDswBAAIAo5sUfXasMa9Uc3/iiSMr"},
+    {"a dilated point gliding to a merge is judged once its step is made",
+     "AxsBAGJQALnu97wyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvBbQAAAAAAAMAAPKGck3qPMIbstlF2gXec+pNvDImFU9R4cw5hgvn6op4DajDbYihs1kkAjgbpw7Mo5sUfYHDPf7/AAAA/////wZzc/UOKQAFBQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,

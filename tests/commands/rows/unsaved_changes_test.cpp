@@ -1,9 +1,10 @@
 // Whatever a save would write differently leaves the document modified, by
 // every road: each command row of the table, on each selection of the
 // figure where it is enabled, and each key the sketch takes. A road that
-// changes nothing a save writes (the selection left out, which every road may
-// change) leaves the document unmodified. Each road starts from the figure
-// just saved.
+// changes nothing a save writes (view state left out: the selection, the
+// scroll position and the window's size, which every road may change)
+// leaves the document unmodified. Each road starts from the figure just
+// saved. The program writes nothing to decide; the tests compare the bytes.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -126,13 +127,7 @@ class UnsavedChangesTest : public EngineTest {
         runCommandRow(command_row::Undo);
         ASSERT_TRUE(rowEnabled(command_row::Redo));
         deselectAll();
-        StreamRef ref = 0;
-        ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
-        ASSERT_EQ(writeDocument(document, ref, kSaveFormatCurrent), 0);
-        std::uint32_t length = 0;
-        void* data = streamTakeContents(ref, &length);
-        saved.assign(static_cast<const char*>(data), length);
-        freeWithReserve(data);
+        saved = command_sequences::markSaved(document);
         ASSERT_FALSE(isDocumentModified(document));
     }
     void closeFigure() {
@@ -180,13 +175,11 @@ class UnsavedChangesTest : public EngineTest {
         endNudge();
         finishPointGlide();
     }
-    // What a save would write now, the selection left out.
-    std::string bytesNow() {
+    // Whether a save would write something else now than it saved, view
+    // state aside.
+    bool changedSinceSave() {
         setCurrentSketch(page);
-        deselectAll();
-        std::vector<unsigned char> bytes;
-        EXPECT_EQ(copyDocumentBytes(document, &bytes), 0);
-        return {bytes.begin(), bytes.end()};
+        return command_sequences::bytesLessViewState(document, saved.view) != saved.bytes;
     }
     bool rowEnabled(int row) {
         setCurrentSketch(page);
@@ -199,7 +192,7 @@ class UnsavedChangesTest : public EngineTest {
     DocumentRecord* document = nullptr;
     Sketch* page = nullptr;
     Figure figure;
-    std::string saved;
+    command_sequences::SavedDocument saved;
 };
 
 struct Selection {
@@ -229,7 +222,7 @@ TEST_F(UnsavedChangesTest, EveryCommandRowMarksTheDocumentExactlyWhenItChangesWh
                 runCommandRow(row);
                 letTimePass();
                 const bool modified = isDocumentModified(document);
-                const bool changed = bytesNow() != saved;
+                const bool changed = changedSinceSave();
                 if (modified != changed) {
                     faults.push_back("row " + std::to_string(row) + " on " + selection.name +
                                      (changed ? ": changed what a save writes, unmarked"
@@ -259,7 +252,8 @@ struct KeyRoad {
 const KeyRoad kKeyRoads[] = {
     {"'-' takes an iteration one level shallower", Pick::IteratedEdge, u'-', 0, false, true},
     {"'+' takes an iteration one level deeper", Pick::IteratedEdge, u'+', 0, false, true},
-    {"'!' draws no new seed for an iteration without saved positions", Pick::IteratedEdge, u'!', 0, false, false},
+    {"'!' draws no new seed for an iteration without saved positions", Pick::IteratedEdge, u'!', 0,
+     false, false},
     {"'+' doubles a plot's samples", Pick::Plot, u'+', 0, false, true},
     {"'-' halves a plot's samples", Pick::Plot, u'-', 0, false, true},
     {"'+' steps a parameter up", Pick::Parameter, u'+', 0, false, true},
@@ -273,6 +267,8 @@ const KeyRoad kKeyRoads[] = {
     {"Right nudges a point", Pick::Point, 0, key_code::Right, false, true},
     {"Up nudges a segment", Pick::Segment, 0, key_code::Up, false, true},
     {"Down nudges a segment", Pick::Segment, 0, key_code::Down, false, true},
+    {"Left with nothing selected scrolls the page", Pick::Nothing, 0, key_code::Left, false, false},
+    {"Down with nothing selected scrolls the page", Pick::Nothing, 0, key_code::Down, false, false},
     {"Shift+Right cycles the tools", Pick::Nothing, 0, key_code::Right, true, false},
     {"Shift+Down cycles the tools", Pick::Nothing, 0, key_code::Down, true, false},
     {"Delete deletes a point", Pick::Point, 0, key_code::Delete, false, true},
@@ -300,7 +296,7 @@ TEST_P(UnsavedChangesKeyTest, MarksTheDocumentExactlyWhenItChangesWhatASaveWrite
     }
     letTimePass();
     const bool modified = isDocumentModified(document);
-    const bool changed = bytesNow() != saved;
+    const bool changed = changedSinceSave();
     EXPECT_EQ(changed, road.changes);
     EXPECT_EQ(modified, changed);
 }
@@ -332,7 +328,7 @@ TEST_F(UnsavedChangesTest, AKeyTakenWhileAStepStandsStaysMarkedWhenTheStepIsUndo
         letTimePass();
         ASSERT_TRUE(rowEnabled(command_row::Undo));
         runCommandRow(command_row::Undo);
-        const bool changed = bytesNow() != saved;
+        const bool changed = changedSinceSave();
         EXPECT_EQ(changed, c.changes);
         EXPECT_EQ(isDocumentModified(document), changed);
         closeFigure();
