@@ -277,9 +277,10 @@ TEST_F(CustomTransformTest, NewImagePointsShowTheirLabelsWhenThePageLabelsNewPoi
         EXPECT_EQ(image->constraint,
                   n == 0 ? constraint::CustomTransformedPoint : constraint::TranslateVector);
         EXPECT_TRUE(isObjectLabelShown(image));
-        if (n == 1)
+        if (n == 1) {
             EXPECT_FALSE(isObjectLabelShown(listPointer<GObj>(image->parents, 0)))
                 << "the hidden step";
+        }
     }
     select({a});
     applyCustomTransform(0);

@@ -237,9 +237,11 @@ TEST_F(SelectedButtonStartWindowTest, ADocumentSavedWithANewButtonSelectedOpensA
         EXPECT_EQ(now.window.left, saved.window.left);
         EXPECT_EQ(now.window.top, saved.window.top);
         EXPECT_FALSE(blinkRunning());
-        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
-            if (obj->kind == kind::Button)
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+            if (obj->kind == kind::Button) {
                 EXPECT_FALSE(buttonActionRunning(obj));
+            }
+        }
         EXPECT_TRUE(output.blocks().empty()) << "no sound played";
         const bool changed = document->isModified();
         EXPECT_FALSE(changed);
