@@ -16,6 +16,7 @@
 #include "../../selected_caption_fixture.h"
 #include "../../shell_test_support.h"
 #include "commands/command_services.h"
+#include "commands/rows/command_entries.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/editor/in_place_edit.h"
@@ -26,6 +27,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell/bars/text/format_bar.h"
 #include "shell/bars/text/notation_bar.h"
+#include "shell/frames/main_frame.h"
 #include "shell/menus/text_style_commands.h"
 #include "shell/view/sketch_view.h"
 
