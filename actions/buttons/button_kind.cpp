@@ -172,8 +172,11 @@ std::int32_t layoutButtonFrame(GObj* button) {
     const std::int32_t height = measured ? button->labelBox.height : 0;
     data.frameLeft = buttonSize(kButtonInset);
     data.frameTop = buttonSize(kButtonTop);
+    // The right bevel is drawn with the frame line's width, which it takes
+    // from the face: without that width again the last letter of the label
+    // would touch it, while the first stands clear of the left bevel.
     data.frameRight = clamp16(width + 2 * buttonSize(kButtonBorder) + buttonSize(kButtonInset) +
-                              buttonSize(kButtonExtra));
+                              buttonSize(kButtonExtra) + displayMetrics().mediumStrokeWidth);
     data.frameBottom = clamp16(buttonSize(kButtonTop) + buttonSize(kButtonExtra) +
                                2 * buttonSize(kButtonPad) + height);
     const Rect16 box{clamp16(data.x), clamp16(data.y),

@@ -1,6 +1,7 @@
 #include "core/alerts/alerts.h"
 
 #include <array>
+#include <string>
 
 #include "core/alerts/alert_presenter.h"
 #include "core/alerts/alert_table.h"
@@ -34,6 +35,10 @@ AlertPresenter* alertPresenter() {
 }
 
 int alertError(VqdErrTag code, int keepTicking) {
+    return alertErrorAbout(code, {}, keepTicking);
+}
+
+int alertErrorAbout(VqdErrTag code, std::u16string_view subject, int keepTicking) {
     if (neverShown(code)) {
         return 0;
     }
@@ -44,9 +49,16 @@ int alertError(VqdErrTag code, int keepTicking) {
     }
     AlertText title;
     AlertText message;
+    const std::u16string_view text = loadAlertText(row.message, message);
+    std::u16string about;
+    if (!subject.empty()) {
+        about.assign(subject);
+        about += u'\n';
+        about += text;
+    }
     return presenter->showAlert({row.kind, loadAlertText(row.title, title),
-                                 loadAlertText(row.message, message), row.helpTopic,
-                                 keepTicking != 0});
+                                 subject.empty() ? text : std::u16string_view(about),
+                                 row.helpTopic, keepTicking != 0});
 }
 
 int confirmError(int buttons, VqdErrTag code, int keepTicking) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "core/result_codes.h"
 
@@ -17,6 +18,10 @@ inline constexpr std::size_t kAlertTextUnits = 256;
 // row shows the generic texts. keepTicking 1 keeps animations running behind
 // the dialog.
 int alertError(VqdErrTag code, int keepTicking);
+
+// alertError with `subject`, what the alert is about (a file by its name), on
+// a line of its own over the code's message.
+int alertErrorAbout(VqdErrTag code, std::u16string_view subject, int keepTicking);
 
 // Asks a question with the code's title and message: buttons 0 gives Yes and
 // No, any other value OK and Cancel. 1 when the user chose Yes or OK, else 0.

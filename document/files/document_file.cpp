@@ -110,14 +110,15 @@ VqdErrTag writeEntry(const EntryHeader& header, StreamRef ref, std::int32_t enco
     return running;
 }
 
-VqdErrTag writeSketchEntry(const EntryHeader& header, int saveFormat, StreamRef ref,
-                           Sketch* sketch, const StreamFormatInfo& documentInfo) {
+VqdErrTag writeSketchEntry(const EntryHeader& header, StreamRef ref, Sketch* sketch,
+                           const StreamFormatInfo& documentInfo) {
     StreamFormatInfo info = documentInfo;
     info.entryKind = header.kind;
     info.entryVersion = header.writerVersion;
+    // A clean save in the previous version's format counts as saved too:
+    // the whole document's write puts the marks back when it is not clean.
     return writeEntry(header, ref, documentInfo.textEncoding, [&] {
-        return writeSketch(ref, sketch, header.kind == kPageEntry,
-                           saveFormat == kSaveFormatCurrent, info);
+        return writeSketch(ref, sketch, header.kind == kPageEntry, true, info);
     });
 }
 
@@ -129,7 +130,7 @@ VqdErrTag writePageEntry(int saveFormat, StreamRef ref, Sketch* page, bool singl
         header.unknownKindAction = kRefuseDocument;
         header.tooOldAction = kRefuseDocument;
     }
-    return writeSketchEntry(header, saveFormat, ref, page, documentInfo);
+    return writeSketchEntry(header, ref, page, documentInfo);
 }
 
 VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
@@ -138,8 +139,8 @@ VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
         return kResultToolUnavailable;
     }
     ++tool.busy;
-    const VqdErrTag running = writeSketchEntry(entryHeaderOf(kToolLayout, saveFormat), saveFormat,
-                                               ref, tool.sketch, documentInfo);
+    const VqdErrTag running =
+        writeSketchEntry(entryHeaderOf(kToolLayout, saveFormat), ref, tool.sketch, documentInfo);
     tool.flags &= static_cast<std::uint8_t>(~kToolModifiedBits);
     --tool.busy;
     return running;

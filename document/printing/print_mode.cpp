@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/styles/display_metrics.h"
@@ -30,8 +31,20 @@
 namespace trellion {
 namespace {
 
-std::int16_t sketchUnits(double v) {
-    return static_cast<std::int16_t>(truncateToRange(v, -kSketchCoordinateLimit, kSketchCoordinateLimit));
+// A page or margin in sketch units. A page that holds content spanning the
+// coordinate range at a few percent measures far more than a coordinate; the
+// bound only keeps a scale near zero from overflowing.
+constexpr int kLargestPageUnits = 1 << 24;
+std::int32_t pageUnits(double v) {
+    return truncateToRange(v, 0, kLargestPageUnits);
+}
+
+// The centring offset of `grid` units of pages over `grown` units of content
+// starting at `start`, kept so that the first page's corner stays a sketch
+// coordinate: the print origin is one.
+std::int32_t centringOffset(int grid, int grown, int start) {
+    const int centred = (grid - grown) / 2;
+    return std::clamp(centred, 0, std::max(0, start - std::numeric_limits<std::int16_t>::min()));
 }
 
 // The page in sketch units: the whole page, margins included. A scale that
@@ -42,8 +55,8 @@ void setSketchPageSize(PrintInfo& info, double scale) {
         info.sketchPageHeight = 0;
         return;
     }
-    info.sketchPageWidth = sketchUnits(std::ceil(info.pageWidth / scale));
-    info.sketchPageHeight = sketchUnits(std::ceil(info.pageHeight / scale));
+    info.sketchPageWidth = pageUnits(std::ceil(info.pageWidth / scale));
+    info.sketchPageHeight = pageUnits(std::ceil(info.pageHeight / scale));
 }
 
 int tilesAcross(int grown, int page) {
@@ -69,15 +82,17 @@ double layOutPrintPages(PrintInfo& info, const Rect16& bounds, std::int32_t sket
     }
     const double scale = r * info.percent / 100;
     setSketchPageSize(info, scale);
-    info.margin = scale > 0 && std::isfinite(scale) ? sketchUnits(std::floor(m / scale)) : 0;
+    info.margin = scale > 0 && std::isfinite(scale) ? pageUnits(std::floor(m / scale)) : 0;
     const Rect16 grown = grownPrintBounds(info, bounds);
     const PrintGrid grid = printGrid(info, bounds);
     if (grid.columns <= 0 || grid.rows <= 0) {
         info.offsetX = info.offsetY = 0;
         return scale;
     }
-    info.offsetX = clampToInt16((grid.columns * info.sketchPageWidth - (grown.right - grown.left)) / 2);
-    info.offsetY = clampToInt16((grid.rows * info.sketchPageHeight - (grown.bottom - grown.top)) / 2);
+    info.offsetX =
+        centringOffset(grid.columns * info.sketchPageWidth, grown.right - grown.left, grown.left);
+    info.offsetY =
+        centringOffset(grid.rows * info.sketchPageHeight, grown.bottom - grown.top, grown.top);
     return scale;
 }
 

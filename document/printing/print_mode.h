@@ -25,14 +25,17 @@ struct PrintInfo {
     double percent = 100.0;             // 0: not set up yet
     std::int32_t fitToPage = 0;
     std::int32_t currentPage = 1;
-    std::int16_t sketchPageWidth = 0;  // the whole page in sketch units
-    std::int16_t sketchPageHeight = 0;
-    std::int16_t margin = 0;  // sketch units
+    // The whole page in sketch units. Content fitted to one page may span
+    // the whole coordinate range, and its page then measures more than a
+    // 16-bit coordinate holds.
+    std::int32_t sketchPageWidth = 0;
+    std::int32_t sketchPageHeight = 0;
+    std::int32_t margin = 0;  // sketch units
     std::int32_t noMargin = 0;
     // 1: plots count as far as the window shows them; 0: at their full extent.
     std::int32_t limitPlots = 1;
-    std::int16_t offsetX = 0;  // centring offsets, sketch units
-    std::int16_t offsetY = 0;
+    std::int32_t offsetX = 0;  // centring offsets, sketch units
+    std::int32_t offsetY = 0;
 };
 
 // Lays the pages out for content of the given bounds with the sketch units

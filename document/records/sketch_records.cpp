@@ -553,7 +553,7 @@ TRELLION_HOOK_TABLE(SketchRecordServices, sketchRecordServices())
 
 namespace {
 
-VqdErrTag writeSketchFor(WritePurpose purpose, StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
+VqdErrTag writeSketchFor(WritePurpose purpose, StreamRef ref, Sketch* sketch, bool page, bool documentSave,
                          const StreamFormatInfo& info) {
     CurrentSketchScope scope(sketch);
     ObjectTable table;
@@ -582,7 +582,7 @@ VqdErrTag writeSketchFor(WritePurpose purpose, StreamRef ref, Sketch* sketch, bo
         running = writeSketchRecords(ref, sketch, page, info, table, purpose);
     }
     freeStyleTables();
-    if (running == 0 && currentFormat) {
+    if (running == 0 && documentSave) {
         markSketchSaved(*sketch);
     }
     return running;
@@ -590,9 +590,9 @@ VqdErrTag writeSketchFor(WritePurpose purpose, StreamRef ref, Sketch* sketch, bo
 
 }  // namespace
 
-VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
+VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool documentSave,
                       const StreamFormatInfo& info) {
-    return writeSketchFor(WritePurpose::Save, ref, sketch, page, currentFormat, info);
+    return writeSketchFor(WritePurpose::Save, ref, sketch, page, documentSave, info);
 }
 
 VqdErrTag writePageForComparison(StreamRef ref, Sketch* page, const StreamFormatInfo& info) {

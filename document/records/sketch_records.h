@@ -104,10 +104,11 @@ struct SketchRecordServices {
 void setSketchRecordServices(const SketchRecordServices& services);
 const SketchRecordServices& sketchRecordServices();
 
-// Writes the sketch as a page or a tool. With `currentFormat` a clean write
-// counts as saved. 13 when objects were left out (the header then counts
-// only those written).
-VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
+// Writes the sketch as a page or a tool. With `documentSave` (the write is a
+// document's save, in whichever of its formats) a clean write counts as
+// saved. 13 when objects were left out (the header then counts only those
+// written).
+VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool documentSave,
                       const StreamFormatInfo& info);
 
 // What a save would write of the page, for telling whether it changed: the

@@ -366,7 +366,10 @@ MfsNode* cutBracketed(MfsNode* node, std::int32_t a, std::int32_t b) {
     const std::int32_t c = content->caretStops;
     const bool opening = a <= 0;
     const bool closing = b >= c + 2;
-    if (!isBracketPair(node->kind) || (!opening && !closing)) {
+    // A root or other one-slot template leaves like a pair of brackets once
+    // it holds nothing: else an emptied one could never be taken away.
+    const bool leaves = isBracketPair(node->kind) || c == 0;
+    if (!leaves || (!opening && !closing)) {
         return cutChild(content, a - 1, b - 1);
     }
     MfsNode* piece = cutChild(content, a - 1, std::min(b - 1, c));

@@ -1,5 +1,6 @@
 #include "mathtext/symbols/symbol_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trellion {
@@ -10,6 +11,13 @@ constexpr double kMinusAxisHeight = 0.3125;
 
 int shapePenWidth(int size) {
     return size / 16 + 1;
+}
+
+// The clear space on each side of the minus bar: a tenth of the size, at
+// least a pixel, so that the bar does not run into the digit or letter
+// beside it (a thirty-second of the size was nothing below 32 pixels).
+int minusSideRoom(int size) {
+    return std::max(1, (size + 9) / 10);
 }
 
 // Sets the pen of the current drawing state for one call and puts it back.
@@ -63,7 +71,7 @@ void drawTriangle(DrawPortServices& port, int x, int y, int size, int pen) {
 // half the size it fell onto the baseline for every font whose ascent is near
 // its size.
 void drawMinus(DrawPortServices& port, int ascent, int x, int y, int size, int pen) {
-    const int left = x + size / 32;
+    const int left = x + minusSideRoom(size);
     const int top = y - static_cast<int>(std::floor(ascent * kMinusAxisHeight + pen / 2.0));
     port.fillRectCurrentColor(static_cast<float>(left), static_cast<float>(top),
                               static_cast<float>(left + (size + 1) / 2),
@@ -79,7 +87,7 @@ bool symbolShapeWidth(int code, int* width, int size) {
             *width = size;
             return true;
         case kMinusSymbol:
-            *width = 2 * (size / 32) + (size + 1) / 2;
+            *width = 2 * minusSideRoom(size) + (size + 1) / 2;
             return true;
         default:
             return false;

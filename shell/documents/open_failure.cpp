@@ -70,14 +70,14 @@ QString openCause(VqdErrTag code, const QByteArray& native, const QString& named
     return shell_texts::kOpenNotRead.arg(named);
 }
 
-// The file as a message names it, and where it leads when it is a link.
+}  // namespace
+
 QString namedFile(const QString& path) {
     const QString shown = shownName(path);
     const QString target = linkTarget(nativePath(path));
-    return target.isEmpty() ? shell_texts::kPlainFile.arg(shown) : shell_texts::kLinkedFile.arg(shown, target);
+    return target.isEmpty() ? shell_texts::kPlainFile.arg(shown)
+                            : shell_texts::kLinkedFile.arg(shown, target);
 }
-
-}  // namespace
 
 QString openFailureMessage(const QString& path, VqdErrTag code) {
     const QByteArray native = nativePath(path);

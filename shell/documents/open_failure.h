@@ -17,4 +17,7 @@ QString openFailureMessage(const QString& path, VqdErrTag code);
 // document, another version): the file named over the code's own message.
 QString readFailureMessage(const QString& path, VqdErrTag code);
 
+// The file as a message names it: quoted, and where it leads when it is a link.
+QString namedFile(const QString& path);
+
 }  // namespace trellion

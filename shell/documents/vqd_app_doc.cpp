@@ -269,6 +269,10 @@ bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text, const QString& 
             prompts_->showMessage(readFailureMessage(path, code));
         else if (code == kErrFileNotFound && text.isEmpty())
             prompts_->showMessage(shell_texts::kFailedToOpen);
+        else if (text.isEmpty() && !path.isEmpty())
+            // A file opened as a copy is named too: of several files opened
+            // together the notice says which one became a copy.
+            alertErrorAbout(code, namedFile(path).toStdU16String(), 0);
         else if (text.isEmpty())
             alertError(code, 0);
         if (code >= 20) {

@@ -36,6 +36,7 @@
 #include "model/sketch/sketch.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/app/shell_state.h"
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
@@ -174,6 +175,9 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     ++answersOfTest;
+    // Input a busy period held and had not handed over yet would hold the
+    // next test's clicks and keep its ticker waking.
+    resetHeldInput();
     EngineTest::TearDown();
 }
 

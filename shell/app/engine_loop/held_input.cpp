@@ -187,6 +187,15 @@ class InputHold : public QObject {
         return !handingOver_ || QThread::currentThread()->loopLevel() == handOverLoopLevel_;
     }
 
+    void reset() {
+        if (depth_ > 0) return;
+        held_.clear();
+        dropped_.clear();
+        periods_ = 0;
+        handingOver_ = false;
+        removeWhenIdle();
+    }
+
     void beginPeriod() { ++periods_; }
     void endPeriod() {
         if (periods_ > 0 && --periods_ == 0 && !held_.empty()) askToHandOver();
@@ -338,6 +347,10 @@ void endHeldInputPeriod() {
 
 bool heldInputWaiting() {
     return qApp != nullptr && inputHold().waiting();
+}
+
+void resetHeldInput() {
+    if (qApp != nullptr) inputHold().reset();
 }
 
 }  // namespace trellion

@@ -41,5 +41,9 @@ void endHeldInputPeriod();
 // engine's timed work (the heartbeat steps a motion) waits for it, so that
 // a click made during a step acts before the next one.
 bool heldInputWaiting();
+// Forgets the input that waits and any busy period left open, as a fresh
+// program starts: a test that ends before the hand-over leaves nothing to
+// hold the next one's input or its timed work.
+void resetHeldInput();
 
 }  // namespace trellion

@@ -70,6 +70,9 @@ TEST_F(DocumentFileTest, DocumentsRoundTripInEachSaveFormat) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << pages << " pages, format " << c.saveFormat);
             DocumentRecord* original = richDocument(pages);
+            // Pages edited since they were last saved: a clean save in a
+            // document format, the previous one too, leaves them unmarked.
+            for (Sketch* page : original->pages) ++page->changeCount;
             VqdErrTag code = 0;
             const std::string bytes = written(original, c.saveFormat, &code);
             EXPECT_EQ(code, c.written);

@@ -32,12 +32,12 @@ struct LayoutCase {
     Rect16 bounds;
     double scale;
     double percent;
-    std::int16_t margin;
-    std::int16_t pageWidth;
-    std::int16_t pageHeight;
+    std::int32_t margin;
+    std::int32_t pageWidth;
+    std::int32_t pageHeight;
     PrintGrid grid;
-    std::int16_t offsetX;
-    std::int16_t offsetY;
+    std::int32_t offsetX;
+    std::int32_t offsetY;
 };
 
 TEST(PrintLayout, ScaleMarginTilesAndCentring) {
@@ -86,6 +86,47 @@ TEST(PrintLayout, TilesRunRowByRowFromTheCentredGrid) {
     const Rect16 fourth = printPageTile(info, square, 4);
     EXPECT_EQ(fourth.left, first.left);
     EXPECT_EQ(fourth.top, first.top + info.sketchPageHeight);
+}
+
+// Content reaching far off the window (the tangents of a steep plot) fitted
+// to the page prints on one sheet, however much of the coordinate range it
+// spans: at a few percent the page measures more sketch units than a
+// coordinate holds. The sheet's tile covers the content with its margin, and
+// its corner, which becomes the print origin, is a coordinate.
+TEST(PrintLayout, FitToPagePutsContentOfAnyExtentOnOneSheet) {
+    PrintInfo letter300;
+    letter300.pageWidth = 2550;
+    letter300.pageHeight = 3300;
+    letter300.deviceResolution = 300;
+    letter300.fitToPage = 1;
+    const struct {
+        const char* name;
+        PrintInfo info;
+        Rect16 bounds;
+    } cases[] = {
+        {"tall, 600 dpi", printer600(100, 1, 0), {-300, -31000, 700, 31000}},
+        {"tall, letter at 300 dpi", letter300, {-400, -32000, 900, 29000}},
+        {"wide", printer600(100, 1, 0), {-31000, -200, 31000, 400}},
+        {"the whole range", printer600(100, 1, 0), {-32767, -32767, 32767, 32767}},
+        {"the whole range, no margin", printer600(100, 1, 1), {-32767, -32767, 32767, 32767}},
+        {"far to one side", letter300, {20000, -32000, 32000, -30000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintInfo info = c.info;
+        const double scale = layOutPrintPages(info, c.bounds, 96);
+        EXPECT_GT(scale, 0);
+        EXPECT_LT(info.percent, 10);
+        EXPECT_EQ(printPageCount(info, c.bounds), 1);
+        const Rect16 tile = printPageTile(info, c.bounds, 1);
+        EXPECT_LE(tile.left, c.bounds.left);
+        EXPECT_LE(tile.top, c.bounds.top);
+        EXPECT_GE(tile.right, c.bounds.right);
+        EXPECT_GE(tile.bottom, c.bounds.bottom);
+        // The sheet's printed extent is the page's.
+        EXPECT_LE((c.bounds.right - c.bounds.left) * scale, info.pageWidth);
+        EXPECT_LE((c.bounds.bottom - c.bounds.top) * scale, info.pageHeight);
+    }
 }
 
 class PrintModeTest : public EngineTest {

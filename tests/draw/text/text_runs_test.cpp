@@ -231,8 +231,8 @@ TEST_F(TextRunsTest, NotationSymbolsByCode) {
     EXPECT_EQ(measureMathSymbolGlyph(32, context, kParallelSymbol), 28);
     EXPECT_EQ(measureMathSymbolGlyph(32, context, kRingSymbol), 32);
     EXPECT_EQ(measureMathSymbolGlyph(32, context, kTriangleSymbol), 32);
-    EXPECT_EQ(measureMathSymbolGlyph(32, context, kMinusSymbol), 18);
-    EXPECT_EQ(measureMathSymbolGlyph(20, context, kMinusSymbol), 10);
+    EXPECT_EQ(measureMathSymbolGlyph(32, context, kMinusSymbol), 24);
+    EXPECT_EQ(measureMathSymbolGlyph(20, context, kMinusSymbol), 14);
 
     int left = 0;
     int right = 0;

@@ -58,7 +58,7 @@ TEST_F(MfsLayoutTest, BoxesAndOffsetsOfEveryArrangingKind) {
         {"<SS2#14<T1xf>>", {10, 16, 5, 1}, {{0, 0}}},
         // Over-mark 3 at 13 px: 5 x 13 / 13 + 2 higher.
         {"<SO3#D<T1xx>>", {6, 17, 3, 1}, {{0, 0}}},
-        {"<S#28<!103>>", {18, 32, 10, 1}, {{0, 0}}},
+        {"<S#28<!103>>", {24, 32, 10, 1}, {{0, 0}}},
         {"<?2<T1xa><T2xbb><T3xccc>>", {12, 9, 3, 1}, {}},
         {"<?>", {0, 0, 0, 1}, {}},  // a choice is one step even with nothing shown
     };
@@ -175,10 +175,11 @@ TEST_F(MfsLayoutTest, DrawingPlacesEveryPart) {
         seen.push_back(d.what + " " + std::to_string(d.x) + "," + std::to_string(d.y));
     }
     // The text after the fraction drops by half its ascent (4); the minus
-    // sign between the bars is 5 wide at ascent 9.
+    // sign between the bars is 7 wide at ascent 9: a bar of 5 and a pixel
+    // clear on each side.
     EXPECT_EQ(seen,
               (std::vector<std::string>{"run 14,44", "run 14,63", "bar 12,50", "run 24,54",
-                                        "run 30,51", "symbol 40,54", "bar 37,44", "bar 47,44"}));
+                                        "run 30,51", "symbol 40,54", "bar 37,44", "bar 49,44"}));
 }
 
 TEST_F(MfsLayoutTest, ChoicesShowTheirCurrentAlternative) {

@@ -30,7 +30,14 @@ struct RecordedMessages : testing::SilentPrompts {
 
 struct CountedAlerts : AlertPresenter {
     int alerts = 0;
-    int showAlert(const AlertDialogRequest&) override { return ++alerts, kAlertButtonCancel; }
+    // Each alert as "title: message".
+    QStringList shown;
+    int showAlert(const AlertDialogRequest& request) override {
+        shown.append(QString::fromUtf16(request.title.data(), qsizetype(request.title.size())) +
+                     QStringLiteral(": ") +
+                     QString::fromUtf16(request.message.data(), qsizetype(request.message.size())));
+        return ++alerts, kAlertButtonCancel;
+    }
     int showPlainMessageBox(const MessageBoxRequest&) override { return ++alerts, kAlertButtonOk; }
 };
 
@@ -159,6 +166,51 @@ TEST_F(OpenFailureTest, AFileReadAndRefusedNamesTheFileOverTheReadersMessage) {
         << prompts.messages.join(u'|').toStdString();
     EXPECT_EQ(alerts.alerts, 0) << "no alert box of its own";
     EXPECT_TRUE(manager->documents().empty());
+}
+
+// A file that opens as a copy says so in a notice that names it, as a file
+// that cannot be opened is named: of several files opened together the user
+// sees which one is a copy now and has no file of its own.
+TEST_F(OpenFailureTest, ANoticeOfACopyNamesTheFile) {
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(source != nullptr ? source : ".") +
+                                QStringLiteral("/tests/document/legacy/le_sketch.vqd"),
+                            path("older.vqd")));
+    ASSERT_TRUE(QFile::link(path("older.vqd"), path("linked.vqd")));
+    const QString q = QStringLiteral("“%1”");
+    const QString older = QStringLiteral(
+        "Imported Document: %1\nThis document was created by a previous version of Trellion and "
+        "will open as a copy.");
+    struct Case {
+        QString path;
+        QString told;
+    };
+    const Case cases[] = {
+        {path("older.vqd"), older.arg(q.arg(path("older.vqd")))},
+        {path("linked.vqd"), older.arg(q.arg(path("linked.vqd")) +
+                                       QStringLiteral(" (a link to “%1”)").arg(path("older.vqd")))},
+    };
+    for (const Case& c : cases) {
+        alerts.shown.clear();
+        EXPECT_NE(manager->openDocumentFile(c.path), nullptr) << c.path.toStdString();
+        EXPECT_EQ(alerts.shown.join(u'|').toStdString(), c.told.toStdString());
+    }
+    // A document opened again while it is open becomes a copy too.
+    manager->closeAllDocuments();
+    const QString again = path("again.vqd");
+    ASSERT_TRUE(QFile::copy(path("older.vqd"), again));
+    CVQDAppDoc* first = manager->openDocumentFile(again);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->doSave(again, true));
+    ASSERT_TRUE(first->boundToFile());
+    alerts.shown.clear();
+    EXPECT_NE(manager->openDocumentFile(again), nullptr);
+    EXPECT_EQ(alerts.shown.join(u'|').toStdString(),
+              QStringLiteral("Document Notice: %1\nThis document is already open in another "
+                             "window. The original document will open as a copy.")
+                  .arg(q.arg(again))
+                  .toStdString());
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
@@ -32,7 +35,8 @@ enum Look { kNormal, kHeld, kHighlighted, kSelected, kHighlightedAndSelected, kF
 
 class ButtonSheetTest : public testing::SketchRenderTest {
   protected:
-    ButtonSheetTest() : SketchRenderTest(Rect16{0, 0, 120, 200}) {}
+    explicit ButtonSheetTest(Rect16 area = Rect16{0, 0, 120, 200})
+        : SketchRenderTest(area), area(area) {}
     void SetUp() override {
         SketchRenderTest::SetUp();
         sketch->prefs.textTypeStyles[kTextButtons] = style();
@@ -68,7 +72,7 @@ class ButtonSheetTest : public testing::SketchRenderTest {
     }
 
     QImage render() {
-        testing::FakeView view(120, 200, nullptr);
+        testing::FakeView view(area.right, area.bottom, nullptr);
         view.renderSketch(sketch->window);
         return view.buffer.convertToFormat(QImage::Format_ARGB32);
     }
@@ -100,6 +104,7 @@ class ButtonSheetTest : public testing::SketchRenderTest {
         return darkest;
     }
 
+    const Rect16 area;
     GObj* buttons[kLooks] = {};
 };
 
@@ -156,6 +161,83 @@ TEST_F(ButtonSheetTest, EachLookMatchesTheReferenceAndItsRules) {
     EXPECT_NEAR(qRed(fadedStrip), (30 + 255) / 2, 2);
 
     testing::expectMatchesReference(picture, "button_sheet");
+}
+
+// A wider sheet, for long captions printed at twice the size.
+class ButtonCaptionTest : public ButtonSheetTest {
+  protected:
+    ButtonCaptionTest() : ButtonSheetTest(Rect16{0, 0, 400, 300}) {}
+
+    // The room between the bevel and the caption on each side, with `box`
+    // as drawn: the columns of plain face, over the rows inside the bevel,
+    // that the caption's first (last) column is clear of.
+    static std::pair<int, int> captionRoom(const QImage& picture, const Rect16& box) {
+        const ButtonFaceMetrics m = buttonFaceMetrics();
+        const int top = box.top + 2 * m.bevel + 1;
+        const int bottom = box.bottom - m.frameLine - 1;
+        auto plain = [&](int x) {
+            for (int y = top; y < bottom; ++y) {
+                if (std::abs(qGray(picture.pixel(x, y)) - 0xC0) > 12) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        int left = box.left + m.strip;
+        while (left < box.right && !plain(left)) {
+            ++left;
+        }
+        int leftRoom = 0;
+        while (left + leftRoom < box.right && plain(left + leftRoom)) {
+            ++leftRoom;
+        }
+        int right = box.right;
+        while (right > box.left && !plain(right)) {
+            --right;
+        }
+        int rightRoom = 0;
+        while (right - rightRoom > box.left && plain(right - rightRoom)) {
+            ++rightRoom;
+        }
+        EXPECT_LT(left + leftRoom, right - rightRoom);
+        return {leftRoom, rightRoom};
+    }
+};
+
+// The caption has room on both sides, on screen and printed at twice the
+// size, whatever its last letter.
+TEST_F(ButtonCaptionTest, TheCaptionKeepsClearOfTheBevelOnBothSides) {
+    const char16_t* captions[] = {u"Link to Newton", u"Move C \u2192 D", u"Go", u"MW"};
+    std::vector<GObj*> made;
+    for (int i = 0; i < 4; ++i) {
+        made.push_back(makeButton(10, static_cast<std::int16_t>(10 + 30 * i)));
+        setUserLabel(made.back(), captions[i], false);
+        layoutButtonFrame(made.back());
+    }
+    for (const int scale : {1, 2}) {
+        if (scale == 2) {
+            setDisplayServices(DisplayServices{.printScale = [] { return 2.0; }});
+            scaleDisplayMetrics(2 * screenPixelsPerInch());
+            drawingState().print = PrintState{true, false, 2.0, Point16{0, 0}};
+        }
+        const QImage picture = render();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(::testing::Message()
+                         << "scale " << scale << ", caption "
+                         << QString::fromStdU16String(captions[i]).toStdString());
+            const Rect16& b = made[i]->screenBox;
+            const Rect16 drawn{static_cast<std::int16_t>(scale * b.left),
+                               static_cast<std::int16_t>(scale * b.top),
+                               static_cast<std::int16_t>(scale * b.right),
+                               static_cast<std::int16_t>(scale * b.bottom)};
+            const auto [leftRoom, rightRoom] = captionRoom(picture, drawn);
+            // At least as much room on the right as on the left, and not
+            // much more.
+            EXPECT_GE(leftRoom, 2 * scale);
+            EXPECT_GE(rightRoom, leftRoom) << leftRoom << " and " << rightRoom;
+            EXPECT_LE(rightRoom, leftRoom + 2 * scale) << leftRoom << " and " << rightRoom;
+        }
+    }
 }
 
 TEST_F(ButtonSheetTest, APrintedButtonIsScaledAndKeepsItsBounds) {
