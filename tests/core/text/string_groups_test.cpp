@@ -49,7 +49,7 @@ TEST_F(StringGroupsTest, CutsToCapacityAndAlwaysTerminates) {
 }
 
 TEST_F(StringGroupsTest, MissingIdsAndGroupsLoadNothing) {
-    EXPECT_EQ(load(kProgressTextGroup, 13), u"");  // past the group: the next id holds nothing
+    EXPECT_EQ(load(kProgressTextGroup, 14), u"");  // past the group: the next id holds nothing
     EXPECT_EQ(load(kAlertTextGroup, 168), u"");   // inside the range, not given
     EXPECT_EQ(load(static_cast<int>(cacheStringGroups().size()), 0), u"");  // no such group
     EXPECT_EQ(load(-1, 0), u"");
