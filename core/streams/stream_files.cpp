@@ -60,24 +60,30 @@ std::string tempPrefixFor(const std::string& target) {
     return "." + name + ".";
 }
 
+// `prefix` and six random letters or digits.
+std::string randomName(const std::string& prefix) {
+    static constexpr char kCharacters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[kTempRandomLength] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        std::random_device device;
+        for (unsigned char& byte : random) {
+            byte = static_cast<unsigned char>(device());
+        }
+    }
+    std::string name = prefix;
+    for (const unsigned char byte : random) {
+        name += kCharacters[byte % (sizeof kCharacters - 1)];
+    }
+    return name;
+}
+
 // Makes a new file named `prefix` and six random letters or digits in the
 // open folder `folder`, for this user alone: its descriptor, or -1 with errno
 // set.
 int makeTempIn(int folder, const std::string& prefix, std::string* name) {
-    static constexpr char kCharacters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[kTempRandomLength] = {};
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-            std::random_device device;
-            for (unsigned char& byte : random) {
-                byte = static_cast<unsigned char>(device());
-            }
-        }
-        std::string candidate = prefix;
-        for (const unsigned char byte : random) {
-            candidate += kCharacters[byte % (sizeof kCharacters - 1)];
-        }
+        std::string candidate = randomName(prefix);
         const int made = openat(folder, candidate.c_str(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (made >= 0) {
@@ -111,21 +117,9 @@ void reached(SaveStep step, const SaveTemp& temp) {
 // `*taken` tells that every try was taken so.
 int makeStageIn(int folder, const std::string& prefix, std::string* name, bool* taken,
                 const SaveTemp& temp) {
-    static constexpr char kCharacters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     *taken = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[kTempRandomLength] = {};
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-            std::random_device device;
-            for (unsigned char& byte : random) {
-                byte = static_cast<unsigned char>(device());
-            }
-        }
-        std::string candidate = prefix;
-        for (const unsigned char byte : random) {
-            candidate += kCharacters[byte % (sizeof kCharacters - 1)];
-        }
+        std::string candidate = randomName(prefix);
         if (mkdirat(folder, candidate.c_str(), 0700) != 0) {
             if (errno == EEXIST) {
                 continue;
