@@ -109,12 +109,14 @@ std::vector<GObj*> selectedObjects() {
     return objects;
 }
 
+// The drag's every step feeds the merge tracker, the heartbeat's while the
+// hand rests too: a rest counts once it has lasted, and no move comes then.
+void feedPointMerge(DPoint* pointer, void* merge) {
+    trackPointMerge(pointer, static_cast<PointMergeTracker*>(merge));
+}
+
 void passPointer(const ArrowDragTracker& tracker, Point16 point, int flags) {
-    DPoint current{static_cast<double>(point.x), static_cast<double>(point.y)};
-    if (tracker.merge != nullptr) {
-        trackPointMerge(&current, tracker.merge);
-    }
-    trackDragTo(current);
+    trackDragTo(DPoint{static_cast<double>(point.x), static_cast<double>(point.y)});
     if (tracker.axis != nullptr) {
         updateTrackedDragOrigin((flags & pointer_flag::Constrain) != 0);
     } else {
@@ -170,6 +172,9 @@ bool beginArrowDrag(ArrowDragTracker& tracker) {
         const DPoint press{static_cast<double>(tracker.pressPoint.x),
                            static_cast<double>(tracker.pressPoint.y)};
         tracker.merge = newPointMergeTracker(press, objects.front());
+        if (tracker.merge != nullptr) {
+            setTrackedDragPointerFilter({feedPointMerge, tracker.merge});
+        }
     }
     if (tracker.axis == nullptr) {
         clearStatusPrompt(0);

@@ -44,7 +44,10 @@ struct TrackedDrag {
     // The start position record of each repositioned move entry.
     std::vector<std::vector<std::uint8_t>> saved;
     DPoint start{};
+    // Where the hand holds the pointer, and where the step takes it to be.
+    DPoint hand{};
     DPoint current{};
+    DragPointerFilter filter{};
     DPoint centre{};
     bool shift = false;
     // A drag of an axis's tick labels, which rescales the axis.
@@ -324,6 +327,7 @@ bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_
     gDrag.active = true;
     setMotionStates(1);
     gDrag.start = DPoint{static_cast<double>(press.x), static_cast<double>(press.y)};
+    gDrag.hand = gDrag.start;
     gDrag.current = gDrag.start;
     if (auto watch = modelServices().openLabelWatch) {
         gDrag.labelWatch = watch();
@@ -373,11 +377,18 @@ void updateTrackedDragOrigin(bool shift) {
 }
 
 void trackDragTo(DPoint current) {
+    gDrag.hand = current;
     gDrag.current = current;
     // A drag at rest steps at the move; one whose frame is still being made
     // steps when that frame is shown, with the pointer as it is then.
     if (gDrag.active && !gDrag.framePending) {
         queueFrameStep();
+    }
+}
+
+void setTrackedDragPointerFilter(const DragPointerFilter& filter) {
+    if (gDrag.active) {
+        gDrag.filter = filter;
     }
 }
 
@@ -463,6 +474,12 @@ void moveScreenObjects() {
 int runTrackedDragTick(Sketch* sketch) {
     if (!gDrag.active || sketch != gDrag.sketch) {
         return 0;
+    }
+    if (gDrag.filter.adjust != nullptr) {
+        CurrentSketchScope scope(sketch);
+        DPoint pointer = gDrag.hand;
+        gDrag.filter.adjust(&pointer, gDrag.filter.data);
+        gDrag.current = pointer;
     }
     const TrackedDrag::Taken now{gDrag.current, gDrag.shift, sketch->snapToGrid != 0, sketch->zoom,
                                  sketch->stillChangeCounter};

@@ -43,6 +43,15 @@ void updateTrackedDragOrigin(bool shift);
 // A pointer move: stored until the next step, which runs at the next engine
 // pass when the frame of the last step is on the screen, else once it is.
 void trackDragTo(DPoint current);
+// What may move the pointer a step takes from where the hand holds it (a
+// dragged free point resting over a target lands on it). It is asked at
+// every step, the heartbeat's too: a hand at rest sends no moves, and a
+// rest counts only once it has lasted. The drag's end forgets it.
+struct DragPointerFilter {
+    void (*adjust)(DPoint* pointer, void* data) = nullptr;
+    void* data = nullptr;
+};
+void setTrackedDragPointerFilter(const DragPointerFilter& filter);
 // The view shows what the drag's last step drew: the next step may run.
 void trackedDragFramePresented(Sketch* sketch);
 // While Shift is held, a dragged free point at the end of its one segment
@@ -59,8 +68,9 @@ void applyDragStep();
 // image operation; nothing when there is no displacement.
 void moveScreenObjects();
 // The motion tick of the drag's sketch: one step while a drag is active.
-// 1 while the drag goes on. A tick whose pointer, Shift, grid snapping,
-// zoom and still objects are those of the last step applies nothing.
+// 1 while the drag goes on. A tick whose pointer (as the filter leaves it),
+// Shift, grid snapping, zoom and still objects are those of the last step
+// applies nothing.
 int runTrackedDragTick(Sketch* sketch);
 // The next tick applies the step whatever rests: something the dragged
 // objects follow moved (a running motion).

@@ -10,16 +10,21 @@
 #include "core/tasks/task_list.h"
 #include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
+#include "model/drag/tracked_drag.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/sketch/sketch_heartbeat.h"
 #include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
-#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
+#include "window_system_input.h"
 
 namespace trellion {
 namespace {
@@ -142,6 +147,90 @@ TEST_F(PointMergeWindowTest, MergingASegmentsEndsWithAPointOnItEnds) {
     EXPECT_EQ(firstParent(tail), on);
     choose("&Redo");
     EXPECT_EQ(firstParent(tail), kept);
+}
+
+// A triangle's vertex dragged by the window system's pointer and then held
+// still beside the perpendicular bisector of the opposite side: no move comes
+// while the hand rests, yet after 500 ms the vertex lands on the line and the
+// line is drawn in the highlight colour along its length in each frame of the
+// rest; the release makes the vertex a point on the line.
+TEST_F(PointMergeWindowTest, AHandRestingBesideALineLightsItAndLandsThePointOnIt) {
+    GObj* a = nullptr;
+    GObj* bisector = nullptr;
+    DPoint middle;
+    {
+        CurrentSketchScope scope(sketch);
+        const double left = sketch->window.left;
+        const double top = sketch->window.top;
+        a = testing::freePointInSketch(left + 120, top + 80);
+        GObj* b = testing::freePointInSketch(left + 100, top + 300);
+        GObj* c = testing::freePointInSketch(left + 400, top + 300);
+        testing::constructInSketch(constraint::Segment, {a, b});
+        GObj* bc = testing::constructInSketch(constraint::Segment, {b, c});
+        testing::constructInSketch(constraint::Segment, {c, a});
+        GObj* mid = testing::constructInSketch(constraint::Midpoint, {bc});
+        bisector = testing::constructInSketch(constraint::Perpendicular, {mid, bc});
+        middle = pointData(mid).location;
+        deselectAll();
+    }
+    ASSERT_TRUE(bisector->defined);
+    QWidget* viewport = view->viewport();
+    // The bisector is the vertical through the middle of BC: is it drawn in
+    // the highlight colour (red on white paper) above the triangle's base, away
+    // from the dragged vertex and the sides?
+    const auto lineLit = [&] {
+        const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int lit = 0;
+        for (int dy : {-200, -150, -100, 40, 70}) {
+            const QPoint at = viewPoint({middle.x, middle.y + dy});
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor seen = shot.pixelColor(at + QPoint(dx, 0));
+                if (seen.red() > 200 && seen.green() < 80 && seen.blue() < 80) {
+                    ++lit;
+                    break;
+                }
+            }
+        }
+        return lit == 5;
+    };
+    // The program's own loop runs until the heartbeat has ticked once more
+    // at the clock's new time, and the view has drawn what the tick changed.
+    const auto frameAfter = [&](int ms) {
+        clock.advance(ms);
+        const std::int32_t ticks = sketch->heartbeat.tickCount;
+        testing::spinEventLoopUntil([&] { return sketch->heartbeat.tickCount > ticks; });
+        testing::spinEventLoopUntil([&] { return rectIsEmpty(sketch->invalidRect); });
+    };
+    EXPECT_FALSE(lineLit()) << "drawn in its own colour first";
+
+    testing::WindowSystemInput hand(frame);
+    const QPoint from = viewPoint(pointData(a).location);
+    const QPoint beside = viewPoint({middle.x + 2, middle.y - 220});
+    hand.press(viewport, from);
+    for (int step = 1; step <= 10; ++step) {
+        hand.move(viewport, from + (beside - from) * step / 10);
+        frameAfter(kHeartbeatPeriodMs);
+    }
+    ASSERT_TRUE(isTrackedDragActive());
+    ASSERT_NEAR(pointData(a).location.x, middle.x + 2, 1e-9) << "the vertex follows the hand";
+    // The hand rests: the window system sends nothing more.
+    for (int waited = 0; waited < 500; waited += 100)
+        frameAfter(100);
+    EXPECT_NEAR(pointData(a).location.x, middle.x, 1e-9) << "on the line";
+    for (int shown = 0; shown < 6; ++shown) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(bisector->highlightBits & kHighlighted, kHighlighted);
+        EXPECT_TRUE(lineLit());
+        frameAfter(100);
+    }
+    hand.release(viewport, beside);
+    testing::spinEventLoopUntil([] { return !isTrackedDragActive(); });
+    frameAfter(40);
+    EXPECT_EQ(a->constraint, constraint::PointOnPath);
+    EXPECT_EQ(firstParent(a), bisector);
+    EXPECT_NEAR(pointData(a).location.x, middle.x, 1e-9);
+    EXPECT_EQ(bisector->highlightBits & kHighlighted, 0);
+    EXPECT_FALSE(lineLit()) << "its own colour again";
 }
 
 }  // namespace

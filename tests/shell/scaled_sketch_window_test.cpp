@@ -428,11 +428,11 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
     QWidget* viewport = lesson.view->viewport();
     const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone);
     const auto moveHeld = [&](QPoint to) { moveHeldOver(viewport, to); };
-    // Rests past the merge's half second, then moves a unit: the target found
-    // there is lit and the point snaps onto it.
-    const auto restThenNudge = [&](QPoint at) {
-        for (int i = 0; i < 15; ++i) beat();
-        moveHeld(at + QPoint(1, 0));
+    // Rests past the merge's half second: the target found there is lit and
+    // the point snaps onto it, with no move after the rest.
+    const auto rest = [&] {
+        for (int i = 0; i < 15; ++i)
+            beat();
     };
     const QPoint thick = sketchPointToViewPoint(lesson.view->mapping(), lesson.thickMiddle);
     const QPoint thin = sketchPointToViewPoint(lesson.view->mapping(), lesson.thinMiddle);
@@ -445,10 +445,11 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
     const int made = lesson.view->dragPictures().timesMade();
 
     moveHeld(thick);
-    restThenNudge(thick);
+    rest();
     ASSERT_EQ(pointData(lesson.e).location.y, lesson.thickMiddle.y) << "snapped onto the thick segment";
-    // Along the target: the highlight's rectangle follows the snapped place.
-    moveHeld(thick + QPoint(3, 0));
+    // Along the target, within the pick distance of where it rested: the
+    // highlight's rectangle follows the snapped place.
+    moveHeld(thick + QPoint(2, 0));
     const std::size_t bytes = lesson.view->dragPictures().bytes();
     ASSERT_GT(bytes, 0u);
     beat();
@@ -460,11 +461,11 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
 
     for (const QPoint& to : {bare, thin, bare, thick}) {
         moveHeld(to);
-        restThenNudge(to);
+        rest();
     }
     // From the lit thick segment straight onto the thin one.
     moveHeld(thin);
-    restThenNudge(thin);
+    rest();
     EXPECT_EQ(pointData(lesson.e).location.y, lesson.thinMiddle.y) << "snapped onto the thin segment";
     EXPECT_EQ(lesson.view->dragPictures().timesMade(), made) << "pictures made again for a highlight";
     EXPECT_LE(lesson.view->dragPictures().bytes(), bytes) << "bytes the pictures hold after the targets";
@@ -476,7 +477,7 @@ TEST_F(ScaledSketchTest, APointRestingOverTargetsRedrawsNothingAndKeepsItsPictur
 
 // Single moves a second apart, as the heartbeat sees them, from a rest that
 // snapped the dragged point onto a crossing: each move changes the window's
-// pixels near the pointer within that second. Held on the crossing while the
+// pixels near the pointer before a rest at its new place counts. Held on the crossing while the
 // pointer moved on along one of its segments, the point stood still and
 // nothing near the pointer changed.
 TEST_F(ScaledSketchTest, EachSingleMoveFromASnappedRestIsShownNearThePointer) {
@@ -500,14 +501,20 @@ TEST_F(ScaledSketchTest, EachSingleMoveFromASnappedRestIsShownNearThePointer) {
                       sketchPointToViewPoint(lesson.view->mapping(), lesson.lone));
     QPoint at = crossing + QPoint(2, 0);
     moveHeldOver(viewport, at);
-    // The first move after the rest snaps the point onto the crossing; each
-    // after it goes on along the thin segment, a few units a second.
-    for (const int dx : {-1, 3, 3, 3}) {
+    // The rest snaps the point onto the crossing; each move after a rest goes
+    // on along the thin segment, past the pick distance, a few units a second,
+    // and is shown before the next rest could count (half a second).
+    for (int i = 0; i < 25; ++i)
+        beat();
+    EXPECT_NEAR(pointData(lesson.e).location.x, lesson.thinMiddle.x, 1e-6) << "on the crossing";
+    EXPECT_NEAR(pointData(lesson.e).location.y, lesson.thinMiddle.y, 1e-6);
+    for (const int dx : {3, 3, 3, 3}) {
         for (int i = 0; i < 25; ++i) beat();
         const QImage before = nearPointer(viewport, at + QPoint(dx, 0));
         at += QPoint(dx, 0);
         moveHeldOver(viewport, at);
-        for (int i = 0; i < 24; ++i) beat();
+        for (int i = 0; i < 10; ++i)
+            beat();
         EXPECT_GT(testing::differingPixels(nearPointer(viewport, at), before, kRedrawnApart), 0)
             << "the move to " << at.x() - crossing.x() << " units from the crossing, at ratio "
             << viewport->devicePixelRatioF();

@@ -11,6 +11,7 @@
 #include "model/constraints/constraint.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
 #include "model/objects/queries/gobj_queries.h"
 
 namespace trellion::testing {
@@ -86,6 +87,31 @@ TEST_F(PointMergeTrackerTest, ShortRestsAndMovingOffNeverMerge) {
         EXPECT_EQ(a->constraint, constraint::Free);
         EXPECT_TRUE(isInSketchChain(*b));
     }
+}
+
+// A hand at rest sends no moves: the drag's ticks alone arm the merge once
+// the rest has lasted, the target lit and the point on it before the release.
+TEST_F(PointMergeTrackerTest, TheTicksOfARestWithNoMoveArmTheMerge) {
+    GObj* a = freePointInSketch(100, 100);
+    GObj* line = constructInSketch(constraint::Line,
+                                   {freePointInSketch(300, 50), freePointInSketch(300, 400)});
+    press(100, 100);
+    move(200, 150);
+    runTrackedDragTick(sketch);
+    move(302, 200);
+    runTrackedDragTick(sketch);
+    clock->advance(499);
+    runTrackedDragTick(sketch);
+    EXPECT_DOUBLE_EQ(location(a).x, 302);
+    EXPECT_EQ(line->highlightBits & kHighlighted, 0);
+    clock->advance(1);
+    runTrackedDragTick(sketch);
+    EXPECT_DOUBLE_EQ(location(a).x, 300);
+    EXPECT_EQ(line->highlightBits & kHighlighted, kHighlighted);
+    release(302, 200);
+    EXPECT_EQ(a->constraint, constraint::PointOnPath);
+    EXPECT_EQ(firstParent(a), line);
+    EXPECT_EQ(line->highlightBits & kHighlighted, 0);
 }
 
 TEST_F(PointMergeTrackerTest, ARestOverAPathOrACrossingPutsThePointThere) {
