@@ -266,8 +266,8 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
     state.explicitObject = justCreated ? obj : nullptr;
     bool ok = false;
     // The sheet names the objects it shows; cancelled, it takes back the
-    // names it gave since it last stored, unless a step taken in the sketch
-    // meanwhile stays.
+    // names it gave only to show them (what a switch stored on the object it
+    // left stays), unless a step taken in the sketch meanwhile stays.
     state.namesAtStore = {};
     state.stepsAtStore = state.sketch != nullptr ? state.sketch->changeCount : 0;
     if (state.sketch != nullptr)
