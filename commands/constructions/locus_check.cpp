@@ -314,10 +314,22 @@ std::int32_t locusCommand(std::int32_t mode) {
         return 0;
     }
     if (mode == 2) {
+        // The sheet shows the locus alone; cancelled, it leaves the selection
+        // the command was chosen on, in its order.
+        std::vector<GObj*> chosen;
+        for (GObj* s = currentSketch()->firstSelected; s != nullptr && s != kUnlinked;
+             s = s->nextSelected) {
+            chosen.push_back(s);
+        }
         auto open = interactServices().openProperties;
         if (open == nullptr || !open(locus, kPropertiesLocusPage)) {
             if (status == kCreatedNew) {
                 destroyGObj(locus, true, true);
+            }
+            deselectAll();
+            // The chain holds the latest first: select again from the earliest.
+            for (auto s = chosen.rbegin(); s != chosen.rend(); ++s) {
+                selectGObj(*s);
             }
             return 0;
         }

@@ -234,7 +234,12 @@ int switchPropertiesObject(void* data) {
     if (target == nullptr) return 0;
     deselectAll();
     state.nothingStored = false;
+    GObj* left = state.objects.current;
     finishPropertyRecords(true);
+    // What was stored on the object left stays; the names the sheet gives
+    // only to show objects are still taken back by Cancel.
+    if (left != nullptr) keepLabelAsItReads(state.namesAtStore, left);
+    if (state.sketch != nullptr) state.stepsAtStore = state.sketch->changeCount;
     int row = property_row::Object;
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     if (shift && propertyPageApplies(records->pageToShow, target)) row = records->pageToShow;
@@ -261,12 +266,12 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
     state.explicitObject = justCreated ? obj : nullptr;
     bool ok = false;
     // The sheet names the objects it shows; cancelled, it takes back the
-    // names it gave, unless an edit stored on the way or a step taken in the
-    // sketch meanwhile stays.
-    LabelStates namesBefore;
-    const std::uint32_t stepsBefore = state.sketch != nullptr ? state.sketch->changeCount : 0;
+    // names it gave only to show them (what a switch stored on the object it
+    // left stays), unless a step taken in the sketch meanwhile stays.
+    state.namesAtStore = {};
+    state.stepsAtStore = state.sketch != nullptr ? state.sketch->changeCount : 0;
     if (state.sketch != nullptr)
-        namesBefore = takeLabelStates(state.sketch);
+        state.namesAtStore = takeLabelStates(state.sketch);
     nameSheetObjectsTogether(obj);
     if (loadPropertyRecords(obj, propertyPageApplies(row, obj) ? row : property_row::Object)) {
         const bool picking = !inToolSketch();
@@ -290,9 +295,9 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
         state.reopenRow = state.records.pageToShow;
         finishPropertyRecords(ok);
         freePropertyRecords();
-        if (!ok && state.nothingStored && state.sketch != nullptr &&
-            state.sketch->changeCount == stepsBefore)
-            takeBackLabelChanges(namesBefore, state.sketch);
+        if (!ok && state.sketch != nullptr && state.sketch->changeCount == state.stepsAtStore)
+            takeBackLabelChanges(state.namesAtStore, state.sketch);
+        state.namesAtStore = {};
         if (ok)
             if (DocumentRecord* document = currentDocument()) {
                 setDocumentModified(document, true);

@@ -11,6 +11,7 @@
 
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/framework/control_record.h"
+#include "mathtext/labels/label_undo.h"
 
 namespace trellion {
 
@@ -45,6 +46,12 @@ struct PropertiesState {
     Sketch* sketch = nullptr;
     int reopenRow = 0;
     bool nothingStored = true;
+    // The names as they stood when the sheet opened, with what a switch to
+    // another object stored on the one it left, and the sketch's step count
+    // at the last store: cancelled with no step since, the names the sheet
+    // gave only to show objects are taken back.
+    LabelStates namesAtStore;
+    std::uint32_t stepsAtStore = 0;
     std::u16string labelAtLoad;
     std::vector<GObj*> parents;
     std::vector<GObj*> children;

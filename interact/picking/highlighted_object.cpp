@@ -3,6 +3,7 @@
 #include "interact/interact_state.h"
 #include "interact/picking/object_pick.h"
 #include "mathtext/labels/object_labels.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_tables/kind_class.h"
@@ -32,6 +33,21 @@ bool highlightChangesLocked() {
     return lock != nullptr && lock->count > 0;
 }
 
+// What a highlight shows it takes away again: for as long as it shows a
+// label or a hidden object, the document is not marked as changed by it.
+class UnmarkedDisplay {
+  public:
+    UnmarkedDisplay() : saved_(modelServices().markDocumentModified) {
+        modelServices().markDocumentModified = nullptr;
+    }
+    ~UnmarkedDisplay() { modelServices().markDocumentModified = saved_; }
+    UnmarkedDisplay(const UnmarkedDisplay&) = delete;
+    UnmarkedDisplay& operator=(const UnmarkedDisplay&) = delete;
+
+  private:
+    void (*saved_)(Sketch*);
+};
+
 bool canCarryLabel(const GObj* obj) {
     const KindClass& kc = kindClass(obj->kind);
     return kc.hasSeparateLabel != nullptr && kc.hasSeparateLabel(obj);
@@ -43,6 +59,7 @@ void restore(const HighlightRecord& record) {
     if (obj == nullptr || !record.applied) {
         return;
     }
+    const UnmarkedDisplay unmarked;
     if (record.labelShownForHighlight) {
         showObjectLabel(obj, false, nullptr, true);
     }
@@ -59,6 +76,7 @@ void restore(const HighlightRecord& record) {
 // hidden, and the highlight bit.
 void apply(HighlightRecord& record) {
     GObj* obj = record.object;
+    const UnmarkedDisplay unmarked;
     if (!labelText(obj->label).empty() && obj->label.showLabel == 0 && canCarryLabel(obj)) {
         showObjectLabel(obj, true, nullptr, true);
         record.labelShownForHighlight = obj->label.showLabel != 0;

@@ -158,6 +158,14 @@ LabelStates takeLabelStates(const Sketch* sketch) {
     return states;
 }
 
+void keepLabelAsItReads(LabelStates& states, const GObj* obj) {
+    for (LabelState& state : states.labels) {
+        if (state.obj == obj) {
+            state = stateOf(state.obj);
+        }
+    }
+}
+
 bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& was,
                        LabelStates& now) {
     std::unordered_map<const GObj*, std::size_t> found;

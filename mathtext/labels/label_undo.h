@@ -61,6 +61,9 @@ struct LabelStates {
 // Every label of the page's chain, the trees of its coordinate and equation
 // texts and its counters.
 LabelStates takeLabelStates(const Sketch* sketch);
+// The object's label as it reads now replaces the one `states` took: a
+// change stored on it since stays when the rest is put back.
+void keepLabelAsItReads(LabelStates& states, const GObj* obj);
 // What the step changed since `before`: the changed labels and text trees as
 // they were and as they are, and the labels of objects the step made; false
 // when no label, no such tree and no counter changed. Takes the trees out of

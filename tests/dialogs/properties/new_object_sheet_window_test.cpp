@@ -1,8 +1,9 @@
 // A command that makes an object and opens a window on it (each kind of
-// action button, Iterate's preview) closed every way a user closes it: OK
-// keeps the object with its undo step; Cancel, Escape, the close box and a
-// click elsewhere in the sketch take it away, from the document and from the
-// window's pixels alike.
+// action button, Iterate's preview, a family of functions' Properties) or asks
+// for it in a dialog first (Plot Value, Plot New Function), closed every way a
+// user closes it: OK keeps the object with its undo step; Cancel, Escape, the
+// close box and a click elsewhere in the sketch take it away, from the
+// document, its saved bytes and the window's pixels alike.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +25,11 @@
 #include "dialogs/framework/vqd_dialog.h"
 #include "dialogs/framework/vqd_prop_sheet.h"
 #include "dialogs/iterate/iterate_dialog.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs/value_dialogs/plot_dialogs.h"
+#include "document/open_document/document_record.h"
+#include "fuzz/saved_document_bytes.h"
+#include "compute/parameters/parameters.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/geometry/rect16_ops.h"
@@ -81,13 +87,35 @@ bool keeps(Closing closing) {
     return closing == Closing::Ok || closing == Closing::OtherObjectThenOk;
 }
 
-// A command of the table: its menu item and what it is chosen on.
-enum class Selection { PointA, PointsAB, Function, Nothing, HideButton };
+// A command of the table: its menu item, what it is chosen on and the window
+// it opens: a sheet on what it made, Iterate's dialog over its preview, or a
+// dialog that asks before anything is made.
+enum class Selection { PointA, PointsAB, Function, Nothing, HideButton, ParameterAndPlot, Parameter };
+enum class Window { Sheet, Iterate, PlotValue, Calculator };
 struct Command {
     const char* item;
     Selection selection;
-    bool iterate = false;
+    Window window = Window::Sheet;
 };
+
+// Whether the command's object lives while its window is open.
+bool previews(const Command& command) {
+    return command.window == Window::Sheet || command.window == Window::Iterate;
+}
+
+bool isWindowOf(const Command& command, QWidget* widget) {
+    switch (command.window) {
+        case Window::Sheet:
+            return dynamic_cast<CVQDPropSheet*>(widget) != nullptr;
+        case Window::Iterate:
+            return dynamic_cast<CIterateDlg*>(widget) != nullptr;
+        case Window::PlotValue:
+            return dynamic_cast<CPlotValue*>(widget) != nullptr;
+        case Window::Calculator:
+            return dynamic_cast<CCalcDialog*>(widget) != nullptr;
+    }
+    return false;
+}
 
 const Command kCommands[] = {
     {"&Hide/Show", Selection::PointA},
@@ -97,7 +125,11 @@ const Command kCommands[] = {
     {"Sound", Selection::Function},
     {"&Link…", Selection::Nothing},
     {"&Presentation…", Selection::HideButton},
-    {"&Iterate…", Selection::PointA, true},
+    {"&Iterate…", Selection::PointA, Window::Iterate},
+    // A parameter and a plot that depends on it: the family's sheet.
+    {"Family of F&unctions…", Selection::ParameterAndPlot},
+    {"Plot &Value on", Selection::Parameter, Window::PlotValue},
+    {"Plot New &Function…", Selection::Nothing, Window::Calculator},
 };
 
 // Where nothing is drawn: a click there picks nothing.
@@ -123,6 +155,12 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
         GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
         ASSERT_NE(system, nullptr);
         testing::constructInSketch(constraint::FunctionPlot, {tone, system});
+        // A family of lines through the origin, flat enough to stay off the
+        // places the table clicks.
+        slope = newParameterFromValue(0.01);
+        ASSERT_NE(slope, nullptr);
+        GObj* line = testing::functionInSketch("m0*x", {slope});
+        linePlot = testing::constructInSketch(constraint::FunctionPlot, {line, system});
         ListRef targets = 0;
         listAppendPointer(&targets, a);
         hide = createActionButton(button_type::Hide, targets, 0, nullptr, false);
@@ -148,6 +186,12 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
             case Selection::HideButton:
                 selectGObj(hide);
                 break;
+            case Selection::ParameterAndPlot:
+                selectGObj(slope), selectGObj(linePlot);
+                break;
+            case Selection::Parameter:
+                selectGObj(slope);
+                break;
             case Selection::Nothing:
                 break;
         }
@@ -168,6 +212,22 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
         const QRect shown(box.left - sketch->window.left, box.top - sketch->window.top,
                           box.right - box.left, box.bottom - box.top);
         return shown.adjusted(-2, -2, 2, 2) & view->viewport()->rect();
+    }
+    // What the view shows once the whole sketch is drawn again: what the
+    // document holds, whatever was left painted.
+    QImage redrawnShot() {
+        {
+            CurrentSketchScope scope(sketch);
+            sketchInvalidateRect(sketch->window);
+        }
+        return shot();
+    }
+    std::vector<GObj*> selection() const {
+        std::vector<GObj*> selected;
+        for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked;
+             obj = obj->nextSelected)
+            selected.push_back(obj);
+        return selected;
     }
     static QImage part(const QImage& image, const QRect& box) { return image.copy(box); }
     std::vector<GObj*> objects() const {
@@ -233,6 +293,8 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
     GObj* c = nullptr;
     GObj* tone = nullptr;
     GObj* hide = nullptr;
+    GObj* slope = nullptr;
+    GObj* linePlot = nullptr;
 };
 
 TEST_F(NewObjectSheetWindowTest,
@@ -242,14 +304,17 @@ TEST_F(NewObjectSheetWindowTest,
                                 Closing::EmptyPlaceThenCancel, Closing::OtherObjectThenCancel,
                                 Closing::OtherObjectThenOk}) {
             // Iterate takes a click on an object as the image it asks for.
-            if (command.iterate && (closing == Closing::OtherObjectThenCancel ||
-                                    closing == Closing::OtherObjectThenOk))
+            if (command.window == Window::Iterate &&
+                (closing == Closing::OtherObjectThenCancel || closing == Closing::OtherObjectThenOk))
                 continue;
             SCOPED_TRACE(std::string(command.item) + " closed by " + closingName(closing));
             select(command.selection);
+            DocumentRecord* document = sketch->document;
+            const command_sequences::SavedDocument saved = command_sequences::markSaved(document);
             const std::vector<GObj*> before = objects();
+            const std::vector<GObj*> selectedBefore = selection();
             const QString undoBefore = undoText();
-            const QImage shotBefore = shot();
+            const QImage shotBefore = redrawnShot();
             // Every window the command opens on what it made is closed the same way.
             int opened = 0;
             bool seenMade = false;
@@ -262,30 +327,27 @@ TEST_F(NewObjectSheetWindowTest,
                 testing::closeWhen(
                     &watch,
                     [&] {
-                        for (QWidget* widget : QApplication::topLevelWidgets()) {
-                            const bool sheet =
-                                command.iterate ? dynamic_cast<CIterateDlg*>(widget) != nullptr
-                                                : dynamic_cast<CVQDPropSheet*>(widget) != nullptr;
-                            if (sheet && widget->isVisible() && widget->isActiveWindow())
+                        for (QWidget* widget : QApplication::topLevelWidgets())
+                            if (isWindowOf(command, widget) && widget->isVisible() &&
+                                widget->isActiveWindow())
                                 return true;
-                        }
                         return false;
                     },
                     [&] {
                         QWidget* found = nullptr;
-                        for (QWidget* widget : QApplication::topLevelWidgets()) {
-                            const bool sheet =
-                                command.iterate ? dynamic_cast<CIterateDlg*>(widget) != nullptr
-                                                : dynamic_cast<CVQDPropSheet*>(widget) != nullptr;
-                            if (sheet && widget->isVisible())
+                        for (QWidget* widget : QApplication::topLevelWidgets())
+                            if (isWindowOf(command, widget) && widget->isVisible())
                                 found = widget;
-                        }
                         if (found == nullptr)
                             return;
                         ++opened;
                         // Iterate previews once C is clicked as the image of A.
-                        if (command.iterate)
+                        if (command.window == Window::Iterate)
                             clickAt(viewPointOf(c));
+                        // The calculator's OK needs an expression.
+                        if (command.window == Window::Calculator)
+                            QTest::keyClicks(static_cast<CCalcDialog*>(found)->line(),
+                                             QStringLiteral("x/100"));
                         // What the window shows of what was made is drawn in the view.
                         madeBox = boxOfNew(before);
                         seenMade = !madeBox.isEmpty() &&
@@ -304,15 +366,32 @@ TEST_F(NewObjectSheetWindowTest,
                     });
             };
             closeNext();
-            QAction* action = menuBarItem(QString::fromUtf8(command.item));
+            // The Locus entry is named and enabled by a check run while idle.
+            QAction* action = nullptr;
+            testing::spinEventLoopUntil([&] {
+                action = testing::menuItemStartingWith(frame, QString::fromUtf8(command.item));
+                return action != nullptr && action->isEnabled();
+            });
             ASSERT_TRUE(action != nullptr && action->isEnabled());
             action->trigger();
             QApplication::processEvents();
             EXPECT_GE(opened, 1);
-            EXPECT_TRUE(seenMade) << "the new object shows while its window is open";
+            if (previews(command)) {
+                EXPECT_TRUE(seenMade) << "the new object shows while its window is open";
+            }
             const std::vector<GObj*> after = objects();
             const QImage shotAfter = shot();
+            EXPECT_EQ(shotAfter, redrawnShot()) << "nothing is left painted that the sketch lacks";
+            EXPECT_EQ(isDocumentModified(document), kept);
+            {
+                CurrentSketchScope scope(sketch);
+                EXPECT_EQ(command_sequences::bytesLessViewState(document, saved.view) != saved.bytes,
+                          kept)
+                    << "a save writes the object exactly when it is kept";
+            }
             if (kept) {
+                if (!previews(command))
+                    madeBox = boxOfNew(before);
                 EXPECT_GT(after.size(), before.size()) << "kept";
                 EXPECT_NE(undoText(), undoBefore) << "with its undo step";
                 EXPECT_NE(part(shotAfter, madeBox), part(shotBefore, madeBox)) << "and drawn";
@@ -321,9 +400,19 @@ TEST_F(NewObjectSheetWindowTest,
                 QApplication::processEvents();
             } else {
                 EXPECT_EQ(after, before) << "nothing kept";
-                EXPECT_EQ(undoText(), undoBefore);
+                EXPECT_EQ(undoText().toStdString(), undoBefore.toStdString());
                 EXPECT_EQ(part(shotAfter, madeBox), part(shotBefore, madeBox))
                     << "and nothing of it left on the screen";
+                // Closed without a click in the sketch, the selection is as it was.
+                if (closing != Closing::OtherObjectThenCancel &&
+                    closing != Closing::EmptyPlaceThenCancel) {
+                    std::vector<GObj*> selected = selection();
+                    std::vector<GObj*> selectedFirst = selectedBefore;
+                    std::sort(selected.begin(), selected.end());
+                    std::sort(selectedFirst.begin(), selectedFirst.end());
+                    EXPECT_EQ(selected, selectedFirst) << "the selection is kept";
+                    EXPECT_EQ(shotAfter, shotBefore) << "the window shows what it showed before";
+                }
             }
             ASSERT_EQ(objects(), before);
         }
