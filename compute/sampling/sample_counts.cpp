@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "compute/sampling/sampler_data.h"
 #include "core/memory/list_arena.h"
@@ -38,7 +39,7 @@ bool childReadsSamples(const GObj* sampler) {
 
 std::int32_t samplerSampleMinimum(const GObj* sampler) {
     return samplerData(sampler).tracedKind == kind::Point ? kCurveSampleMinimum
-                                                           : kShapeSampleMinimum;
+                                                          : kShapeSampleMinimum;
 }
 
 std::int32_t maximumSampleCount() {
@@ -56,8 +57,8 @@ std::byte* allocSampleArray(std::int32_t count, std::int32_t stride, bool fromOu
         return nullptr;
     }
     const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(stride);
-    const AllocFlags flags = fromOutside ? static_cast<AllocFlags>(kAllocZero | kAllocNoReserve)
-                                         : kAllocZero;
+    const AllocFlags flags =
+        fromOutside ? static_cast<AllocFlags>(kAllocZero | kAllocNoReserve) : kAllocZero;
     return static_cast<std::byte*>(allocWithReserve(bytes, flags));
 }
 
@@ -109,20 +110,25 @@ std::int64_t storedSampleCount(const Sketch* sketch) {
 }
 
 bool fitStoredSamples(Sketch* sketch) {
-    std::int64_t asked = 0;
+    std::vector<GObj*> samplers;
     for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
         if (isSampler(obj)) {
-            asked += samplerData(obj).settings.sampleCount;
+            samplers.push_back(obj);
         }
+    }
+    return fitStoredSamples(samplers);
+}
+
+bool fitStoredSamples(const std::vector<GObj*>& samplers) {
+    std::int64_t asked = 0;
+    for (const GObj* obj : samplers) {
+        asked += samplerData(obj).settings.sampleCount;
     }
     const double part = asked > kStoredSampleBudget
                             ? static_cast<double>(kStoredSampleBudget) / static_cast<double>(asked)
                             : 1.0;
     bool cut = false;
-    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
-        if (!isSampler(obj)) {
-            continue;
-        }
+    for (GObj* obj : samplers) {
         SamplerData& data = samplerData(obj);
         const std::int32_t n =
             part < 1.0
@@ -147,8 +153,7 @@ bool fitStoredSamples(Sketch* sketch) {
 }
 
 bool scaleSamplerSampleCount(GObj* sampler, bool up) {
-    const double scaled =
-        samplerData(sampler).settings.sampleCount * (up ? kScaleUp : kScaleDown);
+    const double scaled = samplerData(sampler).settings.sampleCount * (up ? kScaleUp : kScaleDown);
     return setSamplerSampleCount(sampler, static_cast<std::int32_t>(scaled));
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace trellion {
 
@@ -47,5 +48,8 @@ std::int64_t storedSampleCount(const Sketch* sketch);
 // comes down in proportion, at least its minimum, with a new array (nothing
 // is computed). True when a count came down.
 bool fitStoredSamples(Sketch* sketch);
+// The same for the samplers of a sketch just read, as its reader found them:
+// no walk of a page that may hold many objects.
+bool fitStoredSamples(const std::vector<GObj*>& samplers);
 
 }  // namespace trellion

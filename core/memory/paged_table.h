@@ -6,6 +6,7 @@
 // highest index located and can be cut back to an index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/memory/memory_reserve.h"
@@ -49,10 +50,26 @@ int pagedTableHighIndex(const PagedTable* table);
 // index to it; -1 keeps page 0 (popping the last entry of a stack).
 void pagedTableTruncate(PagedTable* table, int index);
 
+// The element's address when its page is made and the index is no higher
+// than the highest located, so that locating it would change nothing; null
+// otherwise. Tables are looked up far more often than they grow.
+inline void* pagedTableExisting(const PagedTable* table, int index) {
+    if (index < 0 || index > table->highIndex) {
+        return nullptr;
+    }
+    const int pageIndex = index >> table->pageShift;
+    if (pageIndex >= table->directoryLength || table->pageDirectory[pageIndex] == nullptr) {
+        return nullptr;
+    }
+    return static_cast<char*>(table->pageDirectory[pageIndex]) +
+           static_cast<std::size_t>(index & table->pageMask) * table->elementSize;
+}
+
 // Elements are plain records whose zero bytes are their initial state.
 template <typename T>
 T* pagedTableAt(PagedTable* table, int index) {
-    return static_cast<T*>(pagedTableElement(table, index));
+    void* element = pagedTableExisting(table, index);
+    return static_cast<T*>(element != nullptr ? element : pagedTableElement(table, index));
 }
 
 }  // namespace trellion

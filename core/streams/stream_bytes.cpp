@@ -1,6 +1,7 @@
 // Reading, writing and seeking the bytes of a stream of any kind.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace {
 constexpr std::uint32_t kMinimumScratch = 256;
 constexpr std::int64_t kHighestPosition = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kFileReadBufferBytes = 1u << 16;
+constexpr std::uint32_t kFileWriteBufferBytes = 1u << 16;
 
 // A document is read record by record, and a record reader peeks at a
 // header and steps back: through the stream's own buffer, refilled from the
@@ -62,11 +64,79 @@ VqdErrTag readBufferedFile(StreamRecord& stream, void* buffer, std::uint32_t cou
     return 0;
 }
 
+// Writes `count` bytes at `position` of the file, moving the file's own
+// position there first only when it stands elsewhere.
+VqdErrTag putFileBytes(StreamRecord& stream, std::uint32_t position, const void* bytes,
+                       std::uint32_t count) {
+    if (stream.filePosition != position) {
+        if (const VqdErrTag moved = fileSeek(stream.file, position); moved != 0) {
+            stream.filePosition = -1;
+            return moved;
+        }
+    }
+    const VqdErrTag written = writeFileBytes(stream.file, bytes, count);
+    stream.filePosition = written == 0 ? std::int64_t{position} + count : -1;
+    return written;
+}
+
+// A document is written record by record, a few bytes at a time, and a
+// writer may step back over what it just wrote: records gather in the
+// stream's own buffer, which goes to the file (and to the digest) a block at
+// a time.
+VqdErrTag writeBufferedFile(StreamRecord& stream, const void* data, std::uint32_t count) {
+    if (stream.writeBuffer == nullptr) {
+        stream.writeBuffer =
+            static_cast<unsigned char*>(allocWithReserve(kFileWriteBufferBytes, kAllocNoReserve));
+    }
+    if (stream.writeBuffer == nullptr) {
+        noteFileBytes(stream, stream.position, data, count, true);
+        return putFileBytes(stream, stream.position, data, count);
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::uint32_t position = stream.position;
+    while (count > 0) {
+        const std::uint64_t end = std::uint64_t{stream.writeBufferStart} + stream.writeBufferLength;
+        if (position < stream.writeBufferStart || position > end ||
+            position - stream.writeBufferStart == kFileWriteBufferBytes) {
+            if (const VqdErrTag flushed = flushFileWrites(stream); flushed != 0) {
+                return flushed;
+            }
+            stream.writeBufferStart = position;
+        }
+        const std::uint32_t offset = position - stream.writeBufferStart;
+        const std::uint32_t taken = std::min(count, kFileWriteBufferBytes - offset);
+        std::memcpy(stream.writeBuffer + offset, bytes, taken);
+        stream.writeBufferLength = std::max(stream.writeBufferLength, offset + taken);
+        position += taken;
+        bytes += taken;
+        count -= taken;
+    }
+    return 0;
+}
+
+// A file opened for writing and read back: what was written first goes to
+// the file.
+VqdErrTag readWrittenFile(StreamRecord& stream, void* buffer, std::uint32_t count) {
+    if (const VqdErrTag flushed = flushFileWrites(stream); flushed != 0) {
+        return flushed;
+    }
+    if (stream.filePosition != stream.position) {
+        if (const VqdErrTag moved = fileSeek(stream.file, stream.position); moved != 0) {
+            stream.filePosition = -1;
+            return moved;
+        }
+    }
+    const VqdErrTag read = readFileBytes(stream.file, buffer, count);
+    stream.filePosition = read == 0 ? std::int64_t{stream.position} + count : -1;
+    return read;
+}
+
 VqdErrTag writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
-            noteFileBytes(stream, stream.position, bytes, count, true);
-            return writeFileBytes(stream.file, bytes, count);
+            // A file opened for reading refuses every write.
+            return stream.readOnlyFile ? writeFileBytes(stream.file, bytes, count)
+                                       : writeBufferedFile(stream, bytes, count);
         case StreamKind::chainedMemory:
             return writeMemoryChain(stream, stream.position, bytes, count);
         case StreamKind::fixedBuffer:
@@ -88,7 +158,7 @@ VqdErrTag readBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
             return stream.readOnlyFile ? readBufferedFile(stream, buffer, count)
-                                       : readFileBytes(stream.file, buffer, count);
+                                       : readWrittenFile(stream, buffer, count);
         case StreamKind::chainedMemory:
             return readMemoryChain(stream, stream.position, buffer, count);
         case StreamKind::fixedBuffer:
@@ -112,20 +182,22 @@ bool sizeAllows(const StreamRecord& stream, std::uint64_t count) {
 
 }  // namespace
 
+VqdErrTag flushFileWrites(StreamRecord& stream) {
+    if (stream.writeBufferLength == 0) {
+        return 0;
+    }
+    const std::uint32_t length = stream.writeBufferLength;
+    stream.writeBufferLength = 0;
+    noteFileBytes(stream, stream.writeBufferStart, stream.writeBuffer, length, true);
+    return putFileBytes(stream, stream.writeBufferStart, stream.writeBuffer, length);
+}
+
 std::uint64_t streamBytesLeft(const StreamRecord& stream) {
     std::uint64_t end = stream.size;
     if (stream.kind == StreamKind::null) {
         return std::numeric_limits<std::uint64_t>::max();
     }
     return end > stream.position ? end - stream.position : 0;
-}
-
-void restorePosition(StreamRecord& stream, std::uint32_t position) {
-    // A file read through the buffer seeks when it refills.
-    if (stream.kind == StreamKind::file && !stream.readOnlyFile) {
-        fseeko(stream.file, static_cast<off_t>(position), SEEK_SET);
-    }
-    stream.position = position;
 }
 
 bool growScratch(StreamRecord& stream, std::uint64_t size) {
@@ -212,11 +284,6 @@ VqdErrTag streamSeek(StreamRef ref, std::int64_t offset, int whence) {
         result = kErrInvalidArgument;
     } else if (stream->size != 0 && stream->size < target) {
         result = kErrEndOfData;
-    } else if (stream->kind == StreamKind::file && !stream->readOnlyFile &&
-               (stream->stickyError != 0 || target != stream->position)) {
-        // A seek is a system call that may drop the file's buffer: a writer
-        // that seeks to where it already is keeps writing into it.
-        result = fileSeek(stream->file, static_cast<std::uint32_t>(target));
     }
     if (result == 0) {
         stream->position = static_cast<std::uint32_t>(target);
@@ -231,6 +298,9 @@ VqdErrTag streamSize(StreamRef ref, std::uint32_t* out) {
         return kErrBadFileHandle;
     }
     if (stream->kind == StreamKind::file) {
+        if (const VqdErrTag flushed = flushFileWrites(*stream); flushed != 0) {
+            return stream->stickyError = flushed;
+        }
         return fileSizeBySeek(stream->file, out);
     }
     *out = stream->size;

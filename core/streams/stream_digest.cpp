@@ -9,9 +9,15 @@
 namespace trellion {
 
 std::optional<std::pair<std::int64_t, FileDigest>> streamWrittenDigest(StreamRef ref) {
-    const StreamRecord* stream = openStreamRecord(ref);
-    if (stream == nullptr || stream->kind != StreamKind::file || stream->digestLost ||
-        stream->digestedUpTo != stream->size) {
+    StreamRecord* stream = openStreamRecord(ref);
+    if (stream == nullptr || stream->kind != StreamKind::file || stream->stickyError != 0) {
+        return std::nullopt;
+    }
+    if (const VqdErrTag flushed = flushFileWrites(*stream); flushed != 0) {
+        stream->stickyError = flushed;
+        return std::nullopt;
+    }
+    if (stream->digestLost || stream->digestedUpTo != stream->size) {
         return std::nullopt;
     }
     return std::pair{static_cast<std::int64_t>(stream->digestedUpTo), stream->digester.digest()};

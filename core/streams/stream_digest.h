@@ -14,8 +14,9 @@
 namespace trellion {
 
 // The size and digest of the bytes a file stream wrote, every one in order
-// from the file's start; none when the writer went back over written bytes
-// or left a gap, or the stream is no file stream.
+// from the file's start, with its buffered writes handed to the file first;
+// none when the writer went back over bytes already in the file or left a
+// gap, when a write failed, or the stream is no file stream.
 std::optional<std::pair<std::int64_t, FileDigest>> streamWrittenDigest(StreamRef ref);
 
 // The stamp of the file a stream reads: its status, and the digest of the

@@ -102,6 +102,7 @@ VqdErrTag adoptFileStream(std::FILE* file, StreamRef* out) {
     // the file system's block makes that a few large transfers.
     std::setvbuf(file, nullptr, _IOFBF, kFileBufferBytes);
     stream->file = file;
+    stream->filePosition = -1;
     stream->digester.reset();
     return 0;
 }
@@ -214,7 +215,12 @@ VqdErrTag closeFileStream(StreamStatistics* statistics, StreamRef ref) {
     }
     VqdErrTag result = stream->stickyError == kErrEndOfData ? 0 : stream->stickyError;
     if (stream->kind == StreamKind::file) {
+        // Buffered writes go to the file unless the stream already failed.
+        if (const VqdErrTag flushed = result == 0 ? flushFileWrites(*stream) : 0; flushed != 0) {
+            result = flushed;
+        }
         freeWithReserve(stream->readBuffer);
+        freeWithReserve(stream->writeBuffer);
         errno = 0;
         if (std::fclose(stream->file) != 0 && result == 0) {
             result = fileCodeForErrno(errno);

@@ -44,16 +44,25 @@ struct StreamRecord {
     unsigned char* readBuffer;
     std::uint32_t readBufferStart;
     std::uint32_t readBufferLength;
+    // A file opened for writing is written through this buffer, which holds
+    // the `writeBufferLength` bytes from `writeBufferStart` on not yet handed
+    // to the file; and where the file's own position stands (-1 when not
+    // known), so that only a write elsewhere moves it.
+    unsigned char* writeBuffer;
+    std::uint32_t writeBufferStart;
+    std::uint32_t writeBufferLength;
+    std::int64_t filePosition;
     // A file stream's bytes as they pass, in the file's order from its start
     // (`digestedUpTo` of them so far), so that the file's digest needs no
-    // second reading; a writer that goes back over written bytes or leaves a
-    // gap loses it (`digestLost`).
+    // second reading; a writer that goes back over bytes already handed to
+    // the file, or leaves a gap, loses it (`digestLost`).
     Digester digester;
     std::uint64_t digestedUpTo;
     bool digestLost;
 };
 
-// The bytes `count` at `position` of a file stream, written or read.
+// The bytes `count` at `position` of a file stream, handed to the file or
+// read from it. Bytes read again are taken once.
 inline void noteFileBytes(StreamRecord& stream, std::uint64_t position, const void* bytes,
                           std::uint64_t count, bool writing) {
     if (stream.digestLost) {
@@ -64,8 +73,16 @@ inline void noteFileBytes(StreamRecord& stream, std::uint64_t position, const vo
         stream.digestedUpTo += count;
     } else if (writing) {
         stream.digestLost = true;
+    } else if (position < stream.digestedUpTo && stream.digestedUpTo < position + count) {
+        const std::uint64_t seen = stream.digestedUpTo - position;
+        stream.digester.add(static_cast<const unsigned char*>(bytes) + seen, count - seen);
+        stream.digestedUpTo = position + count;
     }
 }
+
+// Hands a file stream's buffered writes to the file; 0, or the code of the
+// failure (the buffered bytes are dropped then).
+VqdErrTag flushFileWrites(StreamRecord& stream);
 
 // The open record of a handle, or null for 0, a handle out of range or a free record.
 StreamRecord* openStreamRecord(StreamRef ref);
@@ -82,8 +99,11 @@ VqdErrTag writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_
 VqdErrTag readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count);
 
 // Moves the position without looking at or changing the sticky error: the way
-// back to a record boundary after a failure.
-void restorePosition(StreamRecord& stream, std::uint32_t position);
+// back to a record boundary after a failure. A file is moved to the position
+// when it is next written or read.
+inline void restorePosition(StreamRecord& stream, std::uint32_t position) {
+    stream.position = position;
+}
 
 // Makes the scratch buffer at least `size` bytes; false when memory runs out.
 bool growScratch(StreamRecord& stream, std::uint64_t size);

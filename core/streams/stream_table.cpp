@@ -62,11 +62,12 @@ void releaseStreamRef(StreamRef ref) {
 }
 
 StreamRecord* streamRecordAt(StreamRef ref) {
-    // A handle above every record made so far was never handed out.
-    if (streamTable == nullptr || ref <= 0 || ref > pagedTableHighIndex(streamTable)) {
+    // A handle above every record made so far was never handed out, and
+    // every page up to the highest record is made: looking up never makes one.
+    if (streamTable == nullptr || ref <= 0) {
         return nullptr;
     }
-    return pagedTableAt<StreamRecord>(streamTable, ref);
+    return static_cast<StreamRecord*>(pagedTableExisting(streamTable, ref));
 }
 
 StreamRecord* openStreamRecord(StreamRef ref) {

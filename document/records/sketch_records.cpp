@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
+#include "compute/sampling/sampler_data.h"
 #include "core/encodings/text_encoding.h"
 #include "core/hooks/hook_tables.h"
 #include "core/memory/list_arena_tail.h"
@@ -105,8 +107,8 @@ VqdErrTag readTextRecord(StreamRef ref, std::uint32_t tag, std::int32_t encoding
     return lossy != 0 ? 9 : 0;
 }
 
-VqdErrTag writeNumberList(StreamRef ref, std::uint32_t tag, const std::vector<std::uint32_t>& numbers,
-                          bool counted) {
+VqdErrTag writeNumberList(StreamRef ref, std::uint32_t tag,
+                          const std::vector<std::uint32_t>& numbers, bool counted) {
     std::vector<std::uint8_t> body((counted ? 4 : 0) + 4 * numbers.size());
     std::uint8_t* at = body.data();
     if (counted) {
@@ -233,8 +235,9 @@ VqdErrTag writeSketchTail(StreamRef ref, Sketch* sketch, bool page, const Stream
                           const ObjectTable& table, WritePurpose purpose) {
     VqdErrTag running = 0;
     if (page) {
-        const std::vector<std::uint32_t> selection =
-            purpose == WritePurpose::Save ? selectionNumbers(*sketch, table) : std::vector<std::uint32_t>();
+        const std::vector<std::uint32_t> selection = purpose == WritePurpose::Save
+                                                         ? selectionNumbers(*sketch, table)
+                                                         : std::vector<std::uint32_t>();
         if (!selection.empty()) {
             running = worse(running, writeNumberList(ref, kSelectionTag, selection, false));
         }
@@ -282,7 +285,8 @@ VqdErrTag writeSketchRecords(StreamRef ref, Sketch* sketch, bool page, const Str
                              ObjectTable& table, WritePurpose purpose) {
     std::uint32_t begin = 0;
     streamTell(ref, &begin);
-    if (purpose == WritePurpose::Save && sketch->document != nullptr && sketch->document->owner != nullptr &&
+    if (purpose == WritePurpose::Save && sketch->document != nullptr &&
+        sketch->document->owner != nullptr &&
         documentShellServices().syncVisibleRectFromMainView != nullptr) {
         documentShellServices().syncVisibleRectFromMainView(sketch);
     }
@@ -492,8 +496,10 @@ VqdErrTag readToolGivens(StreamRef ref, Sketch* tool, const ObjectTable& table,
                : 0;
 }
 
+// `samplers` gets the samplers among the objects read, each as it is made.
 VqdErrTag readSketchRecords(StreamRef ref, Sketch* sketch, bool page, const StreamFormatInfo& info,
-                            bool keepForms, std::uint32_t objectCount) {
+                            bool keepForms, std::uint32_t objectCount,
+                            std::vector<GObj*>* samplers) {
     ObjectTable table;
     table.storedCount = objectCount;
     VqdErrTag running = prepareReadStyleTables(info);
@@ -516,6 +522,9 @@ VqdErrTag readSketchRecords(StreamRef ref, Sketch* sketch, bool page, const Stre
             code = skipObject(ref);
         }
         table.entries.push_back(made);
+        if (made != nullptr && isSampler(made)) {
+            samplers->push_back(made);
+        }
         running = worse(running, code);
         if (!isErrorCode(running) && number < objectCount) {
             running = worse(running, readSketchRecord(ref, info, page, sketch, table, 1));
@@ -534,7 +543,8 @@ VqdErrTag readSketchRecords(StreamRef ref, Sketch* sketch, bool page, const Stre
         std::uint32_t length = 0;
         const unsigned char* body = nullptr;
         const VqdErrTag end = readRecordOf(ref, page ? kPageEndTag : kToolEndTag, &length, &body);
-        running = worse(running, end == kErrEndOfData ? end : (end != 0 ? kResultDocumentDamaged : 0));
+        running =
+            worse(running, end == kErrEndOfData ? end : (end != 0 ? kResultDocumentDamaged : 0));
     }
     freeStyleTables();
     return running;
@@ -553,8 +563,8 @@ TRELLION_HOOK_TABLE(SketchRecordServices, sketchRecordServices())
 
 namespace {
 
-VqdErrTag writeSketchFor(WritePurpose purpose, StreamRef ref, Sketch* sketch, bool page, bool documentSave,
-                         const StreamFormatInfo& info) {
+VqdErrTag writeSketchFor(WritePurpose purpose, StreamRef ref, Sketch* sketch, bool page,
+                         bool documentSave, const StreamFormatInfo& info) {
     CurrentSketchScope scope(sketch);
     ObjectTable table;
     table.entries.push_back(nullptr);
@@ -613,6 +623,8 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
     }
     sketch->document = document;
     VqdErrTag running = 0;
+    // The samplers the object reader made, when it made every object.
+    std::optional<std::vector<GObj*>> samplers;
     {
         CurrentSketchScope scope(sketch);
         const std::int32_t mode = sketch->mode;
@@ -645,8 +657,9 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
                 running = kResultDocumentDamaged;
             }
             if (!isErrorCode(running)) {
+                samplers.emplace();
                 const VqdErrTag code =
-                    readSketchRecords(ref, sketch, page, info, keepForms, objectCount);
+                    readSketchRecords(ref, sketch, page, info, keepForms, objectCount, &*samplers);
                 if (page && code == kErrEndOfData) {
                     running = worse(running, sketch->firstObject != nullptr ? 12 : 14);
                 } else {
@@ -657,7 +670,7 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
         if (page && !isErrorCode(running)) {
             // A page asking for more samples than a document may keep opens
             // with fewer, and says so.
-            if (fitStoredSamples(sketch)) {
+            if (samplers ? fitStoredSamples(*samplers) : fitStoredSamples(sketch)) {
                 noteStoredSamplesCut(sketch);
             }
             recomputeSketch(false);

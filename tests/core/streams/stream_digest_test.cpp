@@ -32,18 +32,30 @@ class StreamDigestTest : public testing::EngineTest {
 
 // The stamp of the saved file carries the digest of what the writer wrote:
 // bytes changed on the disk behind the writer's back (same length) are not
-// read back into it. A writer that went back over its bytes has no digest of
-// its own, and the save reads the file for it.
+// read back into it. A writer that steps back over its last record and
+// writes it again (as a page does over an object it leaves out) keeps its
+// digest; one that went back over bytes long written has no digest of its
+// own, and the save reads the file for it.
 TEST_F(StreamDigestTest, TheSavedFilesStampComesFromTheBytesAsTheyWereWritten) {
     const fs::path target = folder_.path() / "doc.vqd";
     const std::string bytes = patternOf(300 * 1000);
-    for (const bool goesBack : {false, true}) {
-        SCOPED_TRACE(goesBack ? "the writer goes back" : "written in order");
+    enum Writing { inOrder, overTheLastRecord, farBack };
+    for (const Writing writing : {inOrder, overTheLastRecord, farBack}) {
+        SCOPED_TRACE(static_cast<int>(writing));
+        const bool goesBack = writing == farBack;
         StreamRef ref = 0;
         SaveTemp temp;
         ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
         for (std::size_t at = 0; at < bytes.size(); at += 1000) {
             ASSERT_EQ(streamWrite(1000, ref, bytes.data() + at), 0);
+        }
+        if (writing == overTheLastRecord) {
+            const std::uint32_t last = static_cast<std::uint32_t>(bytes.size() - 1000);
+            ASSERT_EQ(streamSeek(ref, last, kSeekFromStart), 0);
+            const std::string other(1000, '-');
+            ASSERT_EQ(streamWrite(1000, ref, other.data()), 0) << "not the record's own bytes";
+            ASSERT_EQ(streamSeek(ref, last, kSeekFromStart), 0);
+            ASSERT_EQ(streamWrite(1000, ref, bytes.data() + last), 0);
         }
         if (goesBack) {
             ASSERT_EQ(streamSeek(ref, 10, kSeekFromStart), 0);
@@ -120,6 +132,30 @@ TEST_F(StreamDigestTest, AReadStreamsStampIsTheFilesWhateverTheReadingDid) {
         EXPECT_EQ(fileStampOfReadStream(ref), expected);
         closeFileStream(nullptr, ref);
     }
+}
+
+// A reader that goes through the whole file record by record (each refill of
+// its buffer starting at the record that ran past the last) has digested it
+// all: the stamp comes from the bytes as they were read, not read again, so
+// bytes changed behind it after the reading do not come into it.
+TEST_F(StreamDigestTest, AReadStreamsDigestIsOfTheBytesAsTheyWereRead) {
+    const fs::path file = folder_.path() / "doc.vqd";
+    const std::string bytes = patternOf(300 * 1000 + 17);
+    testing::TempFolder::write(file, bytes);
+    StreamRef ref = 0;
+    ASSERT_EQ(openReadFileStream(file.u16string(), &ref), 0);
+    char record[100];
+    for (std::size_t at = 0; at + sizeof record <= bytes.size(); at += sizeof record) {
+        ASSERT_EQ(streamRead(record, ref, sizeof record), 0);
+    }
+    const int other = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(pwrite(other, "XX", 2, 250 * 1000), 2);
+    close(other);
+    const std::optional<FileStamp> stamp = fileStampOfReadStream(ref);
+    closeFileStream(nullptr, ref);
+    ASSERT_TRUE(stamp && stamp->digest);
+    EXPECT_EQ(*stamp->digest, digestOfBytes(bytes.data(), bytes.size()));
 }
 
 }  // namespace
