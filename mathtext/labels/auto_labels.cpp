@@ -328,7 +328,7 @@ void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& 
     }
     nameImage(nameOf(preImage), image, pending, pending.size(), images, out);
     if (images != nullptr) {
-        expectUnheldName(image, out, -1);
+        offerUnheldName(image, -1);
     }
 }
 
@@ -431,7 +431,7 @@ bool nameHeldByAnother(const GObj* obj, std::u16string_view text) {
 std::u16string freshSequenceLabel(const GObj* obj, int sequence) {
     if (nextSequenceLabelUnheld(sequence)) {
         std::u16string text = nextAutoLabel(sequence);
-        expectUnheldName(obj, text, sequence);
+        offerUnheldName(obj, sequence);
         return text;
     }
     std::u16string text = nextAutoLabel(sequence);
@@ -537,6 +537,7 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
             break;
     }
     obj->label.originLevel = level;
+    confirmUnheldName(obj);
     return setObjectLabel(text, obj, notify);
 }
 

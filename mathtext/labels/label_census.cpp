@@ -34,13 +34,16 @@ struct NameCensus {
     // again.
     std::uint32_t issued = 0;
     std::array<LabelCounter, kLetterSequences> reached{};
-    // The name about to be stored that was found free without a look-up.
-    const GObj* expected = nullptr;
-    std::array<char16_t, 16> expectedText{};
-    std::size_t expectedLength = 0;
-    std::uint64_t expectedAt = 0;
-    int expectedSequence = -1;
-    LabelCounter expectedAfter{};
+    // A name found free without a look-up: offered when made, expected
+    // once confirmed just before it is stored.
+    struct Unheld {
+        const GObj* obj = nullptr;
+        std::uint64_t at = 0;
+        int sequence = -1;
+        LabelCounter after{};
+    };
+    Unheld offered;
+    Unheld expected;
 };
 
 NameCensus gNameCensus;
@@ -151,10 +154,8 @@ NameCensusNote noteNameStoring() {
 
 void noteNameStored(const GObj* obj, std::u16string_view text, const NameCensusNote& note) {
     NameCensus& state = nameCensus();
-    const bool expected =
-        state.expected == obj && state.expectedAt == note.changes &&
-        std::u16string_view(state.expectedText.data(), state.expectedLength) == text;
-    state.expected = nullptr;
+    const bool expected = state.expected.obj == obj && state.expected.at == note.changes;
+    state.expected.obj = nullptr;
     if (!note.current || state.changes != note.changes || !state.known) {
         return;
     }
@@ -166,11 +167,11 @@ void noteNameStored(const GObj* obj, std::u16string_view text, const NameCensusN
         }
         return;
     }
-    if (state.expectedSequence >= 0) {
-        const auto sequence = static_cast<std::size_t>(state.expectedSequence);
+    if (state.expected.sequence >= 0) {
+        const auto sequence = static_cast<std::size_t>(state.expected.sequence);
         if ((state.issued & (1u << sequence)) == 0 ||
-            counterStandsBefore(state.reached[sequence], state.expectedAfter)) {
-            state.reached[sequence] = state.expectedAfter;
+            counterStandsBefore(state.reached[sequence], state.expected.after)) {
+            state.reached[sequence] = state.expected.after;
         }
         state.issued |= 1u << sequence;
     }
@@ -209,20 +210,26 @@ bool nextSequenceLabelUnheld(int sequence) {
            !counterStandsBefore(currentSketch()->labelCounters[index], state->reached[index]);
 }
 
-void expectUnheldName(const GObj* obj, std::u16string_view text, int sequence) {
-    NameCensus& state = nameCensus();
-    // A longer name is counted as any other.
-    state.expected = text.size() <= state.expectedText.size() ? obj : nullptr;
-    state.expectedLength = std::min(text.size(), state.expectedText.size());
-    std::copy_n(text.begin(), state.expectedLength, state.expectedText.begin());
-    state.expectedAt = labelTextChanges();
-    state.expectedSequence = sequence;
+void offerUnheldName(const GObj* obj, int sequence) {
+    NameCensus::Unheld& offered = nameCensus().offered;
+    offered = NameCensus::Unheld{obj, labelTextChanges(), -1, {}};
     const Sketch* sketch = currentSketch();
     if (sequence >= 0 && sequence < kLetterSequences && sketch != nullptr) {
-        state.expectedAfter = sketch->labelCounters[static_cast<std::size_t>(sequence)];
-    } else {
-        state.expectedSequence = -1;
+        offered.sequence = sequence;
+        offered.after = sketch->labelCounters[static_cast<std::size_t>(sequence)];
     }
+}
+
+void confirmUnheldName(const GObj* obj) {
+    NameCensus& state = nameCensus();
+    state.expected = state.offered.obj == obj && state.offered.at == labelTextChanges()
+                         ? state.offered
+                         : NameCensus::Unheld{};
+    state.offered.obj = nullptr;
+}
+
+void forgetUnheldName() {
+    nameCensus().expected.obj = nullptr;
 }
 
 bool imageNamesMeetOnlyRootImages(const GObj* root) {

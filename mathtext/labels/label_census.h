@@ -30,9 +30,14 @@ void countAppendedName(const GObj* obj);
 // Whether the sequence's next label, as its counter stands, is surely held
 // by no object of the current sketch.
 bool nextSequenceLabelUnheld(int sequence);
-// `text`, stored next on `obj`, was found free by the rule above (an image's
+// The name just made for `obj` was found free by the rule above (an image's
 // name: `sequence` -1); its counter as it stands after the label was taken.
-void expectUnheldName(const GObj* obj, std::u16string_view text, int sequence);
+// It counts as such once confirmed just before it is stored, with no other
+// label stored since; any other text stored on `obj` counts as typed.
+void offerUnheldName(const GObj* obj, int sequence);
+void confirmUnheldName(const GObj* obj);
+// The confirmed name was not stored (the object held it already).
+void forgetUnheldName();
 
 // Whether every name an image of `root` could take is held, if at all, only
 // by images of `root` (through images of images): the root's own name is one

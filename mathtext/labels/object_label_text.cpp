@@ -23,6 +23,7 @@ std::u16string_view getObjectLabel(GObj* obj, int minimumLevel) {
 int setObjectLabel(std::u16string_view text, GObj* obj, bool notify) {
     ObjectLabel& label = obj->label;
     if (labelText(label) == text) {
+        forgetUnheldName();
         return kResultSuccess;
     }
     const bool shown = label.showLabel != 0;
