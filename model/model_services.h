@@ -95,6 +95,8 @@ struct ModelServices {
     // whose width is not known yet, and painting a separate label.
     void (*setupAutomaticLabel)(GObj* obj);
     void (*releaseLabel)(ObjectLabel* label);
+    // An object was added at the end of the current sketch's chain.
+    void (*objectAppended)(const GObj* obj);
     void (*placeLabel)(GObj* obj);
     void (*measureLabel)(GObj* obj);
     void (*paintLabel)(DrawContext* context, GObj* obj);

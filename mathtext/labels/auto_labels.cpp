@@ -6,6 +6,7 @@
 
 #include "core/memory/list_arena.h"
 #include "core/result_codes.h"
+#include "mathtext/labels/label_census.h"
 #include "mathtext/labels/label_holders.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/label_text.h"
@@ -209,16 +210,25 @@ const GObj* firstPreImage(const GObj* obj) {
 // transformation's preview images are not the user's. `open` is room for
 // the walk, handed in so that naming one image after another allocates
 // nothing.
-void unnamedImagesBefore(const GObj* image, std::vector<const GObj*>& unnamed,
-                         std::vector<const GObj*>& open) {
+//
+// With `tree`, the figure's name is held by it alone, and `tree` takes each
+// of its images: the only objects that can hold a name its images take.
+void unnamedImagesBefore(const GObj* image, const GObj* root, std::vector<const GObj*>& unnamed,
+                         std::vector<const GObj*>& open, std::vector<const GObj*>* tree) {
     unnamed.clear();
     open.clear();
-    anyObjectNamed(labelText(firstPreImage(image)->label), [&open](const GObj* figure) {
-        if (figure->label.originLevel >= label_origin::Derived) {
-            open.push_back(figure);
-        }
-        return false;
-    });
+    const bool named = root->label.originLevel >= label_origin::Derived;
+    if (tree != nullptr) {
+        tree->clear();
+        open.push_back(root);
+    } else {
+        anyObjectNamed(labelText(root->label), [&open](const GObj* figure) {
+            if (figure->label.originLevel >= label_origin::Derived) {
+                open.push_back(figure);
+            }
+            return false;
+        });
+    }
     while (!open.empty()) {
         const GObj* from = open.back();
         open.pop_back();
@@ -227,6 +237,12 @@ void unnamedImagesBefore(const GObj* image, std::vector<const GObj*>& unnamed,
                 continue;
             }
             open.push_back(child);
+            if (tree != nullptr) {
+                tree->push_back(child);
+                if (!named) {
+                    continue;
+                }
+            }
             if (child != image && child->preview == 0 &&
                 child->label.originLevel < label_origin::Derived &&
                 std::find(unnamed.begin(), unnamed.end(), child) == unnamed.end() &&
@@ -249,28 +265,34 @@ using PendingImages = std::vector<std::pair<const GObj*, std::u16string>>;
 // may have moved this one's onto the later one's, and no two images share a
 // name. An image being named again holds its old name no more.
 bool heldBefore(std::u16string_view text, const GObj* image, const PendingImages& pending,
-                std::size_t due) {
+                std::size_t due, const std::vector<const GObj*>* tree) {
     for (std::size_t i = 0; i < due; ++i) {
         if (pending[i].second == text) {
             return true;
         }
     }
-    return anyObjectNamed(text, [image](const GObj* other) {
+    const auto holds = [image](const GObj* other) {
         const std::int32_t level = other->label.originLevel;
         return other != image && other->preview == 0 && level >= label_origin::Derived &&
                ((isLabelImage(other) && level != label_origin::Relabelling) ||
                 standsBefore(other, image));
-    });
+    };
+    if (tree != nullptr) {
+        return std::any_of(tree->begin(), tree->end(), [&](const GObj* other) {
+            return labelText(other->label) == text && holds(other);
+        });
+    }
+    return anyObjectNamed(text, holds);
 }
 
 // An image takes one prime more while an object made before it goes by the
 // name: the second image of A is A'', the second of triangle ABC A''B''C''.
 void nameImage(const PreImageName& preImage, const GObj* image, const PendingImages& pending,
-               std::size_t due, std::u16string& out) {
+               std::size_t due, const std::vector<const GObj*>* tree, std::u16string& out) {
     composeImageName(preImage, 1, out);
     // Each prime added passes over a name held before it; the names stop
     // growing at their limit.
-    for (int primes = 2; heldBefore(out, image, pending, due); ++primes) {
+    for (int primes = 2; heldBefore(out, image, pending, due, tree); ++primes) {
         const std::size_t before = out.size();
         composeImageName(preImage, primes, out);
         if (out.size() == before) {
@@ -295,13 +317,19 @@ void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& 
     // Nothing below names an object, so one room serves every image.
     static std::vector<const GObj*> unnamed;
     static std::vector<const GObj*> open;
-    unnamedImagesBefore(image, unnamed, open);
+    static std::vector<const GObj*> tree;
+    const GObj* root = firstPreImage(preImage);
+    std::vector<const GObj*>* images = imageNamesMeetOnlyRootImages(root) ? &tree : nullptr;
+    unnamedImagesBefore(image, root, unnamed, open, images);
     for (const GObj* earlier : unnamed) {
         std::u16string name;
-        nameImage(nameOf(labelPreImage(earlier)), earlier, pending, pending.size(), name);
+        nameImage(nameOf(labelPreImage(earlier)), earlier, pending, pending.size(), images, name);
         pending.emplace_back(earlier, std::move(name));
     }
-    nameImage(nameOf(preImage), image, pending, pending.size(), out);
+    nameImage(nameOf(preImage), image, pending, pending.size(), images, out);
+    if (images != nullptr) {
+        offerUnheldName(image, -1);
+    }
 }
 
 int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
@@ -323,13 +351,13 @@ int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
             return status;
         }
     }
-    bool simple = true;
-    for (int i = range.first; i < range.end; ++i) {
-        simple = simple && simpleLabel(labelText(listPointer<GObj>(obj->parents, i)->label));
-    }
     if (image && range.end - range.first == 1) {
         composeImageLabel(obj, listPointer<GObj>(obj->parents, range.first), out);
         return kResultSuccess;
+    }
+    bool simple = true;
+    for (int i = range.first; i < range.end; ++i) {
+        simple = simple && simpleLabel(labelText(listPointer<GObj>(obj->parents, i)->label));
     }
     out.clear();
     const auto append = [&out](std::u16string_view text) {
@@ -379,8 +407,10 @@ bool labelFromParentsRule(const GObj* obj) {
 // takes its sequence label. One already named keeps the name its captions
 // show.
 bool takesSequenceForImage(const GObj* obj) {
-    return !isLabelImage(obj) && obj->label.originLevel < label_origin::Derived &&
-           !hasDerivedLabel(obj, false);
+    // As !hasDerivedLabel(obj, false), the cheaper tests first.
+    return obj->label.originLevel < label_origin::Derived && obj->kind != kind::Button &&
+           obj->kind != kind::AngleMarker && (constraintFlags(obj) & kLabelFromParents) == 0 &&
+           !isLabelImage(obj) && !isSmallPointPolygon(obj) && !plotOrDerivative(obj);
 }
 
 bool drawnByKind(const GObj* obj) {
@@ -399,6 +429,11 @@ bool nameHeldByAnother(const GObj* obj, std::u16string_view text) {
 // sequence has not reached yet, and no two objects share a name given to
 // them.
 std::u16string freshSequenceLabel(const GObj* obj, int sequence) {
+    if (nextSequenceLabelUnheld(sequence)) {
+        std::u16string text = nextAutoLabel(sequence);
+        offerUnheldName(obj, sequence);
+        return text;
+    }
     std::u16string text = nextAutoLabel(sequence);
     // Each name passed over is held by another object: at most one try
     // more than the sketch has objects.
@@ -502,6 +537,7 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
             break;
     }
     obj->label.originLevel = level;
+    confirmUnheldName(obj);
     return setObjectLabel(text, obj, notify);
 }
 

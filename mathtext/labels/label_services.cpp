@@ -1,6 +1,7 @@
 #include "mathtext/labels/label_services.h"
 
 #include "mathtext/labels/auto_labels.h"
+#include "mathtext/labels/label_census.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/object_labels.h"
@@ -33,6 +34,7 @@ void installLabelServices() {
     ModelServices& services = modelServices();
     services.setupAutomaticLabel = initObjectLabel;
     services.releaseLabel = releaseLabel;
+    services.objectAppended = countAppendedName;
     services.placeLabel = updateLabelPosition;
     services.measureLabel = measureLabel;
     services.paintLabel = paintObjectLabel;

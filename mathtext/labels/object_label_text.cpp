@@ -1,6 +1,7 @@
 // Setting and reading an object's label text.
 #include "core/result_codes.h"
 #include "mathtext/labels/auto_labels.h"
+#include "mathtext/labels/label_census.h"
 #include "mathtext/labels/label_holders.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/label_text.h"
@@ -22,6 +23,7 @@ std::u16string_view getObjectLabel(GObj* obj, int minimumLevel) {
 int setObjectLabel(std::u16string_view text, GObj* obj, bool notify) {
     ObjectLabel& label = obj->label;
     if (labelText(label) == text) {
+        forgetUnheldName();
         return kResultSuccess;
     }
     const bool shown = label.showLabel != 0;
@@ -32,8 +34,10 @@ int setObjectLabel(std::u16string_view text, GObj* obj, bool notify) {
     label.tree = nullptr;
     obj->labelBox.width = kStaleLabelWidth;
     const LabelStoreNote note = noteLabelStoring(obj);
+    const NameCensusNote counted = noteNameStoring();
     const int result = storeLabelText(&label, text, false);
     noteLabelStored(obj, note);
+    noteNameStored(obj, text, counted);
     const int category = kindClass(obj->kind).textCategory;
     if (category != kTextTexts && category != kTextNone) {
         refreshTextGObj(obj, shown || obj->kind == kind::Button);

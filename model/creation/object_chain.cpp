@@ -166,7 +166,8 @@ void insertGObj(GObj* obj, GObj* after) {
     if (after == kChainEnd) {
         after = sketch->lastObject;
     }
-    if (after != sketch->lastObject) {
+    const bool appended = after == sketch->lastObject;
+    if (!appended) {
         ++sketch->chainEdits;
     }
     GObj* next = after ? after->next : sketch->firstObject;
@@ -179,6 +180,9 @@ void insertGObj(GObj* obj, GObj* after) {
         ++sketch->hiddenCount;
     }
     markObjectListDirty();
+    if (auto count = modelServices().objectAppended; count != nullptr && appended) {
+        count(obj);
+    }
 }
 
 void removeGObj(GObj* obj) {

@@ -15,6 +15,7 @@
 #include "model/constraints/genus.h"
 #include "model/creation/object_chain.h"
 #include "model/order/replacement_undo.h"
+#include "model/sketch/sketch.h"
 #include "support/nested_samplings.h"
 
 namespace trellion {
@@ -574,6 +575,91 @@ TEST_F(LabelTest, ASequencePassesOverNamesOtherObjectsHold) {
                 narrow(getObjectLabel(freePoint(20.0 + 10 * i, 20), label_origin::Sequence)));
         }
         EXPECT_EQ(named, c.next);
+    }
+}
+
+// Names handed out in the usual way (the sequence's next letters, an image's
+// primes) are given without asking the names table only while nothing could
+// hold them: each turn below puts a holder in their way after some were
+// given, and the next name passes over it.
+TEST_F(LabelTest, NamesGivenInTurnStillPassOverEachHolderInTheirWay) {
+    enum Turn { Points, Image, ResetCounters, TypedE, TypedBPrime, Circle, LinesAtC1 };
+    struct Case {
+        const char* name;
+        std::vector<Turn> turns;
+        std::vector<std::string> names;  // of the objects named in turn
+    };
+    const Case cases[] = {
+        {"counters reset after three letters",
+         {Points, ResetCounters, Points},
+         {"A", "B", "C", "D", "E", "F"}},
+        {"a letter typed ahead of the sequence",
+         {Points, TypedE, Points},
+         {"A", "B", "C", "E", "D", "F", "G"}},
+        {"an image's name typed before the image",
+         {Points, TypedBPrime, Image},
+         {"A", "B", "C", "B'", "B''"}},
+        {"another sequence gave the letter", {Circle, LinesAtC1}, {"c[1]", "d[1]"}},
+        {"images in turn", {Points, Image, Image}, {"A", "B", "C", "A'", "A''"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentSketch(nullptr);
+        freeSketch(sketch);
+        sketch = newSketch(nullptr);
+        setCurrentSketch(sketch);
+        GObj* mirror = construct(constraint::Line, {freePoint(-1, 0), freePoint(-1, 10)});
+        std::vector<GObj*> named;
+        GObj* first = nullptr;
+        int images = 0;
+        const auto ask = [&named](GObj* obj, std::int32_t level) {
+            getObjectLabel(obj, level);
+            named.push_back(obj);
+        };
+        for (const Turn turn : c.turns) {
+            switch (turn) {
+                case Points:
+                    for (int i = 0; i < 3; ++i) {
+                        ask(freePoint(10.0 * named.size(), 5), label_origin::Sequence);
+                        first = first != nullptr ? first : named.back();
+                    }
+                    break;
+                case Image:
+                    // A second image in the same mirror would be the first again.
+                    ask(images++ == 0 ? construct(constraint::Reflect, {first, mirror})
+                                      : reflectedThrough(first, freePoint(70, 70)),
+                        label_origin::Derived);
+                    break;
+                case ResetCounters:
+                    resetLabelCounters(sketch);
+                    break;
+                case TypedE:
+                    named.push_back(freePoint(0, 40));
+                    setUserLabel(named.back(), u"E", true);
+                    break;
+                case TypedBPrime:
+                    named.push_back(freePoint(0, 40));
+                    setUserLabel(named.back(), u"B'", true);
+                    first = named[1];
+                    break;
+                case Circle:
+                    ask(construct(constraint::CircleFromTwoPoints,
+                                  {freePoint(0, 0), freePoint(5, 0)}),
+                        label_origin::Sequence);
+                    break;
+                case LinesAtC1:
+                    // The lines' letters run j ... z, a, b, c: set to hand out c[1].
+                    sketch->labelCounters[2] = LabelCounter{19, 1, 1};
+                    ask(construct(constraint::Line, {freePoint(0, 0), freePoint(0, 5)}),
+                        label_origin::Sequence);
+                    break;
+            }
+        }
+        std::vector<std::string> texts;
+        for (GObj* obj : named) {
+            texts.push_back(text(obj));
+        }
+        EXPECT_EQ(texts, c.names);
     }
 }
 
