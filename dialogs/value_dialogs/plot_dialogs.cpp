@@ -268,16 +268,19 @@ void CPlotDialog::layoutRow() {
     // Both fields shrink by one factor when they do not fit, each keeping its own minimum.
     const double scale = natural > room && natural > 0 ? static_cast<double>(room) / natural : 1.0;
     const int rowHeight = std::max(first_->preferredSize().height(), second_->preferredSize().height());
+    // A row taller than its fields' first height (a formula with fractions)
+    // grows downwards, keeping its top, and the buttons move down with it.
+    const int centre = rowCentre_ + rowGrowth() / 2;
     int x = left;
     for (const RowPart& part : row_) {
         if (part.field != nullptr) {
             const int w = std::max(static_cast<int>(std::floor(naturalWidth(part) * scale)),
                                    part.field->minimumSize().width());
-            part.field->moveTo({x, rowCentre_ - rowHeight / 2, w, rowHeight});
+            part.field->moveTo({x, centre - rowHeight / 2, w, rowHeight});
             x += w + kRowGap;
         } else {
             const QSize shown = part.label->sizeHint();
-            part.label->setGeometry(x, rowCentre_ - shown.height() / 2, shown.width(), shown.height());
+            part.label->setGeometry(x, centre - shown.height() / 2, shown.width(), shown.height());
             x += shown.width() + kRowGap;
         }
     }
@@ -287,10 +290,22 @@ void CPlotDialog::fitRow() {
     if (row_.empty() || row_.front().label == nullptr) return;
     int wanted = 2 * row_.front().label->x();
     for (const RowPart& part : row_) wanted += kRowGap + naturalWidth(part);
-    const QSize size(std::clamp(wanted, firstSize_.width(), std::max(kPlotDialogLimit.width(), firstSize_.width())),
-                     std::min(std::max(height(), firstSize_.height()), kPlotDialogLimit.height()));
+    // The height the user gave it, grown by as much as the row outgrows its first height.
+    const int base = height() - grownBy_;
+    const int tall =
+        std::min(std::max(base + rowGrowth(), firstSize_.height()), kPlotDialogLimit.height());
+    grownBy_ = std::max(0, tall - base);
+    const QSize size(std::clamp(wanted, firstSize_.width(),
+                                std::max(kPlotDialogLimit.width(), firstSize_.width())),
+                     tall);
     if (size != this->size()) resize(size);
     layoutRow();
+}
+
+int CPlotDialog::rowGrowth() const {
+    const int first = std::max(first_->minimumSize().height(), second_->minimumSize().height());
+    return std::max(
+        0, std::max(first_->preferredSize().height(), second_->preferredSize().height()) - first);
 }
 
 void CPlotDialog::makeFields(FieldKind first, FieldKind second, int secondWidth) {
@@ -425,6 +440,7 @@ bool CPlotPoint::doDataExchange(DataExchange& exchange) {
         else shown->setNumber(entry->fixed);
     }
     refreshButtons();
+    fitRow();
     return true;
 }
 
@@ -501,6 +517,7 @@ bool CPlotValue::doDataExchange(DataExchange& exchange) {
     else first_->setNumber(record_.typed);
     second_->setObject(record_.path);
     fieldsChanged();
+    fitRow();
     return true;
 }
 
@@ -607,6 +624,7 @@ bool CPlotCurve::doDataExchange(DataExchange& exchange) {
     start->setValue(record_.from);
     end->setValue(record_.to);
     fieldsChanged();
+    fitRow();
     return true;
 }
 

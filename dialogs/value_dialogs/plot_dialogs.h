@@ -139,12 +139,15 @@ class CPlotDialog : public CVQDDialog {
         PlotRowField* field = nullptr;
     };
     int naturalWidth(const RowPart& part) const;
+    // How much taller the row is than its fields' first height.
+    int rowGrowth() const;
     // Delete, Backspace or a typed character over a held object.
     bool objectKey(PlotRowField* field, QKeyEvent* event);
 
     std::vector<RowPart> row_;
     QSize firstSize_;
     int rowCentre_ = 0;
+    int grownBy_ = 0;  // the height fitRow added for a tall row
     bool typing_ = false;
 };
 

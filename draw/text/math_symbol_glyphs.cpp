@@ -77,6 +77,17 @@ void drawMathSymbolGlyph(const DrawContext& context, int code, int ascent, int) 
     DeviceContext* dc = port->deviceContext;
     if (drawSymbolShape(context, code, ascent, context.originX, context.originY, size)) {
         state.current = saved;
+        if (code == kMinusSymbol && dc != nullptr) {
+            // The bar leaves no text: a reader of a printed page finds the
+            // minus sign where the bar stands, ending where the bar's room
+            // ends so that it reads as one word with the number after it.
+            const QFont font = textStyleToFont(context.style);
+            const QString minus(QChar(0x2212));
+            int room = 0;
+            symbolShapeWidth(code, &room, size);
+            const int x = context.originX + room - textExtent(font, minus);
+            dc->writeUnseenText(x, context.originY, minus, font);
+        }
         return;
     }
     if (code == kParallelSymbol) {

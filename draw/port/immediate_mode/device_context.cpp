@@ -2,6 +2,7 @@
 
 #include "draw/port/surface_pixel_ratio.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -282,6 +283,19 @@ void DeviceContext::drawTextAtBaseline(int x, int y, const QString& text, const 
     if (QPainter* p = painter()) {
         p->setFont(font != nullptr ? *font : state_.font->font);
         p->setPen(qColorFromRef(state_.textColor));
+        p->drawText(QPoint(x, y), text);
+    }
+}
+
+void DeviceContext::writeUnseenText(int x, int y, const QString& text, const QFont& font) {
+    if (text.isEmpty() || !surface_ || surface_->device() == nullptr ||
+        surface_->device()->paintEngine() == nullptr ||
+        surface_->device()->paintEngine()->type() != QPaintEngine::Pdf) {
+        return;
+    }
+    if (QPainter* p = painter()) {
+        p->setFont(font);
+        p->setPen(QColor(0, 0, 0, 0));
         p->drawText(QPoint(x, y), text);
     }
 }

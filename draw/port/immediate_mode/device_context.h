@@ -83,6 +83,10 @@ class DeviceContext : public PainterState {
     // Text in the text colour with its baseline at y, in `font` (the
     // selected font unless another is given); a transparent background.
     void drawTextAtBaseline(int x, int y, const QString& text, const QFont* font = nullptr);
+    // Text that is read but not seen, for a mark drawn as a shape: on a
+    // surface that keeps a text layer (a PDF page) it is written there fully
+    // transparent, so that the page's text holds it; elsewhere nothing.
+    void writeUnseenText(int x, int y, const QString& text, const QFont& font);
 
     // Comment records reach a metafile recorder only; other surfaces drop them.
     void gdiComment(const QByteArray& bytes);

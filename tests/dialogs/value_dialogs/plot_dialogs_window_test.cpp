@@ -18,20 +18,21 @@
 #include <memory>
 #include <utility>
 
+#include "../dialog_clicks.h"
+#include "../dialogs_program_test.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
-#include "../dialog_clicks.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/error_dialog.h"
 #include "dialogs/value_dialogs/plot_dialogs.h"
-#include "../dialogs_program_test.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/coordinates/plotted_point_edit.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -39,9 +40,9 @@
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
-#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 
 namespace trellion {
@@ -381,6 +382,40 @@ TEST_F(PlotDialogsWindowTest, PickedNamesGrowTheDialogWithinItsLimits) {
         dialog->field(0)->focus();
         QTest::keyClick(dialog->field(0)->activeControl(), Qt::Key_Delete);
         EXPECT_EQ(dialog->size(), first) << "never below its first size, back to it once the name goes";
+    });
+}
+
+// Opened on a selected value whose formula is a fraction over a number, the
+// row shows the formula whole: its box as tall and as wide as the formula,
+// inside the dialog and above the buttons, which move down to make room.
+TEST_F(PlotDialogsWindowTest, PlotValueOpensWithTheSelectedFormulaWholeInItsBox) {
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_NE(newFittedCoordinateSystem(0, nullptr, false, false, nullptr), nullptr);
+        std::vector<ExprToken> tokens{1, kOpDivide, 2, kOpDivide, 3};
+        StagedExpression staged;
+        staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(tokens.size()),
+                         tokens.data()};
+        GObj* formula =
+            createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, 0);
+        ASSERT_NE(formula, nullptr);
+        recomputeGObj(formula, nullptr, false);
+        deselectAll();
+        selectGObj(formula);
+    }
+    QApplication::processEvents();
+    run<CPlotValue>(QStringLiteral("Plot &Value"), [](CPlotValue* dialog) {
+        PlotRowField* value = dialog->field(0);
+        ASSERT_NE(value->object(), nullptr) << "the selected value";
+        const QRect box = value->activeControl()->geometry();
+        const QSize formula = value->objectWindow()->getPreferredSize();
+        ASSERT_GT(formula.height(), value->minimumSize().height())
+            << "a formula taller than a line";
+        EXPECT_GE(box.height(), formula.height());
+        EXPECT_GE(box.width(), formula.width());
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LT(box.bottom(), button(dialog, dialog_id::Ok)->y()) << "the row above the buttons";
+        EXPECT_LE(button(dialog, dialog_id::Ok)->geometry().bottom(), dialog->height());
     });
 }
 

@@ -1,9 +1,11 @@
 // A function plot printed through the main window lies on the paper where
 // its function puts it, as smooth at the printer's resolution as on the
 // screen: it is sampled for the page, not for the window.
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 #include "compute/calculations/expression_object.h"
@@ -165,6 +167,34 @@ TEST_F(PrintedPlotWindowTest, APlotFollowsItsFunctionOnThePaper) {
         EXPECT_GT(measured, page.width() * 9 / 10) << "the curve is on the paper where its function is";
         EXPECT_LT(worst, 1.5) << "device pixels from the function";
     }
+}
+
+// The minus signs drawn as bars (the axes' tick labels, a function's
+// definition) are in the printed page's text too, where they stand: a
+// reader of the PDF finds "-2" and "- 1", not "2" and " 1".
+TEST_F(PrintedPlotWindowTest, TheMinusSignsAreInThePrintedText) {
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_NE(newFittedCoordinateSystem(0, nullptr, false, false, nullptr), nullptr);
+        ASSERT_NE(testing::functionInSketch("~2*x-1"), nullptr);
+    }
+    QAction* print = menuBarItem(QStringLiteral("&Print…"));
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    QApplication::processEvents();
+    const QString text =
+        QString::fromStdString(testing::runTool({"pdftotext", pdf.toStdString(), "-"}).output);
+    // The minus as pdftotext reads it; a hyphen typed in a number too.
+    QString read = text;
+    read.replace(QChar(0x2212), u'-').replace(QChar(0x2013), u'-');
+    const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = read.split(space, Qt::SkipEmptyParts);
+    const QRegularExpression negative(QStringLiteral("^-\\d+$"));
+    const auto negativeLabels = std::count_if(words.begin(), words.end(), [&](const QString& word) {
+        return negative.match(word).hasMatch();
+    });
+    EXPECT_GE(negativeLabels, 4) << text.toStdString();
+    EXPECT_TRUE(read.remove(space).contains(QStringLiteral("f(x)=(-2)∙x-1"))) << text.toStdString();
 }
 
 }  // namespace

@@ -123,10 +123,12 @@ TEST_F(PrintedWorksheetWindowTest, AMeasuredLengthPrintsThatLong) {
     }
 }
 
-// A number of the page's text layer, its box in device pixels.
+// A number of the page's text layer, its box in device pixels; `negative`
+// when the text begins with a minus sign.
 struct PrintedWord {
     QString text;
     QRectF box;
+    bool negative = false;
 };
 
 std::vector<PrintedWord> printedNumbers(const QString& pdf, int dpi) {
@@ -137,11 +139,16 @@ std::vector<PrintedWord> printedNumbers(const QString& pdf, int dpi) {
     const double toDevice = dpi / 72.0;  // the text's boxes are in points
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        const bool negative = text.startsWith(QChar(0x2212));
         bool number = false;
-        m.captured(5).toInt(&number);
+        text.mid(negative ? 1 : 0).toUInt(&number);
         if (!number) continue;
-        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * toDevice,
-                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * toDevice)});
+        words.push_back(
+            {text,
+             QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * toDevice,
+                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * toDevice),
+             negative});
     }
     return words;
 }
@@ -207,11 +214,14 @@ TEST_F(PrintedWorksheetWindowTest, TheAxesNumbersKeepTheirSignsAndStandBesideThe
                 EXPECT_GT(b.top(), origin.y() + h / 4) << "a number on its tick";
             }
             const bool negative = onVertical ? b.center().y() > origin.y() : b.center().x() < origin.x();
+            EXPECT_EQ(w.negative, negative) << "the text's minus sign";
             if (!negative) continue;
             ++(onVertical ? below : left);
-            // The minus: a bar of ink just before the digits.
-            const QRect before(int(b.left() - h), int(b.top()), int(h), int(h));
-            EXPECT_TRUE(darkBarIn(page, before, int(h / 5))) << "no minus before " << w.text.toStdString();
+            // The minus: a bar of ink at the word's start, in less room
+            // than the minus takes, clear of the digits.
+            const QRect sign(int(b.left()), int(b.top()), int(h * 0.45), int(h));
+            EXPECT_TRUE(darkBarIn(page, sign, int(h / 5)))
+                << "no minus before " << w.text.toStdString();
         }
         EXPECT_GE(below, 2) << "numbers below the origin";
         EXPECT_GE(left, 2) << "numbers left of the origin";
