@@ -184,6 +184,13 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
         return undo != nullptr ? undo->text().section('\t', 0, 0) : QString();
     }
+    // The Redo item, and whether it may be chosen.
+    QString redoText() const {
+        QAction* redo = testing::menuItemStartingWith(frame, QStringLiteral("&Redo"));
+        return redo == nullptr ? QString()
+                               : redo->text().section('\t', 0, 0) +
+                                     (redo->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
 
     double valueOf(const GObj* obj) const {
         double value = 0;
@@ -293,6 +300,7 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         ASSERT_FALSE(before.isEmpty());
         const QImage shown = shot();
         const QString undo = undoText();
+        const QString redo = redoText();
         const double value = road.measure();
 
         for (const EscapeMoment& moment : kMoments) {
@@ -307,6 +315,8 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             }
             EXPECT_EQ(road.measure(), value);
             EXPECT_EQ(undoText(), undo);
+            EXPECT_EQ(redoText().toStdString(), redo.toStdString())
+                << "the Redo list that stood before the change";
             EXPECT_FALSE(document->isModified());
             EXPECT_EQ(savedBytes(QStringLiteral("after.vqd")), before);
             const QImage after = shot();
@@ -315,6 +325,12 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             EXPECT_EQ(statusText(),
                       QStringLiteral(
                           "Computing was stopped, and the change that started it was taken back."));
+        }
+        // The Redo that stood before the change still brings the change back.
+        if (road.recordsStep) {
+            choose(QStringLiteral("&Redo"));
+            settle();
+            EXPECT_EQ(road.measure(), road.changed);
         }
     }
 
