@@ -58,6 +58,10 @@ struct ModelServices {
     // `since` when the road began: the steps it recorded are taken back when
     // the work they started was stopped (see stopped_change.h).
     void (*takeBackStoppedChange)(Sketch* page, UndoRecord* since);
+    // The end of such a road, whatever became of its change: the Redo steps
+    // set aside when it recorded its first step are freed, unless the
+    // take-back put them back.
+    void (*endStoppedChangeWatch)();
     void (*sketchNameChanged)(Sketch* sketch);
     // The undo record of a drag or motion: it saves the state of the objects
     // that will move. 0 on success.

@@ -7,6 +7,7 @@
 #include "commands/commands_state.h"
 #include "commands/labels/label_undo_scope.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
+#include "compute/sampling/sample_runs/stopped_change.h"
 #include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_undo.h"
@@ -83,6 +84,32 @@ std::uint64_t& pushCount() {
 void pushRecordForModel(UndoRecord* record, int perform) {
     pushUndoRecord(record, perform != 0);
 }
+
+// The Redo steps that stood when a watched road recorded its first step
+// (see stopped_change.h): unlinked from the list, kept until the road ends.
+struct SetAsideRedo {
+    Sketch* sketch = nullptr;
+    UndoRecord* first = nullptr;
+    std::uint32_t savedChangeCount = 0;
+};
+SetAsideRedo setAside;
+
+void releaseSetAsideRedo() {
+    if (setAside.sketch == nullptr) {
+        return;
+    }
+    CurrentSketchScope scope(setAside.sketch);
+    UndoRecord* newest = setAside.first;
+    while (UndoRecord* newer = newerUndoRecord(newest)) {
+        newest = newer;
+    }
+    for (UndoRecord* record = newest; record != nullptr;) {
+        UndoRecord* older = olderUndoRecord(record);
+        releaseRecord(record, false);
+        record = older;
+    }
+    setAside = {};
+}
 }  // namespace
 
 UndoRecord* currentUndoRecord(const Sketch* sketch) {
@@ -131,6 +158,9 @@ void discardRedoRecords(Sketch* sketch) {
 }
 
 void freeUndoHistory(Sketch* sketch) {
+    if (setAside.sketch == sketch) {
+        releaseSetAsideRedo();
+    }
     UndoAllRun& run = commandsState().undo.run;
     if (run.sketch == sketch) {
         unlinkTask(&run);
@@ -152,9 +182,33 @@ std::uint64_t undoRecordsPushed() {
     return pushCount();
 }
 
+namespace {
+void setAsideRedoRecords(Sketch* sketch) {
+    UndoRecord* current = sketch->undoList[kCurrent];
+    UndoRecord* first = current ? newerUndoRecord(current) : sketch->undoList[kRedo];
+    if (first == nullptr) {
+        return;
+    }
+    releaseSetAsideRedo();
+    setAside = {sketch, first, sketch->savedChangeCount};
+    if (current) {
+        setNewerUndoRecord(current, nullptr);
+    }
+    setOlderUndoRecord(first, nullptr);
+    sketch->undoList[kRedo] = nullptr;
+    if (sketch->savedChangeCount != kSavedChangesGone &&
+        sketch->savedChangeCount > sketch->changeCount) {
+        sketch->savedChangeCount = kSavedChangesGone;
+    }
+}
+}  // namespace
+
 int pushUndoRecord(UndoRecord* record, bool perform) {
     ++pushCount();
     Sketch* sketch = currentSketch();
+    if (sketch == stoppedChangeWatchedPage()) {
+        setAsideRedoRecords(sketch);
+    }
     discardRedoRecords(sketch);
     UndoRecord* current = sketch->undoList[kCurrent];
     setOlderUndoRecord(record, current);
@@ -383,6 +437,16 @@ void takeBackStoppedChange(Sketch* page, UndoRecord* since) {
             dropNewest(page, record);
         }
     }
+    // Taken back whole: the Redo steps that stood before the change stand again.
+    if (setAside.sketch == page && page->undoList[kCurrent] == since) {
+        if (since != nullptr) {
+            setNewerUndoRecord(since, setAside.first);
+        }
+        setOlderUndoRecord(setAside.first, since);
+        page->undoList[kRedo] = setAside.first;
+        page->savedChangeCount = setAside.savedChangeCount;
+        setAside = {};
+    }
     markGroups(page, kUndoRedoGroup);
 }
 
@@ -433,6 +497,7 @@ void installUndoServices() {
     services.pushUndoRecord = pushRecordForModel;
     services.freeUndoHistory = freeUndoHistory;
     services.takeBackStoppedChange = takeBackStoppedChange;
+    services.endStoppedChangeWatch = releaseSetAsideRedo;
     services.recordMotionUndo = recordMovedObjectsUndo;
     services.applyLabelStates = applyLabelStatesSubrecord;
     services.noteLabelStates = noteLabelStatesSubrecord;

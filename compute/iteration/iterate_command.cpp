@@ -6,6 +6,7 @@
 
 #include "compute/compute_state.h"
 #include "compute/iteration/iterate_setup.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"
 #include "core/result_codes.h"
@@ -13,6 +14,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
 #include "model/marks/mark_slots.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/current_sketch.h"
@@ -117,8 +119,20 @@ std::int32_t iterateCommand(std::int32_t argument) {
         setup.preview = nullptr;
         restoreLabels(labels);
         sketch->labelCounters = labelCounters;
+        UndoRecord* const since = sketch->undoList[0];
         rebuildIteratePreview(setup, true);
-        if (setup.preview != nullptr) selectShownImages(setup.preview);
+        // Escape during the kept iteration's work: its undo step is taken
+        // back, and the sketch left as before the command, selection and
+        // labels too (the step's undo gives the dialog's selection).
+        if (sketch->undoList[0] != since && samplingWorkStoppedAtLastLook() &&
+            modelServices().takeBackStoppedChange != nullptr) {
+            modelServices().takeBackStoppedChange(sketch, since);
+            restoreLabels(labels);
+            sketch->labelCounters = labelCounters;
+            restoreSelection(selection);
+        } else if (setup.preview != nullptr) {
+            selectShownImages(setup.preview);
+        }
         computeState().iterateValuesTable = setup.records[iterate_record::Tabulate].value == 1;
         setup.preview = nullptr;
         endIterateSetup(setup);

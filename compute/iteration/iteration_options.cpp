@@ -3,6 +3,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/iteration/iteration_map.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/memory/list_arena.h"
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
@@ -111,6 +112,24 @@ bool applyIterationOption(std::int32_t value, int option, GObj* map) {
     }
 }
 
+// An iteration's depth changed by a step, whose levels were being computed
+// when Escape stopped the work: the depths go back and the levels they give
+// are computed whole again. No undo step holds a depth, so the step itself
+// is taken back here, and the document stays as it was.
+struct SteppedDepth {
+    GObj* map;
+    std::int32_t depth;
+};
+
+void takeBackDepths(const std::vector<SteppedDepth>& stepped) {
+    const StoppedChangeTakeBack lifted;
+    for (const SteppedDepth& step : stepped) {
+        std::int32_t depth = step.depth;
+        countIterationImages(step.map, depth);
+        invalidateIterationImages(step.map, true);
+    }
+}
+
 }  // namespace
 
 bool setIterationOption(std::int32_t value, int option, GObj* map) {
@@ -128,6 +147,7 @@ bool setIterationOption(std::int32_t value, int option, GObj* map) {
 
 bool changeIterationDepth(int option, int value) {
     bool changed = false;
+    std::vector<SteppedDepth> stepped;
     for (GObj* map : iterationsOfSelection()) {
         if (isToolGiven(map)) {
             continue;
@@ -142,6 +162,7 @@ bool changeIterationDepth(int option, int value) {
             std::int32_t depth = record.depth + value;
             countIterationImages(map, depth);
             if (record.depth != before) {
+                stepped.push_back({map, before});
                 invalidateIterationImages(map, true);
                 changed = true;
             }
@@ -157,6 +178,10 @@ bool changeIterationDepth(int option, int value) {
         } else {
             changed = setIterationOption(value, option, map) || changed;
         }
+    }
+    if (!stepped.empty() && samplingWorkStoppedAtLastLook()) {
+        takeBackDepths(stepped);
+        return true;
     }
     if (changed) {
         markChangeWithoutUndo(currentSketch());

@@ -29,4 +29,9 @@ class StoppedChangeWatch {
     UndoRecord* redo_ = nullptr;
 };
 
+// The page of the road an outermost watch follows, or null: a step recorded
+// there sets the Redo steps aside rather than freeing them, so that taking
+// the change back brings them back too.
+Sketch* stoppedChangeWatchedPage();
+
 }  // namespace trellion

@@ -4,7 +4,7 @@
 // page: a parameter n, through a calculation, gives the depth of an
 // iteration that halves a point's way to another, with the table of the
 // distance at each level. The roads: n edited, the calculation edited, n
-// stepped by '+'.
+// stepped by '+', a paste, Iterate's OK, '+' and '-' on an iteration's depth.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "../../stepped_progress.h"
 #include "../../window_system_input.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/measurements/measurement.h"
@@ -28,6 +30,9 @@
 #include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/alerts/status_prompt.h"
 #include "core/memory/list_arena.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/framework/dialog_template.h"
+#include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
@@ -45,6 +50,7 @@
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
+#include "shell/view/view_mapping.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"
 #include "support/token_rows.h"
@@ -64,6 +70,14 @@ constexpr double kDeepest = 100000;
 CCalcDialog* shownCalculator() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = dynamic_cast<CCalcDialog*>(widget);
+            dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+CIterateDlg* shownIterateDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CIterateDlg*>(widget);
             dialog != nullptr && dialog->isVisible())
             return dialog;
     return nullptr;
@@ -119,10 +133,10 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         depth->screenBox.left = static_cast<std::int16_t>(depth->screenBox.left + 200);
         depth->screenBox.right = static_cast<std::int16_t>(depth->screenBox.right + 200);
         refreshGObj(depth);
-        GObj* a = testing::freePointInSketch(60, 320);
+        a = testing::freePointInSketch(60, 320);
         GObj* b = testing::freePointInSketch(700, 320);
         GObj* c = testing::freePointInSketch(60, 120);
-        GObj* halfway = testing::constructInSketch(
+        halfway = testing::constructInSketch(
             constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {a, b})});
         testing::constructInSketch(constraint::Segment, {a, c});
         GObj* distance = testing::constructInSketch(constraint::MeasurementDistance, {a, b});
@@ -170,6 +184,13 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
         return undo != nullptr ? undo->text().section('\t', 0, 0) : QString();
     }
+    // The Redo item, and whether it may be chosen.
+    QString redoText() const {
+        QAction* redo = testing::menuItemStartingWith(frame, QStringLiteral("&Redo"));
+        return redo == nullptr ? QString()
+                               : redo->text().section('\t', 0, 0) +
+                                     (redo->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
 
     double valueOf(const GObj* obj) const {
         double value = 0;
@@ -207,8 +228,9 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         };
         SteppedProgress progress{.clock = &clock, .stepMs = 100};
+        // Before the press: the work of taking a change back may show it.
         progress.eachStep = [&](int step) {
-            if (shownProgressWindow() != nullptr && shownAt < 0)
+            if (shownProgressWindow() != nullptr && shownAt < 0 && !pressed)
                 shownAt = step;
             if (moment == nullptr || pressed || moment->afterLastStep)
                 return;
@@ -239,15 +261,36 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
     // The change made once to the end and undone, for the count of its
     // steps; then, with Escape at each moment, it leaves the document as it
     // was: its bytes, its pixels, its undo list and its modified state.
+    // What a road changes, and how the test undoes the change made whole:
+    // by default the depth's value, made the deepest, undone by Undo.
+    struct Road {
+        std::function<double()> measure;
+        double changed = kDeepest;
+        std::function<void()> reverse;
+        // The change is an undo step of its own.
+        bool recordsStep = true;
+    };
+    Road valueRoad() {
+        return {[this] { return valueOf(depth); }, kDeepest,
+                [this] { choose(QStringLiteral("&Undo")); }};
+    }
+
     void expectEscapeTakesBack(GObj* selected, const std::function<void()>& change) {
+        expectEscapeTakesBack(selected, change, valueRoad());
+    }
+    void expectEscapeTakesBack(GObj* selected, const std::function<void()>& change,
+                               const Road& road) {
         select(selected);
         const QString undoTextBefore = undoText();
         const Work whole = escapeDuring(nullptr, -1, change);
         ASSERT_GE(whole.steps, 20) << "the change starts long work";
         ASSERT_LT(whole.stoppedAt, 0);
-        ASSERT_EQ(valueOf(depth), kDeepest);
-        ASSERT_NE(undoText(), undoTextBefore);
-        choose(QStringLiteral("&Undo"));
+        ASSERT_EQ(road.measure(), road.changed);
+        if (road.recordsStep) {
+            ASSERT_NE(undoText(), undoTextBefore);
+        }
+        road.reverse();
+        settle();
         select(selected);
 
         CVQDAppDoc* document = placed.window->document();
@@ -257,7 +300,8 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         ASSERT_FALSE(before.isEmpty());
         const QImage shown = shot();
         const QString undo = undoText();
-        const double value = valueOf(depth);
+        const QString redo = redoText();
+        const double value = road.measure();
 
         for (const EscapeMoment& moment : kMoments) {
             SCOPED_TRACE(moment.name);
@@ -269,8 +313,10 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             if (!moment.afterLastStep) {
                 EXPECT_GE(stopped.stoppedAt, 0) << "Escape stopped the work";
             }
-            EXPECT_EQ(valueOf(depth), value);
+            EXPECT_EQ(road.measure(), value);
             EXPECT_EQ(undoText(), undo);
+            EXPECT_EQ(redoText().toStdString(), redo.toStdString())
+                << "the Redo list that stood before the change";
             EXPECT_FALSE(document->isModified());
             EXPECT_EQ(savedBytes(QStringLiteral("after.vqd")), before);
             const QImage after = shot();
@@ -279,6 +325,12 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             EXPECT_EQ(statusText(),
                       QStringLiteral(
                           "Computing was stopped, and the change that started it was taken back."));
+        }
+        // The Redo that stood before the change still brings the change back.
+        if (road.recordsStep) {
+            choose(QStringLiteral("&Redo"));
+            settle();
+            EXPECT_EQ(road.measure(), road.changed);
         }
     }
 
@@ -308,7 +360,43 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         ASSERT_TRUE(*done);
     }
 
+    // The objects of the page.
+    int objectCount() const {
+        int count = 0;
+        for (GObj* obj = placed.sketch->firstObject; obj != nullptr && obj != kUnlinked;
+             obj = obj->next)
+            ++count;
+        return count;
+    }
+
+    // An iteration of A to the point halfway to B, of its own depth, its
+    // images selected.
+    GObj* iterationOfDepth(std::int32_t levels) {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* pairs[] = {a, halfway};
+        IterationOptions options;
+        options.recordUndo = false;
+        GObj* made = makeIteration(1, 1, pairs, nullptr, levels, options);
+        if (made != nullptr)
+            recomputeDependents(made);
+        return made;
+    }
+    GObj* imageOf(GObj* iteration) const {
+        CurrentSketchScope scope(placed.sketch);
+        for (GObj* child : listPointers<GObj>(iteration->children))
+            if (child->kind == kind::IterateImage)
+                return child;
+        return nullptr;
+    }
+    void pressOnView(Qt::Key key, const QString& text) {
+        placed.view->setFocus(Qt::OtherFocusReason);
+        WindowSystemInput(frame).key(key, Qt::NoModifier, text);
+        QApplication::processEvents();
+    }
+
     PlacedDocument placed;
+    GObj* a = nullptr;
+    GObj* halfway = nullptr;
     GObj* n = nullptr;
     GObj* depth = nullptr;
     GObj* map = nullptr;
@@ -350,6 +438,77 @@ TEST_F(StoppedChangeWindowTest, EscapeAfterAPasteTakesThePasteBackWhole) {
         WindowSystemInput(frame).key(Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
     });
+}
+
+// A selected, Transform > Iterate…, a click on the point halfway to B as
+// its image, the iterations raised to the deepest and Iterate: the new
+// iteration computes every level.
+TEST_F(StoppedChangeWindowTest, EscapeAfterIterateTakesTheIterationBackWhole) {
+    const int objects = objectCount();
+    const auto change = [this] {
+        auto done = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame,
+            [] {
+                CIterateDlg* dialog = shownIterateDialog();
+                return dialog != nullptr && dialog->isActiveWindow();
+            },
+            [this, done] {
+                CIterateDlg* dialog = shownIterateDialog();
+                if (dialog == nullptr || *done)
+                    return;
+                *done = true;
+                const DPoint at = pointData(halfway).location;
+                const QPoint pixel = sketchPointToViewPoint(
+                    placed.view->mapping(),
+                    {static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y)});
+                QTest::mouseMove(placed.view->viewport(), pixel);
+                QTest::mouseClick(placed.view->viewport(), Qt::LeftButton, Qt::NoModifier, pixel);
+                QApplication::processEvents();
+                dialog->setup().records[iterate_record::Iterations].value =
+                    static_cast<std::int32_t>(kDeepest);
+                QTest::mouseClick(static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok)),
+                                  Qt::LeftButton);
+            });
+        choose(QStringLiteral("&Iterate…"));
+        ASSERT_TRUE(*done);
+    };
+    expectEscapeTakesBack(a, change,
+                          {[this, objects] { return objectCount() > objects ? 1.0 : 0.0; }, 1.0,
+                           [this] { choose(QStringLiteral("&Undo")); }});
+}
+
+// The images of an iteration one level short of the deepest selected, and
+// '+'; one of the deepest, and '-': either computes every level again. The
+// depth is kept with the iteration, and no undo step holds it.
+TEST_F(StoppedChangeWindowTest, EscapeAfterAPlusOrMinusOnAnIterationTakesTheDepthBack) {
+    struct Case {
+        const char* name;
+        double from;
+        Qt::Key key;
+        const char* text;
+        double to;
+    };
+    const Case cases[] = {
+        {"plus", kDeepest - 1, Qt::Key_Plus, "+", kDeepest},
+        {"minus", kDeepest, Qt::Key_Minus, "-", kDeepest - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GObj* iteration = iterationOfDepth(static_cast<std::int32_t>(c.from));
+        ASSERT_NE(iteration, nullptr);
+        const Qt::Key back = c.key == Qt::Key_Plus ? Qt::Key_Minus : Qt::Key_Plus;
+        const QString backText = c.key == Qt::Key_Plus ? QStringLiteral("-") : QStringLiteral("+");
+        expectEscapeTakesBack(
+            imageOf(iteration), [this, &c] { pressOnView(c.key, QString::fromLatin1(c.text)); },
+            {[iteration] { return static_cast<double>(mapRecord(iteration).depth); }, c.to,
+             [this, back, backText] { pressOnView(back, backText); }, false});
+        {
+            CurrentSketchScope scope(placed.sketch);
+            destroyIteration(iteration);
+        }
+        settle();
+    }
 }
 
 // A Redo that ran to its end records nothing: an Escape that comes after its
