@@ -58,6 +58,10 @@ struct ModelServices {
     // `since` when the road began: the steps it recorded are taken back when
     // the work they started was stopped (see stopped_change.h).
     void (*takeBackStoppedChange)(Sketch* page, UndoRecord* since);
+    // Whether the user stopped the long work of what just ran (an Escape
+    // waiting after its last progress step counts): a drag step or a motion
+    // tick whose work was stopped is taken back.
+    bool (*changeWorkStopped)();
     void (*sketchNameChanged)(Sketch* sketch);
     // The undo record of a drag or motion: it saves the state of the objects
     // that will move. 0 on success.

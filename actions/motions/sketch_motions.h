@@ -10,6 +10,7 @@ namespace trellion {
 struct GObj;
 struct MotionRec;
 struct Sketch;
+struct UndoRecord;
 
 struct SketchMotions {
     MotionRec* first = nullptr;
@@ -23,6 +24,10 @@ struct SketchMotions {
     bool marksStale = false;
     std::int32_t marksStructure = 0;
     std::int32_t walkGeneration = 0;
+    // The undo steps of the starts of the running motions, while they are the
+    // newest of the page: the newest of them, and the step before the first.
+    UndoRecord* startUndoTop = nullptr;
+    UndoRecord* startUndoBefore = nullptr;
 };
 
 // The sketch's record, made on first use.

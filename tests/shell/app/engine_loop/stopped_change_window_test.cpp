@@ -4,7 +4,13 @@
 // page: a parameter n, through a calculation, gives the depth of an
 // iteration that halves a point's way to another, with the table of the
 // distance at each level. The roads: n edited, the calculation edited, n
-// stepped by '+'.
+// stepped by '+', a paste; and, with n at its deepest, a drag of the point
+// the iteration starts from and a motion of n.
+// The engine's motion records come before Qt, whose "slots" keyword would
+// break a field of that name.
+#include "actions/motions/motion_list.h"
+#include "actions/motions/sketch_motions.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,12 +20,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "../../shell_test_support.h"
 #include "../../stepped_progress.h"
 #include "../../window_system_input.h"
+#include "commands/rows/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
@@ -40,6 +48,8 @@
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
+#include "shell/bars/motion_controller/motion_controller_bar.h"
 #include "shell/documents/shell_texts.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/frames/child_frame.h"
@@ -119,7 +129,7 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         depth->screenBox.left = static_cast<std::int16_t>(depth->screenBox.left + 200);
         depth->screenBox.right = static_cast<std::int16_t>(depth->screenBox.right + 200);
         refreshGObj(depth);
-        GObj* a = testing::freePointInSketch(60, 320);
+        a = testing::freePointInSketch(60, 320);
         GObj* b = testing::freePointInSketch(700, 320);
         GObj* c = testing::freePointInSketch(60, 120);
         GObj* halfway = testing::constructInSketch(
@@ -229,8 +239,11 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         }
         if (moment != nullptr) {
             EXPECT_TRUE(pressed) << "the work was long enough for the moment";
+            // Taking back a change made on a deep page computes it whole
+            // again, which may show the window in its turn.
             if (moment->afterMs >= 0 && moment->afterMs < 1000) {
-                EXPECT_LT(shownAt, 0) << "the busy window never showed";
+                EXPECT_TRUE(shownAt < 0 || (!road.deepens && shownAt > progress.stoppedAt))
+                    << "the busy window showed at step " << shownAt << " before the stop";
             }
         }
         return {progress.steps, progress.stoppedAt};
@@ -245,7 +258,9 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         const Work whole = escapeDuring(nullptr, -1, change);
         ASSERT_GE(whole.steps, 20) << "the change starts long work";
         ASSERT_LT(whole.stoppedAt, 0);
-        ASSERT_EQ(valueOf(depth), kDeepest);
+        if (road.deepens) {
+            ASSERT_EQ(valueOf(depth), kDeepest);
+        }
         ASSERT_NE(undoText(), undoTextBefore);
         choose(QStringLiteral("&Undo"));
         select(selected);
@@ -276,9 +291,12 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             const QImage after = shot();
             ASSERT_EQ(after.size(), shown.size());
             EXPECT_EQ(testing::differingPixels(after, shown, 0), 0);
-            EXPECT_EQ(statusText(),
-                      QStringLiteral(
-                          "Computing was stopped, and the change that started it was taken back."));
+            if (road.statusSays) {
+                EXPECT_EQ(
+                    statusText(),
+                    QStringLiteral(
+                        "Computing was stopped, and the change that started it was taken back."));
+            }
         }
     }
 
@@ -308,7 +326,69 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         ASSERT_TRUE(*done);
     }
 
+    // What the road's change does beside its work.
+    struct Road {
+        // It takes the depth to the deepest; else the depth is there before
+        // it, and taking it back is long work of its own.
+        bool deepens = true;
+        // The status bar still says what Escape did when the road has
+        // ended; the hover of a pointer that lets go tells of the paper.
+        bool statusSays = true;
+    };
+    Road road;
+
+    // n at its deepest, as a user leaves it; no undo step.
+    void deepen() {
+        road.deepens = false;
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(setParameterValue(n, kDeepest, false), 0);
+        placed.window->setGeometry(kArea);
+    }
+
+    // n deep, and animated from there down through a range that keeps it deep.
+    void deepenForMotion() {
+        deepen();
+        CurrentSketchScope scope(placed.sketch);
+        ParameterAnimation settings = getParameterAnimation(n);
+        settings.minimum = kDeepest - 1000;
+        settings.maximum = kDeepest;
+        settings.step = 1000;
+        settings.speed = 1;
+        settings.discrete = false;
+        setParameterAnimation(n, settings);
+    }
+
+    // The point a pressed, dragged 40 pixels right and 30 up in two moves,
+    // and let go.
+    void dragA() {
+        QWidget* viewport = placed.view->viewport();
+        const DPoint at = pointData(a).location;
+        const QPoint from(static_cast<int>(at.x) - placed.sketch->window.left,
+                          static_cast<int>(at.y) - placed.sketch->window.top);
+        WindowSystemInput input(frame);
+        input.press(viewport, from);
+        input.move(viewport, from + QPoint(20, -10));
+        input.move(viewport, from + QPoint(40, -30));
+        input.release(viewport, from + QPoint(40, -30));
+        QApplication::processEvents();
+    }
+
+    // `start` sets n moving; the test clock brings the motion's first tick,
+    // whose work ends the change: the motions are stopped after it.
+    std::function<void()> firstTickOf(std::function<void()> start) {
+        return [this, start] {
+            SketchMotions& motions = sketchMotions(placed.sketch);
+            const std::uint32_t before = motions.stepCount;
+            start();
+            clock.advance(40);
+            testing::spinEventLoopUntil([&] { return motions.stepCount != before; });
+            CurrentSketchScope scope(placed.sketch);
+            stopMotions(0);
+        };
+    }
+
     PlacedDocument placed;
+    GObj* a = nullptr;
     GObj* n = nullptr;
     GObj* depth = nullptr;
     GObj* map = nullptr;
@@ -350,6 +430,35 @@ TEST_F(StoppedChangeWindowTest, EscapeAfterAPasteTakesThePasteBackWhole) {
         WindowSystemInput(frame).key(Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
     });
+}
+
+// The point the iteration starts from dragged: the drag's steps compute the
+// iteration to the deepest; Escape takes the whole drag back.
+TEST_F(StoppedChangeWindowTest, EscapeDuringADragTakesTheDragBackWhole) {
+    deepen();
+    road.statusSays = false;
+    expectEscapeTakesBack(a, [this] { dragA(); });
+}
+
+// n selected and Display > Animate: each tick of n's motion computes the
+// iteration to the deepest; Escape stops the motion and takes back its start.
+TEST_F(StoppedChangeWindowTest, EscapeDuringAMotionFromTheMenuTakesTheMotionBackWhole) {
+    deepenForMotion();
+    expectEscapeTakesBack(n, firstTickOf([this] { choose(QStringLiteral("&Animate")); }));
+}
+
+// The same started by the Motion Controller's Animate button.
+TEST_F(StoppedChangeWindowTest, EscapeDuringAMotionFromTheMotionControllerTakesItBackWhole) {
+    deepenForMotion();
+    choose(QStringLiteral("Show &Motion Controller"));
+    CMotionBar* bar = app->motionBar();
+    ASSERT_TRUE(bar != nullptr && bar->isVisible());
+    expectEscapeTakesBack(n, firstTickOf([this, bar] {
+                              flushCommandStates();
+                              QToolButton* play = bar->button(motion_id::Animate);
+                              ASSERT_TRUE(play != nullptr && play->isEnabled());
+                              QTest::mouseClick(play, Qt::LeftButton);
+                          }));
 }
 
 // A Redo that ran to its end records nothing: an Escape that comes after its
