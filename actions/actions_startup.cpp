@@ -31,6 +31,9 @@ namespace {
 int measuredMotionTick(Sketch* sketch) {
     BatchMeasuring measuring;
     const bool moving = sketch != nullptr && sketchMotions(sketch).first != nullptr;
+    if (moving) {
+        checkMotionStartUndo(sketch);
+    }
     const int result = runMotionTick(sketch);
     // Escape during the tick's work stops the motions and takes back their
     // start; a drag whose step the work was took itself back.

@@ -101,7 +101,7 @@ void freeNow(MotionRec* m) {
     delete m;
     if (motions.first == nullptr) {
         motions.paused = false;
-        forgetMotionStartUndo(motions);
+        noteMotionsEnded(motions);
         if (front) {
             state.activeModes &= ~(kActiveMotionsRunning | kActiveMotionsPaused);
         }

@@ -15,8 +15,13 @@ struct UndoRecord;
 // A start of motions on the current sketch pushed its undo step; `before`
 // was the newest step before it.
 void noteMotionStartUndo(UndoRecord* before);
-// The sketch's motions are all gone: their starts are no longer theirs.
+// The sketch's motions are all gone: the next start begins anew.
+void noteMotionsEnded(SketchMotions& motions);
+// Their starts are out of reach.
 void forgetMotionStartUndo(SketchMotions& motions);
+// Before each tick of the sketch's motions: an undo that went below their
+// starts leaves them nothing to take back.
+void checkMotionStartUndo(Sketch* sketch);
 // After a tick of the sketch's motions: when the user stopped the tick's
 // work, the motions are stopped and their starts taken back. True then.
 bool stopMotionsOfStoppedWork(Sketch* sketch);

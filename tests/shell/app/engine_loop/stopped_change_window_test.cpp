@@ -8,6 +8,8 @@
 // the iteration starts from and a motion of n.
 // The engine's motion records come before Qt, whose "slots" keyword would
 // break a field of that name.
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
 #include "actions/motions/motion_list.h"
 #include "actions/motions/sketch_motions.h"
 
@@ -445,6 +447,28 @@ TEST_F(StoppedChangeWindowTest, EscapeDuringADragTakesTheDragBackWhole) {
 TEST_F(StoppedChangeWindowTest, EscapeDuringAMotionFromTheMenuTakesTheMotionBackWhole) {
     deepenForMotion();
     expectEscapeTakesBack(n, firstTickOf([this] { choose(QStringLiteral("&Animate")); }));
+}
+
+// The same started by a click on an Animate button of n.
+TEST_F(StoppedChangeWindowTest, EscapeDuringAMotionOfAnAnimateButtonTakesItBackWhole) {
+    deepenForMotion();
+    GObj* button = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ListRef parents = 0;
+        ASSERT_TRUE(listAppendPointer(&parents, n));
+        button = createActionButton(button_type::Animate, parents, 0, nullptr, false);
+        ASSERT_NE(button, nullptr);
+    }
+    settle();
+    const Rect16 box = button->screenBox;
+    const QPoint at((box.left + box.right) / 2 - placed.sketch->window.left,
+                    (box.top + box.bottom) / 2 - placed.sketch->window.top);
+    expectEscapeTakesBack(nullptr, firstTickOf([this, at] {
+                              WindowSystemInput input(frame);
+                              input.click(placed.view->viewport(), at);
+                              QApplication::processEvents();
+                          }));
 }
 
 // The same started by the Motion Controller's Animate button.
