@@ -4,11 +4,13 @@
 #include "actions/buttons/buttons_startup.h"
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
-#include "actions/pictures/images/builtin_bitmaps.h"
 #include "actions/markers/angle_marker_kind.h"
 #include "actions/marks/locus_sampling.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
+#include "actions/motions/sketch_motions.h"
+#include "actions/motions/stopped_motions.h"
+#include "actions/pictures/images/builtin_bitmaps.h"
 #include "actions/pictures/pictures_startup.h"
 #include "actions/sound/pulse_sound_sink.h"
 #include "actions/sound/wave_out.h"
@@ -28,7 +30,17 @@ namespace {
 // measuring drawing.
 int measuredMotionTick(Sketch* sketch) {
     BatchMeasuring measuring;
-    return runMotionTick(sketch);
+    const bool moving = sketch != nullptr && sketchMotions(sketch).first != nullptr;
+    if (moving) {
+        checkMotionStartUndo(sketch);
+    }
+    const int result = runMotionTick(sketch);
+    // Escape during the tick's work stops the motions and takes back their
+    // start; a drag whose step the work was took itself back.
+    if (moving && stopMotionsOfStoppedWork(sketch)) {
+        return isTrackedDragActive() ? result : 0;
+    }
+    return result;
 }
 
 // Stopping a sketch ends its motions, its pulses and its pointer drag.

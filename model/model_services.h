@@ -62,6 +62,10 @@ struct ModelServices {
     // set aside when it recorded its first step are freed, unless the
     // take-back put them back.
     void (*endStoppedChangeWatch)();
+    // Whether the user stopped the long work of what just ran (an Escape
+    // waiting after its last progress step counts): a drag step or a motion
+    // tick whose work was stopped is taken back.
+    bool (*changeWorkStopped)();
     void (*sketchNameChanged)(Sketch* sketch);
     // The undo record of a drag or motion: it saves the state of the objects
     // that will move. 0 on success.

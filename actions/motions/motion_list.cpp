@@ -9,6 +9,7 @@
 #include "actions/buttons/button_press.h"
 #include "actions/marks/drag_marks.h"
 #include "actions/motions/motion_speed.h"
+#include "actions/motions/stopped_motions.h"
 #include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/drag/drag_motion_hooks.h"
@@ -100,6 +101,7 @@ void freeNow(MotionRec* m) {
     delete m;
     if (motions.first == nullptr) {
         motions.paused = false;
+        noteMotionsEnded(motions);
         if (front) {
             state.activeModes &= ~(kActiveMotionsRunning | kActiveMotionsPaused);
         }
@@ -274,7 +276,11 @@ int runMotionTick(Sketch* sketch) {
             if (stepped) {
                 retakeTrackedDragStep();
             }
-            runTrackedDragTick(sketch);
+            // A drag taken back by a stop of its step's work left what it
+            // moved computed as before the drag: nothing of it to recompute.
+            if (runTrackedDragTick(sketch) == 0 && trackedDragTakenBack() && !stepped) {
+                running = false;
+            }
         }
         if (running || ended) {
             refreshDragMarks();

@@ -7,6 +7,7 @@
 #include "actions/motions/motion_speed.h"
 #include "actions/motions/parameter_motion.h"
 #include "actions/motions/path_position_undo.h"
+#include "actions/motions/stopped_motions.h"
 #include "compute/calculations/expression_object.h"
 #include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
@@ -121,10 +122,14 @@ int recordMotionUndo(std::span<GObj* const> targets, std::int32_t action) {
         writeObjectListSubrecord(more.data() + at, undo_type::SelectObjects, listed.data(),
                                  static_cast<int>(listed.size()));
     }
+    Sketch* sketch = currentSketch();
+    UndoRecord* const before = sketch != nullptr ? sketch->undoList[0] : nullptr;
     const int result =
         recordMovedObjectsUndoWith(moved.data(), static_cast<int>(moved.size()), action, more);
     if (result != 0) {
         discardPathPositionUndo(positions);
+    } else {
+        noteMotionStartUndo(before);
     }
     resetDragMarks();
     return result;

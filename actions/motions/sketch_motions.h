@@ -10,6 +10,7 @@ namespace trellion {
 struct GObj;
 struct MotionRec;
 struct Sketch;
+struct UndoRecord;
 
 struct SketchMotions {
     MotionRec* first = nullptr;
@@ -23,6 +24,14 @@ struct SketchMotions {
     bool marksStale = false;
     std::int32_t marksStructure = 0;
     std::int32_t walkGeneration = 0;
+    // The undo steps of the starts of the running motions, while nothing
+    // has undone them: the step before the first, and the undo position
+    // after the newest (a record may be rewritten whole when the road that
+    // made it ends, its place in the list kept).
+    UndoRecord* startUndoBefore = nullptr;
+    std::uint32_t startUndoPosition = 0;
+    bool startUndoKnown = false;
+    bool startUndoEnded = false;
 };
 
 // The sketch's record, made on first use.

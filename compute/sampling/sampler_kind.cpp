@@ -12,6 +12,7 @@
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sample_runs/locus_sampling.h"
 #include "compute/sampling/sample_runs/plot_sampling.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "compute/sampling/sampler_settings.h"
 #include "core/math_constants.h"
 #include "core/memory/list_arena.h"
@@ -410,6 +411,7 @@ void installSamplers() {
     c.hitTest = samplerHitTest;
     c.meetsRect = samplerMeetsRect;
     modelServices().samplerLayer = samplerLayerOf;
+    modelServices().changeWorkStopped = samplingWorkStoppedAtLastLook;
     // Captions and names of function plots read the plot's form.
     ObjectTextServices texts = objectTextServices();
     texts.plotForm = [](const GObj* obj) -> std::int32_t {

@@ -326,11 +326,14 @@ int trackArrowDrag(Point16 point, int flags, int message, void** record, int* /*
                 if (!beginArrowDrag(*tracker)) {
                     return finish();
                 }
+            } else if (trackedDragTakenBack()) {
+                // The drag was taken back: the pointer drags nothing more.
+                return finish();
             }
             passPointer(*tracker, point, flags);
             return 1;
         case kTrackerRelease:
-            if (tracker->started) {
+            if (tracker->started && !trackedDragTakenBack()) {
                 passPointer(*tracker, point, flags);
                 // The drag ends where the hand let go, though the moves and
                 // the release came faster than the heartbeat that applies them.
@@ -338,8 +341,11 @@ int trackArrowDrag(Point16 point, int flags, int message, void** record, int* /*
                     runTrackedDragTick(dragged);
                 }
                 endTrackedDrag();
-                finishDragMerge(*tracker);
-            } else {
+                // A drag taken back by a stop of that last step merges nothing.
+                if (!trackedDragTakenBack()) {
+                    finishDragMerge(*tracker);
+                }
+            } else if (!tracker->started) {
                 arrowClick(*tracker);
             }
             return finish();

@@ -70,9 +70,13 @@ struct TrackedDrag {
     bool stepTaken = false;
     // A step was applied whose frame is not on the screen yet.
     bool framePending = false;
+    // The page's newest undo step before the drag's own.
+    UndoRecord* undoBefore = nullptr;
 };
 
 TrackedDrag gDrag;
+// The last drag was taken back by a stop of its work; its release places nothing.
+bool gTakenBack = false;
 DragMotionHooks gHooks;
 
 // The drag's own steps, paced by the frames the view presents rather than by
@@ -286,6 +290,23 @@ void recomputeDependants() {
     }
 }
 
+// Escape during the work a step started takes the whole drag back: the drag
+// ends (its labels joining its undo step), and that step is undone and
+// freed, every dependant computed again as it was before the press.
+bool takeBackStoppedDrag() {
+    const ModelServices& services = modelServices();
+    if (services.changeWorkStopped == nullptr || services.takeBackStoppedChange == nullptr ||
+        !services.changeWorkStopped()) {
+        return false;
+    }
+    Sketch* page = gDrag.sketch;
+    UndoRecord* since = gDrag.undoBefore;
+    endTrackedDrag();
+    gTakenBack = true;
+    services.takeBackStoppedChange(page, since);
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -303,9 +324,11 @@ bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_
     endTrackedDrag();
     gDrag.sketch = currentSketch();
     gDrag.mode = mode;
+    gTakenBack = false;
     if (gDrag.sketch == nullptr) {
         return false;
     }
+    gDrag.undoBefore = gDrag.sketch->undoList[0];
     if (axis != nullptr) {
         double tick = 0;
         if (!axis->defined || !axisLabelBandHit(axis, &tick, press)) {
@@ -497,7 +520,7 @@ int runTrackedDragTick(Sketch* sketch) {
     gDrag.taken.stillChanges = sketch->stillChangeCounter;
     gDrag.stepTaken = true;
     gDrag.framePending = true;
-    return 1;
+    return takeBackStoppedDrag() ? 0 : 1;
 }
 
 void retakeTrackedDragStep() {
@@ -525,6 +548,10 @@ void endTrackedDrag() {
 
 bool isTrackedDragActive() {
     return gDrag.active;
+}
+
+bool trackedDragTakenBack() {
+    return gTakenBack;
 }
 
 void setDragMotionHooks(const DragMotionHooks& hooks) {

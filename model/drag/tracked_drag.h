@@ -68,7 +68,8 @@ void applyDragStep();
 // image operation; nothing when there is no displacement.
 void moveScreenObjects();
 // The motion tick of the drag's sketch: one step while a drag is active.
-// 1 while the drag goes on. A tick whose pointer (as the filter leaves it),
+// 1 while the drag goes on; 0 also when the step's work was stopped, and
+// the drag taken back. A tick whose pointer (as the filter leaves it),
 // Shift, grid snapping, zoom and still objects are those of the last step
 // applies nothing.
 int runTrackedDragTick(Sketch* sketch);
@@ -77,6 +78,9 @@ int runTrackedDragTick(Sketch* sketch);
 void retakeTrackedDragStep();
 void endTrackedDrag();
 bool isTrackedDragActive();
+// The last drag ended because the work of one of its steps was stopped, and
+// was taken back whole; the pointer that made it moves and lets go in vain.
+bool trackedDragTakenBack();
 // Destroying an object, or taking it out of its sketch, stops the drag that
 // moves it: the drag ends before the object goes.
 void forgetTrackedDragObject(const GObj* obj);

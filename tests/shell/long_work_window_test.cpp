@@ -518,8 +518,9 @@ class LongWorkInputTest : public testing::ProgramTest {
 // Press on a point the family hangs on, move it 20 and 40 pixels, and let go
 // while the step that moves it computes: with Escape pressed in the busy
 // window or not, the drag ends at the release; nothing reached the engine in
-// the middle of the step; then a click selects, Undo takes the drag back,
-// Save writes and Quit asks.
+// the middle of the step; then a click takes the selection away. Without
+// Escape, Undo takes the drag back, Save writes and Quit asks; Escape took
+// the drag back already.
 TEST_F(LongWorkInputTest, ADragWhoseStepShowsTheBusyWindowEndsAtItsRelease) {
     ASSERT_NO_FATAL_FAILURE(makeFamily(false));
     GObj* dragged = freePointAt(100, 80);
@@ -533,6 +534,7 @@ TEST_F(LongWorkInputTest, ADragWhoseStepShowsTheBusyWindowEndsAtItsRelease) {
         SCOPED_TRACE(escape ? "Escape pressed in the busy window" : "no Escape");
         activateFrame();
         const DPoint start = pointData(dragged).location;
+        const bool modifiedBefore = document->isModified();
         const QPoint from = viewPoint(start);
         const QPoint to = from + QPoint(40, 0);
         WindowSystemInput input(frame);
@@ -573,7 +575,14 @@ TEST_F(LongWorkInputTest, ADragWhoseStepShowsTheBusyWindowEndsAtItsRelease) {
         EXPECT_EQ(log.viewportMice, inOrder) << "the last move and the release come after the step";
         EXPECT_TRUE(frame->isEnabled());
         const DPoint moved = pointData(dragged).location;
-        EXPECT_NE(moved.x, start.x);
+        if (escape) {
+            // The stop took the whole drag back.
+            EXPECT_EQ(moved.x, start.x);
+            EXPECT_EQ(moved.y, start.y);
+            EXPECT_EQ(document->isModified(), modifiedBefore);
+        } else {
+            EXPECT_NE(moved.x, start.x);
+        }
 
         // A click on empty paper takes the selection away and moves nothing.
         activateFrame();
@@ -582,6 +591,9 @@ TEST_F(LongWorkInputTest, ADragWhoseStepShowsTheBusyWindowEndsAtItsRelease) {
         settle();
         EXPECT_FALSE(isSelectedGObj(*dragged));
         EXPECT_EQ(pointData(dragged).location.x, moved.x);
+        if (escape) {
+            continue;
+        }
 
         // Save writes the moved point; Undo takes the drag back; Quit asks.
         ASSERT_TRUE(QFile::remove(path));

@@ -4,7 +4,16 @@
 // page: a parameter n, through a calculation, gives the depth of an
 // iteration that halves a point's way to another, with the table of the
 // distance at each level. The roads: n edited, the calculation edited, n
-// stepped by '+', a paste, Iterate's OK, '+' and '-' on an iteration's depth.
+// stepped by '+', a paste, Iterate's OK, '+' and '-' on an iteration's depth;
+// and, with n at its deepest, a drag of the point the iteration starts from
+// and a motion of n.
+// The engine's motion records come before Qt, whose "slots" keyword would
+// break a field of that name.
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "actions/motions/motion_list.h"
+#include "actions/motions/sketch_motions.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,12 +24,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "../../shell_test_support.h"
 #include "../../stepped_progress.h"
 #include "../../window_system_input.h"
+#include "commands/rows/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iteration.h"
@@ -45,6 +56,8 @@
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
+#include "shell/bars/motion_controller/motion_controller_bar.h"
 #include "shell/documents/shell_texts.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/frames/child_frame.h"
@@ -251,8 +264,11 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         }
         if (moment != nullptr) {
             EXPECT_TRUE(pressed) << "the work was long enough for the moment";
+            // Taking back a change made on a deep page computes it whole
+            // again, which may show the window in its turn.
             if (moment->afterMs >= 0 && moment->afterMs < 1000) {
-                EXPECT_LT(shownAt, 0) << "the busy window never showed";
+                EXPECT_TRUE(shownAt < 0 || (!traits.deepens && shownAt > progress.stoppedAt))
+                    << "the busy window showed at step " << shownAt << " before the stop";
             }
         }
         return {progress.steps, progress.stoppedAt};
@@ -285,7 +301,9 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         const Work whole = escapeDuring(nullptr, -1, change);
         ASSERT_GE(whole.steps, 20) << "the change starts long work";
         ASSERT_LT(whole.stoppedAt, 0);
-        ASSERT_EQ(road.measure(), road.changed);
+        if (traits.deepens) {
+            ASSERT_EQ(road.measure(), road.changed);
+        }
         if (road.recordsStep) {
             ASSERT_NE(undoText(), undoTextBefore);
         }
@@ -315,19 +333,24 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             }
             EXPECT_EQ(road.measure(), value);
             EXPECT_EQ(undoText(), undo);
-            EXPECT_EQ(redoText().toStdString(), redo.toStdString())
-                << "the Redo list that stood before the change";
+            if (traits.keepsRedo) {
+                EXPECT_EQ(redoText().toStdString(), redo.toStdString())
+                    << "the Redo list that stood before the change";
+            }
             EXPECT_FALSE(document->isModified());
             EXPECT_EQ(savedBytes(QStringLiteral("after.vqd")), before);
             const QImage after = shot();
             ASSERT_EQ(after.size(), shown.size());
             EXPECT_EQ(testing::differingPixels(after, shown, 0), 0);
-            EXPECT_EQ(statusText(),
-                      QStringLiteral(
-                          "Computing was stopped, and the change that started it was taken back."));
+            if (traits.statusSays) {
+                EXPECT_EQ(
+                    statusText(),
+                    QStringLiteral(
+                        "Computing was stopped, and the change that started it was taken back."));
+            }
         }
         // The Redo that stood before the change still brings the change back.
-        if (road.recordsStep) {
+        if (road.recordsStep && traits.keepsRedo) {
             choose(QStringLiteral("&Redo"));
             settle();
             EXPECT_EQ(road.measure(), road.changed);
@@ -358,6 +381,72 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         WindowSystemInput(frame).key(Qt::Key_E, Qt::ControlModifier);
         testing::spinEventLoopUntil([done] { return *done; });
         ASSERT_TRUE(*done);
+    }
+
+    // What the road's change does beside its work.
+    struct RoadTraits {
+        // It takes the depth to the deepest; else the depth is there before
+        // it, and taking it back is long work of its own.
+        bool deepens = true;
+        // The status bar still says what Escape did when the road has
+        // ended; the hover of a pointer that lets go tells of the paper.
+        bool statusSays = true;
+        // The Redo steps that stood before the change stand again after it
+        // is taken back; a drag's or a motion's road, held by no input
+        // door's watch, frees them when it records its step.
+        bool keepsRedo = true;
+    };
+    RoadTraits traits;
+
+    // n at its deepest, as a user leaves it; no undo step.
+    void deepen() {
+        traits.deepens = false;
+        traits.keepsRedo = false;
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(setParameterValue(n, kDeepest, false), 0);
+        placed.window->setGeometry(kArea);
+    }
+
+    // n deep, and animated from there down through a range that keeps it deep.
+    void deepenForMotion() {
+        deepen();
+        CurrentSketchScope scope(placed.sketch);
+        ParameterAnimation settings = getParameterAnimation(n);
+        settings.minimum = kDeepest - 1000;
+        settings.maximum = kDeepest;
+        settings.step = 1000;
+        settings.speed = 1;
+        settings.discrete = false;
+        setParameterAnimation(n, settings);
+    }
+
+    // The point a pressed, dragged 40 pixels right and 30 up in two moves,
+    // and let go.
+    void dragA() {
+        QWidget* viewport = placed.view->viewport();
+        const DPoint at = pointData(a).location;
+        const QPoint from(static_cast<int>(at.x) - placed.sketch->window.left,
+                          static_cast<int>(at.y) - placed.sketch->window.top);
+        WindowSystemInput input(frame);
+        input.press(viewport, from);
+        input.move(viewport, from + QPoint(20, -10));
+        input.move(viewport, from + QPoint(40, -30));
+        input.release(viewport, from + QPoint(40, -30));
+        QApplication::processEvents();
+    }
+
+    // `start` sets n moving; the test clock brings the motion's first tick,
+    // whose work ends the change: the motions are stopped after it.
+    std::function<void()> firstTickOf(std::function<void()> start) {
+        return [this, start] {
+            SketchMotions& motions = sketchMotions(placed.sketch);
+            const std::uint32_t before = motions.stepCount;
+            start();
+            clock.advance(40);
+            testing::spinEventLoopUntil([&] { return motions.stepCount != before; });
+            CurrentSketchScope scope(placed.sketch);
+            stopMotions(0);
+        };
     }
 
     // The objects of the page.
@@ -509,6 +598,57 @@ TEST_F(StoppedChangeWindowTest, EscapeAfterAPlusOrMinusOnAnIterationTakesTheDept
         }
         settle();
     }
+}
+
+// The point the iteration starts from dragged: the drag's steps compute the
+// iteration to the deepest; Escape takes the whole drag back.
+TEST_F(StoppedChangeWindowTest, EscapeDuringADragTakesTheDragBackWhole) {
+    deepen();
+    traits.statusSays = false;
+    expectEscapeTakesBack(a, [this] { dragA(); });
+}
+
+// n selected and Display > Animate: each tick of n's motion computes the
+// iteration to the deepest; Escape stops the motion and takes back its start.
+TEST_F(StoppedChangeWindowTest, EscapeDuringAMotionFromTheMenuTakesTheMotionBackWhole) {
+    deepenForMotion();
+    expectEscapeTakesBack(n, firstTickOf([this] { choose(QStringLiteral("&Animate")); }));
+}
+
+// The same started by a click on an Animate button of n.
+TEST_F(StoppedChangeWindowTest, EscapeDuringAMotionOfAnAnimateButtonTakesItBackWhole) {
+    deepenForMotion();
+    GObj* button = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ListRef parents = 0;
+        ASSERT_TRUE(listAppendPointer(&parents, n));
+        button = createActionButton(button_type::Animate, parents, 0, nullptr, false);
+        ASSERT_NE(button, nullptr);
+    }
+    settle();
+    const Rect16 box = button->screenBox;
+    const QPoint at((box.left + box.right) / 2 - placed.sketch->window.left,
+                    (box.top + box.bottom) / 2 - placed.sketch->window.top);
+    expectEscapeTakesBack(nullptr, firstTickOf([this, at] {
+                              WindowSystemInput input(frame);
+                              input.click(placed.view->viewport(), at);
+                              QApplication::processEvents();
+                          }));
+}
+
+// The same started by the Motion Controller's Animate button.
+TEST_F(StoppedChangeWindowTest, EscapeDuringAMotionFromTheMotionControllerTakesItBackWhole) {
+    deepenForMotion();
+    choose(QStringLiteral("Show &Motion Controller"));
+    CMotionBar* bar = app->motionBar();
+    ASSERT_TRUE(bar != nullptr && bar->isVisible());
+    expectEscapeTakesBack(n, firstTickOf([this, bar] {
+                              flushCommandStates();
+                              QToolButton* play = bar->button(motion_id::Animate);
+                              ASSERT_TRUE(play != nullptr && play->isEnabled());
+                              QTest::mouseClick(play, Qt::LeftButton);
+                          }));
 }
 
 // A Redo that ran to its end records nothing: an Escape that comes after its
