@@ -161,7 +161,9 @@ int startUpEngine() {
             pageIndexOfSketch(sketch) >= 0 ||
             std::any_of(document->tools.begin(), document->tools.end(),
                         [sketch](const ToolElement& tool) { return tool.sketch == sketch; });
-        if (part) {
+        // Marked already, it has nothing to refresh: timed changes mark on
+        // every tick.
+        if (part && document->modified == 0) {
             setDocumentModified(document, true);
         }
     };

@@ -14,6 +14,7 @@
 #include "model/constraints/constraint.h"
 #include "model/drag/drag_motion_hooks.h"
 #include "model/drag/tracked_drag.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -289,6 +290,13 @@ int runMotionTick(Sketch* sketch) {
     }
     if (running || ended) {
         ++motions.stepCount;
+    }
+    // A motion that steps while the page stands where it was saved moves what
+    // the save wrote, and no undo step holds that move (the one that started
+    // it, if any, lies below the save). One started since holds it: its undo
+    // gives the start back.
+    if (stepped && !sketchChangedSinceSave(*sketch)) {
+        markChangeWithoutUndo(sketch);
     }
     return running || waiting || motions.paused ? 1 : 0;
 }

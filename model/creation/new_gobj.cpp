@@ -198,7 +198,17 @@ void pickRandomColour() {
         const auto index = static_cast<int>(
             std::floor(count * static_cast<double>((gColourState >> 16) & 0x7fff) / 32767.0));
         if (index >= 0 && index < count) {
-            prefs->componentColors[kRandomColourClass] = services.colourListEntry(index);
+            const std::uint32_t drawn = services.colourListEntry(index);
+            if (prefs->componentColors[kRandomColourClass] != drawn) {
+                prefs->componentColors[kRandomColourClass] = drawn;
+                // The page saves its class colours, and the undo of the
+                // object that drew this one leaves it: the page has changed.
+                // A custom tool draws into the program's preferences instead.
+                Sketch* sketch = currentSketch();
+                if (sketch != nullptr && prefs == &sketch->prefs) {
+                    markChangeWithoutUndo(sketch);
+                }
+            }
             return;
         }
     }

@@ -286,6 +286,12 @@ const Finding kFindings[] = {
      "A/0bATFghgAAAAA5AAAuAgIAALkA6gY7IJ4AANDAAGbsJtDAAGYmDgELUDEyNTEvADIjAgAAuQC8MiYVT1HhzDmGC+fqingNqMNtiKGzWSQCOBunDswBAAIAo5sUfXasMa9Uc3/iiSMr"},
     {"a dilated point gliding to a merge is judged once its step is made",
      "AxsBAGJQALnu97wyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvBbQAAAAAAAMAAPKGck3qPMIbstlF2gXec+pNvDImFU9R4cw5hgvn6op4DajDbYihs1kkAjgbpw7Mo5sUfYHDPf7/AAAA/////wZzc/UOKQAFBQ=="},
+    // An interior made with random colours draws the page's colour for
+    // interiors, which a save writes with the page, and no undo step holds
+    // it: undone back to the saved step, the page wrote another colour than
+    // it saved, and the document counted as unchanged.
+    {"an undone interior leaves the random colour it drew marked",
+     "/8AE/2FQMo3J2EMCAUMAwZ6v/1IAAAAAAAAAFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQQFOTk5OTkAwMAAQAAJSUlJSUlBSUlJSUlJSUlJQYgACsAIAAyAC4AOAA3AAAgAAAAAAXk5OTk5OTk5OTk3uQUAOTkFPABQTzAAAMBAgUCAgUCAgcBAgM="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,

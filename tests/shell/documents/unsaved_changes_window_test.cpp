@@ -2,8 +2,9 @@
 // the doors of the program's window that the command and key tables of the
 // engine do not pass: a click with each tool, a drag, each kind of action
 // button pressed (an animation run and stopped by its button), a marker
-// click, a table's periodic entries, and a dialog opened by one key and
-// answered by a later one. A road that changes
+// click, a table's periodic entries, motions run and stopped from the menu
+// and from the Motion Controller (also motions that run on past a save), and
+// a dialog opened by one key and answered by a later one. A road that changes
 // nothing a save writes (view state aside: the selection, the scroll
 // position, the window's size) leaves it unmodified. Each road starts from
 // the figure just saved; the bytes are compared here, never by the program.
@@ -24,6 +25,7 @@
 #include "document/open_document/document_record.h"
 #include "fuzz/saved_document_bytes.h"
 #include "model/constraints/constraint.h"
+#include "shell/bars/motion_controller/motion_controller_bar.h"
 #include "shell/bars/toolbox/vqd_tool_bar.h"
 
 namespace trellion {
@@ -164,6 +166,25 @@ class UnsavedChangesWindowTest : public ActionButtonsTest,
             beat();
         QApplication::processEvents();
     }
+    // A press of one of the Motion Controller's buttons, which must be enabled.
+    void press(int id) {
+        flushCommandStates();
+        QToolButton* button = app->motionBar()->button(id);
+        ASSERT_TRUE(button != nullptr && button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The point on the circle animated by Display > Animate.
+    void animate() {
+        selectOnly(onCircle);
+        choose("&Animate");
+    }
+    // Saved again as it is now: the road goes on from there.
+    void saveNow() {
+        saved = command_sequences::markSaved(sketch->document);
+        window->document()->setModified(false);
+        ASSERT_FALSE(isDocumentModified(sketch->document));
+    }
     bool changedSinceSave() {
         CurrentSketchScope scope(sketch);
         return command_sequences::bytesLessViewState(sketch->document, saved.view) != saved.bytes;
@@ -271,6 +292,57 @@ const PointerRoad kPointerRoads[] = {
          }
          for (int step = 0; step < 3; ++step)
              t.choose("&Undo");
+     }},
+    {"Display Animate, then Stop Animation", Changes::Yes,
+     [](UnsavedChangesWindowTest& t) {
+         t.animate();
+         t.letTimePass();
+         t.choose("&Stop Animation");
+     }},
+    {"Display Animate, stopped, then undone", Changes::No,
+     [](UnsavedChangesWindowTest& t) {
+         t.animate();
+         t.letTimePass();
+         t.choose("&Stop Animation");
+         t.choose("&Undo");
+     }},
+    {"the Motion Controller's Animate, then its Stop", Changes::Yes,
+     [](UnsavedChangesWindowTest& t) {
+         t.choose("Show &Motion Controller");
+         t.selectOnly(t.onCircle);
+         t.press(motion_id::Animate);
+         t.letTimePass();
+         t.press(motion_id::Stop);
+     }},
+    // A motion that runs on past a save moves what the save wrote, and no
+    // undo step holds that.
+    {"a motion running as the document is saved", Changes::Yes,
+     [](UnsavedChangesWindowTest& t) {
+         t.animate();
+         t.letTimePass();
+         t.saveNow();
+     }},
+    {"the Animation button's motion running as the document is saved", Changes::Yes,
+     [](UnsavedChangesWindowTest& t) {
+         t.click(t.animation);
+         t.letTimePass();
+         t.saveNow();
+     }},
+    {"a motion running as the document is saved, stopped by the Motion Controller at once",
+     Changes::No,
+     [](UnsavedChangesWindowTest& t) {
+         t.animate();
+         t.letTimePass();
+         t.saveNow();
+         t.press(motion_id::Stop);
+     }},
+    {"a motion running as the document is saved, paused by the Motion Controller at once",
+     Changes::No,
+     [](UnsavedChangesWindowTest& t) {
+         t.animate();
+         t.letTimePass();
+         t.saveNow();
+         t.press(motion_id::Pause);
      }},
     {"Properties opened by its key, then Escape", Changes::No,
      [](UnsavedChangesWindowTest& t) {
