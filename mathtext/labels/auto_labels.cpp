@@ -38,9 +38,22 @@ bool isLabelImage(const GObj* obj) {
     return isTransformedImage(obj) || isCustomTransform(obj);
 }
 
+// A genus numbered below an ordinary genus is never a kind of it (parents
+// have smaller numbers), so most objects are told apart from plots and
+// derivatives without a climb through the genus table.
+static_assert(!isGenusUnion(genus::FunctionPlot) && !isGenusUnion(genus::MetaDerivative) &&
+              genus::FunctionPlot < genus::MetaDerivative);
+
+bool isPlot(const GObj* obj) {
+    return obj->genus >= genus::FunctionPlot && genusIsA(obj->genus, genus::FunctionPlot);
+}
+
+bool isDerivative(const GObj* obj) {
+    return obj->genus >= genus::MetaDerivative && genusIsA(obj->genus, genus::MetaDerivative);
+}
+
 bool plotOrDerivative(const GObj* obj) {
-    return genusIsA(obj->genus, genus::FunctionPlot) ||
-           genusIsA(obj->genus, genus::MetaDerivative);
+    return isPlot(obj) || isDerivative(obj);
 }
 
 // The parents of a polygon on points without the trailing ones that repeat
@@ -58,21 +71,26 @@ int pointPolygonVertexCount(const GObj* obj) {
 struct ParentRange {
     int first = 0;
     int end = 0;
+    // Whether the object is named as an image of its one parent that counts.
+    bool image = false;
 };
 
 ParentRange labelParentRange(const GObj* obj) {
     int count = 0;
     listCount(obj->parents, &count);
-    if (isTransformedImage(obj) || plotOrDerivative(obj)) {
-        return {0, count > 0 ? 1 : 0};
+    if (isTransformedImage(obj)) {
+        return {0, count > 0 ? 1 : 0, true};
+    }
+    if (plotOrDerivative(obj)) {
+        return {0, count > 0 ? 1 : 0, isCustomTransform(obj)};
     }
     if (isCustomTransform(obj)) {
-        return {1, count > 1 ? 2 : 1};
+        return {1, count > 1 ? 2 : 1, true};
     }
     if (obj->constraint == constraint::PolygonFromPoints) {
-        return {0, pointPolygonVertexCount(obj)};
+        return {0, pointPolygonVertexCount(obj), false};
     }
-    return {(constraintFlags(obj) & kLabelSkipsFirstParent) ? 1 : 0, count};
+    return {(constraintFlags(obj) & kLabelSkipsFirstParent) ? 1 : 0, count, false};
 }
 
 bool isAsciiLetter(char16_t c) {
@@ -213,8 +231,10 @@ const GObj* firstPreImage(const GObj* obj) {
 //
 // With `tree`, the figure's name is held by it alone, and `tree` takes each
 // of its images: the only objects that can hold a name its images take.
-void unnamedImagesBefore(const GObj* image, const GObj* root, std::vector<const GObj*>& unnamed,
-                         std::vector<const GObj*>& open, std::vector<const GObj*>* tree) {
+// `preImage` is the image's own, which the caller has found already.
+void unnamedImagesBefore(const GObj* image, const GObj* preImage, const GObj* root,
+                         std::vector<const GObj*>& unnamed, std::vector<const GObj*>& open,
+                         std::vector<const GObj*>* tree) {
     unnamed.clear();
     open.clear();
     const bool named = root->label.originLevel >= label_origin::Derived;
@@ -233,7 +253,9 @@ void unnamedImagesBefore(const GObj* image, const GObj* root, std::vector<const 
         const GObj* from = open.back();
         open.pop_back();
         for (const GObj* child : listPointers<GObj>(from->children)) {
-            if (!isLabelImage(child) || labelPreImage(child) != from) {
+            // The image asked for is known to be one of its pre-image's.
+            if (child == image ? from != preImage
+                               : !isLabelImage(child) || labelPreImage(child) != from) {
                 continue;
             }
             open.push_back(child);
@@ -320,7 +342,7 @@ void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& 
     static std::vector<const GObj*> tree;
     const GObj* root = firstPreImage(preImage);
     std::vector<const GObj*>* images = imageNamesMeetOnlyRootImages(root) ? &tree : nullptr;
-    unnamedImagesBefore(image, root, unnamed, open, images);
+    unnamedImagesBefore(image, preImage, root, unnamed, open, images);
     for (const GObj* earlier : unnamed) {
         std::u16string name;
         nameImage(nameOf(labelPreImage(earlier)), earlier, pending, pending.size(), images, name);
@@ -334,7 +356,7 @@ void composeImageLabel(const GObj* image, const GObj* preImage, std::u16string& 
 
 int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
     const ParentRange range = labelParentRange(obj);
-    const bool image = isLabelImage(obj);
+    const bool image = range.image;
     // A segment drawn from its second point to its first is still AB.
     if (range.end - range.first > 1) {
         std::vector<GObj*> parents;
@@ -407,10 +429,19 @@ bool labelFromParentsRule(const GObj* obj) {
 // takes its sequence label. One already named keeps the name its captions
 // show.
 bool takesSequenceForImage(const GObj* obj) {
-    // As !hasDerivedLabel(obj, false), the cheaper tests first.
-    return obj->label.originLevel < label_origin::Derived && obj->kind != kind::Button &&
-           obj->kind != kind::AngleMarker && (constraintFlags(obj) & kLabelFromParents) == 0 &&
-           !isLabelImage(obj) && !isSmallPointPolygon(obj) && !plotOrDerivative(obj);
+    // As !hasDerivedLabel(obj, false), the cheaper tests first and the
+    // constraint's record looked up once.
+    if (obj->label.originLevel >= label_origin::Derived || obj->kind == kind::Button ||
+        obj->kind == kind::AngleMarker) {
+        return false;
+    }
+    const Constraint* record = constraintRecord(obj->constraint);
+    const std::uint32_t flags = record != nullptr ? record->flags : 0;
+    if ((flags & (kLabelFromParents | kNamedAsImage)) != 0 ||
+        (record != nullptr && isTransformation(*record))) {
+        return false;
+    }
+    return !isSmallPointPolygon(obj) && !plotOrDerivative(obj);
 }
 
 bool drawnByKind(const GObj* obj) {
@@ -600,10 +631,10 @@ bool composeDerivedLabel(GObj* obj, std::u16string& out, int* status, bool image
     const std::int32_t saved = obj->label.originLevel;
     obj->label.originLevel = label_origin::Relabelling;
     bool made = false;
-    if (genusIsA(obj->genus, genus::FunctionPlot)) {
+    if (isPlot(obj)) {
         made = plotCaptionSource() != nullptr && plotCaptionSource()(obj, out);
     } else {
-        *status = composeLabelFromParents(obj, out, genusIsA(obj->genus, genus::MetaDerivative));
+        *status = composeLabelFromParents(obj, out, isDerivative(obj));
         made = *status == kResultSuccess;
     }
     obj->label.originLevel = saved;

@@ -144,19 +144,18 @@ bool hasSequenceNameShape(std::u16string_view text) {
     return true;
 }
 
-NameCensusNote noteNameStoring() {
-    const NameCensus& state = nameCensus();
-    if (!censusIsCurrent(state, currentSketch())) {
-        return NameCensusNote{};
-    }
-    return NameCensusNote{true, state.changes};
-}
-
-void noteNameStored(const GObj* obj, std::u16string_view text, const NameCensusNote& note) {
+void noteNameStored(const GObj* obj, std::u16string_view text, std::uint64_t before) {
     NameCensus& state = nameCensus();
-    const bool expected = state.expected.obj == obj && state.expected.at == note.changes;
+    const bool expected = state.expected.obj == obj && state.expected.at == before;
     state.expected.obj = nullptr;
-    if (!note.current || state.changes != note.changes || !state.known) {
+    // Storing a text leaves the chain as it was: the census was whole just
+    // before when it is now, but for the one change the store made.
+    if (!state.known || state.changes != before) {
+        return;
+    }
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr || state.serial != sketch->serial || state.edits != sketch->chainEdits ||
+        state.last != sketch->lastObject) {
         return;
     }
     state.changes = labelTextChanges();

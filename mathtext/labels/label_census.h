@@ -15,14 +15,9 @@ namespace trellion {
 
 struct GObj;
 
-// Taken just before a label text is stored and handed to noteNameStored
-// just after it, as with the names table.
-struct NameCensusNote {
-    bool current = false;
-    std::uint64_t changes = 0;
-};
-NameCensusNote noteNameStoring();
-void noteNameStored(const GObj* obj, std::u16string_view text, const NameCensusNote& note);
+// A label text was just stored on `obj`; `before` is labelTextChanges() as
+// it stood just before.
+void noteNameStored(const GObj* obj, std::u16string_view text, std::uint64_t before);
 
 // An object just added at the end of the current sketch's chain.
 void countAppendedName(const GObj* obj);

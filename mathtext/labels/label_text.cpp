@@ -8,16 +8,10 @@
 
 namespace trellion {
 
-namespace {
-std::uint64_t gLabelTextChanges = 0;
-}  // namespace
-
-std::uint64_t labelTextChanges() {
-    return gLabelTextChanges;
-}
+std::uint64_t label_text_detail::changeCount = 0;
 
 void clearLabelText(ObjectLabel* label) {
-    ++gLabelTextChanges;
+    ++label_text_detail::changeCount;
     if (label->textLength != 0) {
         freeWithReserve(labelHeapText(*label));
     }

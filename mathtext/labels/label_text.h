@@ -24,8 +24,14 @@ inline constexpr std::int32_t Relabelling = 8;  // while the dependents are rela
 }  // namespace label_origin
 
 // Grows with every change of any label's text (each store and clear), so
-// that what is kept of the names knows when it is stale.
-std::uint64_t labelTextChanges();
+// that what is kept of the names knows when it is stale. Read inline: the
+// names' bookkeeping asks for it several times for each name given.
+namespace label_text_detail {
+extern std::uint64_t changeCount;
+}  // namespace label_text_detail
+inline std::uint64_t labelTextChanges() {
+    return label_text_detail::changeCount;
+}
 
 // Replaces the record's text: inline when it fits and `heapAlways` is off,
 // else a new heap copy. 0, or 100 when memory runs out (the label is then

@@ -34,10 +34,10 @@ int setObjectLabel(std::u16string_view text, GObj* obj, bool notify) {
     label.tree = nullptr;
     obj->labelBox.width = kStaleLabelWidth;
     const LabelStoreNote note = noteLabelStoring(obj);
-    const NameCensusNote counted = noteNameStoring();
+    const std::uint64_t before = labelTextChanges();
     const int result = storeLabelText(&label, text, false);
     noteLabelStored(obj, note);
-    noteNameStored(obj, text, counted);
+    noteNameStored(obj, text, before);
     const int category = kindClass(obj->kind).textCategory;
     if (category != kTextTexts && category != kTextNone) {
         refreshTextGObj(obj, shown || obj->kind == kind::Button);
