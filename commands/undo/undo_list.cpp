@@ -42,6 +42,20 @@ void releaseRecord(UndoRecord* record, bool applied) {
     freeUndoRecordBlock(record);
 }
 
+// Frees the records newer than `older` on the chain that `first` begins,
+// the newest first, as Undo would meet them.
+void releaseNewerRecords(UndoRecord* first, UndoRecord* older) {
+    UndoRecord* newest = first;
+    while (UndoRecord* newer = newerUndoRecord(newest)) {
+        newest = newer;
+    }
+    for (UndoRecord* record = newest; record != older;) {
+        UndoRecord* next = olderUndoRecord(record);
+        releaseRecord(record, false);
+        record = next;
+    }
+}
+
 UndoRecord* oldestRecord(const Sketch* sketch) {
     UndoRecord* record = sketch->undoList[kCurrent];
     if (!record) {
@@ -99,15 +113,7 @@ void releaseSetAsideRedo() {
         return;
     }
     CurrentSketchScope scope(setAside.sketch);
-    UndoRecord* newest = setAside.first;
-    while (UndoRecord* newer = newerUndoRecord(newest)) {
-        newest = newer;
-    }
-    for (UndoRecord* record = newest; record != nullptr;) {
-        UndoRecord* older = olderUndoRecord(record);
-        releaseRecord(record, false);
-        record = older;
-    }
+    releaseNewerRecords(setAside.first, nullptr);
     setAside = {};
 }
 }  // namespace
@@ -138,15 +144,7 @@ void discardRedoRecords(Sketch* sketch) {
         sketch->undoList[kRedo] = nullptr;
         return;
     }
-    UndoRecord* newest = first;
-    while (UndoRecord* newer = newerUndoRecord(newest)) {
-        newest = newer;
-    }
-    for (UndoRecord* record = newest; record != current;) {
-        UndoRecord* older = olderUndoRecord(record);
-        releaseRecord(record, false);
-        record = older;
-    }
+    releaseNewerRecords(first, current);
     // A save made among the records dropped names a state no undo reaches.
     if (sketch->savedChangeCount != kSavedChangesGone && sketch->savedChangeCount > sketch->changeCount) {
         sketch->savedChangeCount = kSavedChangesGone;
