@@ -21,6 +21,7 @@
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/sketch/take_back_hold.h"
 
 namespace trellion {
 
@@ -34,6 +35,8 @@ int measuredMotionTick(Sketch* sketch) {
     if (moving) {
         checkMotionStartUndo(sketch);
     }
+    // Through the tick: motions that end in it may still be taken back.
+    const TakeBackHold tick(moving ? sketch : nullptr);
     const int result = runMotionTick(sketch);
     // Escape during the tick's work stops the motions and takes back their
     // start; a drag whose step the work was took itself back.

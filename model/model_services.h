@@ -58,10 +58,10 @@ struct ModelServices {
     // `since` when the road began: the steps it recorded are taken back when
     // the work they started was stopped (see stopped_change.h).
     void (*takeBackStoppedChange)(Sketch* page, UndoRecord* since);
-    // The end of such a road, whatever became of its change: the Redo steps
-    // set aside when it recorded its first step are freed, unless the
-    // take-back put them back.
-    void (*endStoppedChangeWatch)();
+    // The last hold on `page` let go (take_back_hold.h), whatever became of
+    // the change: the Redo steps set aside when it recorded its first step
+    // are freed, unless the take-back put them back.
+    void (*takeBackHoldsEnded)(Sketch* page);
     // Whether the user stopped the long work of what just ran (an Escape
     // waiting after its last progress step counts): a drag step or a motion
     // tick whose work was stopped is taken back.

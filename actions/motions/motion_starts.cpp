@@ -18,6 +18,7 @@
 #include "model/paths/path_methods.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/sketch/take_back_hold.h"
 
 namespace trellion {
 
@@ -124,6 +125,9 @@ int recordMotionUndo(std::span<GObj* const> targets, std::int32_t action) {
     }
     Sketch* sketch = currentSketch();
     UndoRecord* const before = sketch != nullptr ? sketch->undoList[0] : nullptr;
+    // Held from before the start's step, which then sets the Redo steps
+    // aside for the start's take-back.
+    const TakeBackHold starting(sketch);
     const int result =
         recordMovedObjectsUndoWith(moved.data(), static_cast<int>(moved.size()), action, more);
     if (result != 0) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/sketch/take_back_hold.h"
+
 namespace trellion {
 
 struct GObj;
@@ -32,6 +34,9 @@ struct SketchMotions {
     std::uint32_t startUndoPosition = 0;
     bool startUndoKnown = false;
     bool startUndoEnded = false;
+    // While the starts run: their take-back brings back the Redo steps
+    // their first step set aside.
+    TakeBackHold startHold;
 };
 
 // The sketch's record, made on first use.

@@ -25,6 +25,7 @@ void noteMotionStartUndo(UndoRecord* before) {
         motions.startUndoPosition + 1 != sketch->changeCount) {
         motions.startUndoBefore = before;
         motions.startUndoKnown = true;
+        motions.startHold = TakeBackHold(sketch);
     }
     motions.startUndoEnded = false;
     motions.startUndoPosition = sketch->changeCount;
@@ -32,8 +33,9 @@ void noteMotionStartUndo(UndoRecord* before) {
 
 void noteMotionsEnded(SketchMotions& motions) {
     // Kept through the tick in which the last motion ended: a stop of that
-    // tick's work still takes back the start.
+    // tick's work still takes back the start (the tick holds the page).
     motions.startUndoEnded = true;
+    motions.startHold.letGo();
 }
 
 void forgetMotionStartUndo(SketchMotions& motions) {
@@ -41,6 +43,7 @@ void forgetMotionStartUndo(SketchMotions& motions) {
     motions.startUndoPosition = 0;
     motions.startUndoKnown = false;
     motions.startUndoEnded = false;
+    motions.startHold.letGo();
 }
 
 void checkMotionStartUndo(Sketch* sketch) {

@@ -7,7 +7,6 @@
 #include "commands/commands_state.h"
 #include "commands/labels/label_undo_scope.h"
 #include "compute/sampling/sample_runs/sample_budget.h"
-#include "compute/sampling/sample_runs/stopped_change.h"
 #include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_undo.h"
@@ -20,6 +19,7 @@
 #include "model/order/undo_dispatch.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/sketch/take_back_hold.h"
 #include "model/update/selection.h"
 
 namespace trellion {
@@ -99,10 +99,12 @@ void pushRecordForModel(UndoRecord* record, int perform) {
     pushUndoRecord(record, perform != 0);
 }
 
-// The Redo steps that stood when a watched road recorded its first step
-// (see stopped_change.h): unlinked from the list, kept until the road ends.
+// The Redo steps that stood when a step was recorded on a page held for a
+// take-back (take_back_hold.h): unlinked from the list, kept until the page's
+// last hold lets go. They stood after `since`, and come back only there.
 struct SetAsideRedo {
     Sketch* sketch = nullptr;
+    UndoRecord* since = nullptr;
     UndoRecord* first = nullptr;
     std::uint32_t savedChangeCount = 0;
 };
@@ -188,7 +190,7 @@ void setAsideRedoRecords(Sketch* sketch) {
         return;
     }
     releaseSetAsideRedo();
-    setAside = {sketch, first, sketch->savedChangeCount};
+    setAside = {sketch, current, first, sketch->savedChangeCount};
     if (current) {
         setNewerUndoRecord(current, nullptr);
     }
@@ -204,7 +206,7 @@ void setAsideRedoRecords(Sketch* sketch) {
 int pushUndoRecord(UndoRecord* record, bool perform) {
     ++pushCount();
     Sketch* sketch = currentSketch();
-    if (sketch == stoppedChangeWatchedPage()) {
+    if (heldForTakeBack(sketch)) {
         setAsideRedoRecords(sketch);
     }
     discardRedoRecords(sketch);
@@ -436,7 +438,7 @@ void takeBackStoppedChange(Sketch* page, UndoRecord* since) {
         }
     }
     // Taken back whole: the Redo steps that stood before the change stand again.
-    if (setAside.sketch == page && page->undoList[kCurrent] == since) {
+    if (setAside.sketch == page && setAside.since == since && page->undoList[kCurrent] == since) {
         if (since != nullptr) {
             setNewerUndoRecord(since, setAside.first);
         }
@@ -495,7 +497,11 @@ void installUndoServices() {
     services.pushUndoRecord = pushRecordForModel;
     services.freeUndoHistory = freeUndoHistory;
     services.takeBackStoppedChange = takeBackStoppedChange;
-    services.endStoppedChangeWatch = releaseSetAsideRedo;
+    services.takeBackHoldsEnded = [](Sketch* page) {
+        if (setAside.sketch == page) {
+            releaseSetAsideRedo();
+        }
+    };
     services.recordMotionUndo = recordMovedObjectsUndo;
     services.applyLabelStates = applyLabelStatesSubrecord;
     services.noteLabelStates = noteLabelStatesSubrecord;

@@ -29,6 +29,7 @@
 #include "model/order/point_glide.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/sketch_heartbeat.h"
+#include "model/sketch/take_back_hold.h"
 #include "model/transform/transform_params.h"
 #include "model/transform/transform_sources.h"
 
@@ -72,6 +73,9 @@ struct TrackedDrag {
     bool framePending = false;
     // The page's newest undo step before the drag's own.
     UndoRecord* undoBefore = nullptr;
+    // From the press on: the Redo steps the drag's step would free come
+    // back with its take-back.
+    TakeBackHold hold;
 };
 
 TrackedDrag gDrag;
@@ -301,6 +305,8 @@ bool takeBackStoppedDrag() {
     }
     Sketch* page = gDrag.sketch;
     UndoRecord* since = gDrag.undoBefore;
+    // The page held past the drag's end, through the take-back.
+    const TakeBackHold hold(page);
     endTrackedDrag();
     gTakenBack = true;
     services.takeBackStoppedChange(page, since);
@@ -329,6 +335,7 @@ bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_
         return false;
     }
     gDrag.undoBefore = gDrag.sketch->undoList[0];
+    gDrag.hold = TakeBackHold(gDrag.sketch);
     if (axis != nullptr) {
         double tick = 0;
         if (!axis->defined || !axisLabelBandHit(axis, &tick, press)) {

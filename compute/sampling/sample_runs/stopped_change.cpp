@@ -8,40 +8,20 @@ namespace trellion {
 
 namespace {
 int watchDepth = 0;
-Sketch* watchedPage = nullptr;
-
-// Runs last in the outermost watch's end, after any take-back.
-struct WatchEnd {
-    bool outermost;
-    ~WatchEnd() {
-        if (!outermost) {
-            return;
-        }
-        watchedPage = nullptr;
-        if (const auto end = modelServices().endStoppedChangeWatch) {
-            end();
-        }
-    }
-};
 }  // namespace
-
-Sketch* stoppedChangeWatchedPage() {
-    return watchedPage;
-}
 
 StoppedChangeWatch::StoppedChangeWatch(Sketch* page) {
     if (++watchDepth != 1 || page == nullptr) {
         return;
     }
     page_ = page;
-    watchedPage = page;
+    hold_ = TakeBackHold(page);
     serial_ = page->serial;
     since_ = page->undoList[0];
     redo_ = page->undoList[1];
 }
 
 StoppedChangeWatch::~StoppedChangeWatch() {
-    const WatchEnd end{page_ != nullptr};
     --watchDepth;
     // A road that closed the page or turned to another one is judged no
     // further: the page may be gone.

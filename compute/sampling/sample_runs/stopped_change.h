@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "model/sketch/take_back_hold.h"
+
 namespace trellion {
 
 struct Sketch;
@@ -27,11 +29,8 @@ class StoppedChangeWatch {
     std::uint32_t serial_ = 0;
     UndoRecord* since_ = nullptr;
     UndoRecord* redo_ = nullptr;
+    // Let go after any take-back, so that it may bring back the Redo steps.
+    TakeBackHold hold_;
 };
-
-// The page of the road an outermost watch follows, or null: a step recorded
-// there sets the Redo steps aside rather than freeing them, so that taking
-// the change back brings them back too.
-Sketch* stoppedChangeWatchedPage();
 
 }  // namespace trellion

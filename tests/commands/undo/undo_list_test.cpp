@@ -6,12 +6,14 @@
 #include "commands/constructions/construction_programs.h"
 #include "commands/undo/undo_list.h"
 #include "commands/undo/undo_record.h"
+#include "compute/sampling/sample_runs/sample_budget.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"
+#include "model/sketch/take_back_hold.h"
 #include "model/objects/hidden_state.h"
 #include "model/update/selection.h"
 #include "core/memory/memory_reserve.h"
@@ -205,6 +207,39 @@ TEST_F(UndoListTest, JoinedRecordsAreOneStepForTheSavedPosition) {
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_TRUE(sketchChangedSinceSave(*sketch));
     freeUndoHistory(sketch);  // the records call back into `callback`
+}
+
+// A step recorded on a page held for a take-back sets the Redo steps aside;
+// taking the change back brings them back, but only where they stood: a
+// later change taken back on its own leaves them aside.
+TEST_F(UndoListTest, RedoStepsSetAsideComeBackOnlyWhereTheyStood) {
+    Callback callback;
+    const auto push = [&] { ASSERT_EQ(pushUndoRecord(recordOf({{&callback}}), false), 0); };
+    push();
+    UndoRecord* const first = currentUndoRecord(sketch);
+    push();
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    UndoRecord* const redo = redoUndoRecord(sketch);
+    ASSERT_NE(redo, nullptr);
+    stopSamplingWork();
+    {
+        const TakeBackHold hold(sketch);
+        push();
+        UndoRecord* const changed = currentUndoRecord(sketch);
+        EXPECT_EQ(redoUndoRecord(sketch), nullptr);
+        push();
+        takeBackStoppedChange(sketch, changed);
+        EXPECT_EQ(currentUndoRecord(sketch), changed);
+        EXPECT_EQ(redoUndoRecord(sketch), nullptr) << "they stood after the step before `changed`";
+        takeBackStoppedChange(sketch, first);
+        EXPECT_EQ(currentUndoRecord(sketch), first);
+        EXPECT_EQ(redoUndoRecord(sketch), redo);
+    }
+    resetSamplingWork();
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    EXPECT_EQ(currentUndoRecord(sketch), redo);
+    EXPECT_EQ(undoCount(), 2);
+    freeUndoHistory(sketch);
 }
 
 TEST_F(UndoListTest, NothingToReplayAnswers101AndStillDeselects) {

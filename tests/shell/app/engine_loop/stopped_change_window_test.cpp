@@ -301,8 +301,9 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         const Work whole = escapeDuring(nullptr, -1, change);
         ASSERT_GE(whole.steps, 20) << "the change starts long work";
         ASSERT_LT(whole.stoppedAt, 0);
+        const double changed = road.measure();
         if (traits.deepens) {
-            ASSERT_EQ(road.measure(), road.changed);
+            ASSERT_EQ(changed, road.changed);
         }
         if (road.recordsStep) {
             ASSERT_NE(undoText(), undoTextBefore);
@@ -333,10 +334,8 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             }
             EXPECT_EQ(road.measure(), value);
             EXPECT_EQ(undoText(), undo);
-            if (traits.keepsRedo) {
-                EXPECT_EQ(redoText().toStdString(), redo.toStdString())
-                    << "the Redo list that stood before the change";
-            }
+            EXPECT_EQ(redoText().toStdString(), redo.toStdString())
+                << "the Redo list that stood before the change";
             EXPECT_FALSE(document->isModified());
             EXPECT_EQ(savedBytes(QStringLiteral("after.vqd")), before);
             const QImage after = shot();
@@ -350,10 +349,10 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             }
         }
         // The Redo that stood before the change still brings the change back.
-        if (road.recordsStep && traits.keepsRedo) {
+        if (road.recordsStep) {
             choose(QStringLiteral("&Redo"));
             settle();
-            EXPECT_EQ(road.measure(), road.changed);
+            EXPECT_EQ(road.measure(), changed);
         }
     }
 
@@ -391,17 +390,12 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         // The status bar still says what Escape did when the road has
         // ended; the hover of a pointer that lets go tells of the paper.
         bool statusSays = true;
-        // The Redo steps that stood before the change stand again after it
-        // is taken back; a drag's or a motion's road, held by no input
-        // door's watch, frees them when it records its step.
-        bool keepsRedo = true;
     };
     RoadTraits traits;
 
     // n at its deepest, as a user leaves it; no undo step.
     void deepen() {
         traits.deepens = false;
-        traits.keepsRedo = false;
         CurrentSketchScope scope(placed.sketch);
         ASSERT_EQ(setParameterValue(n, kDeepest, false), 0);
         placed.window->setGeometry(kArea);
