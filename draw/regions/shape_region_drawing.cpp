@@ -6,14 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/anti_aliased/drawing_utilities.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/immediate_mode/device_context.h"
-#include "draw/shapes/primitives/gdiplus_shapes.h"
-#include "draw/shapes/gobj_draw_scope.h"
-#include "draw/shapes/geometric_kinds/object_shapes.h"
 #include "draw/regions/owner_style_samples.h"
 #include "draw/regions/region_draw_context.h"
+#include "draw/render/band_render.h"
+#include "draw/shapes/geometric_kinds/object_shapes.h"
+#include "draw/shapes/gobj_draw_scope.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "model/kinds/shapes/shape_sample_placement.h"
 #include "model/kinds/shapes/shape_samples.h"
 #include "model/objects/color_ref.h"
@@ -149,6 +150,53 @@ void drawCircles(DrawPort* port, GObj* object, const SampleSpan& samples, bool h
     }
 }
 
+// Whether the polygon's vertices all lie on one line: it covers no pixel,
+// which a polygon a fraction of a pixel wide, its corners rounded to whole
+// units, often does.
+bool coversNothing(const Point16* vertices, int count) {
+    int i = 1;
+    while (i < count && vertices[i] == vertices[0]) {
+        ++i;
+    }
+    if (i == count) {
+        return true;
+    }
+    const std::int64_t dx = vertices[i].x - vertices[0].x;
+    const std::int64_t dy = vertices[i].y - vertices[0].y;
+    for (int j = i + 1; j < count; ++j) {
+        if (dx * (vertices[j].y - vertices[0].y) != dy * (vertices[j].x - vertices[0].x)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the polygon's box misses the pass's frame cut to a band's rows,
+// widened by what an outline may reach (nothing is missed in a pass with no
+// frame, or on paper).
+bool outsidePass(const DrawPort* port, const Point16* vertices, int count) {
+    if (port->frameRect.isEmpty() || drawingState().print.printing) {
+        return false;
+    }
+    DeviceRect area = port->frameRect;
+    if (!port->bandRows.isEmpty()) {
+        area.top = std::max(area.top, port->bandRows.top);
+        area.bottom = std::min(area.bottom, port->bandRows.bottom);
+    }
+    int left = vertices[0].x;
+    int right = left;
+    int top = vertices[0].y;
+    int bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min<int>(left, vertices[i].x);
+        right = std::max<int>(right, vertices[i].x);
+        top = std::min<int>(top, vertices[i].y);
+        bottom = std::max<int>(bottom, vertices[i].y);
+    }
+    return right + kDrawnBeyondBox < area.left || left - kDrawnBeyondBox > area.right ||
+           bottom + kDrawnBeyondBox < area.top || top - kDrawnBeyondBox > area.bottom;
+}
+
 void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
     const GObj drawn = ownerStyledRecord(object, samples.traced);
     const int n = polygonSampleVertexCount(samples);
@@ -156,8 +204,8 @@ void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool 
     if (!halo && isDrawnHighlighted(object)) {
         pen = makeHighlightOutlinePen(port);
     }
-    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, false,
-                          pen, halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&drawn));
+    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, false, pen,
+                          halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&drawn));
     RegionDrawContext& c = drawing.context();
     bool originSet = false;
     for (std::int32_t i = 0; n >= 3 && i < samples.count; ++i) {
@@ -166,15 +214,22 @@ void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool 
             continue;
         }
         const Point16* vertices = polygonSampleVertices(record);
+        // The first polygon places the fill's pattern, drawn or not, so that
+        // every band lays it alike.
         if (!originSet) {
             setRenderingOriginInPort(&c.scope.shapes, vertices[0].x - port->origin.x,
                                      vertices[0].y - port->origin.y);
             originSet = true;
         }
+        if (outsidePass(port, vertices, n)) {
+            continue;
+        }
         if (c.perCopyColours) {
             regionFillColor(&c, recordColour(samples, record));
         }
-        fillPolygonS(vertices, n, &c.scope.shapes, *c.brush);
+        if (!coversNothing(vertices, n)) {
+            fillPolygonS(vertices, n, &c.scope.shapes, *c.brush);
+        }
         if (c.pen) {
             drawPolygonS(vertices, n, &c.scope.shapes, *c.pen);
         }
@@ -233,8 +288,8 @@ void drawPlacedFamily(int shapeClass, DrawPort* port, GObj* object, const Sample
     if (samples.records == nullptr || samples.count <= 0 || samples.stride <= 0) {
         return;
     }
-    std::vector<std::byte> copy(samples.records,
-                                samples.records + std::size_t(samples.count) * std::size_t(samples.stride));
+    std::vector<std::byte> copy(samples.records, samples.records + std::size_t(samples.count) *
+                                                                       std::size_t(samples.stride));
     placeShapeSamples(shapeClass, copy.data(), samples, placement);
     SampleSpan placed = samples;
     placed.records = copy.data();
@@ -299,9 +354,10 @@ void drawArcRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samp
 }
 
 void installShapeRegionDrawing() {
-    installShapeDrawing(kShapeStraight, ShapeDrawing{.draw = drawStraightRegion,
-                                                     .drawHighlight = drawStraightRegionHalo,
-                                                     .drawForPrinting = drawStraightRegionForOutput});
+    installShapeDrawing(kShapeStraight,
+                        ShapeDrawing{.draw = drawStraightRegion,
+                                     .drawHighlight = drawStraightRegionHalo,
+                                     .drawForPrinting = drawStraightRegionForOutput});
     installShapeDrawing(kShapeCircle, ShapeDrawing{.draw = drawCircleRegion,
                                                    .drawHighlight = drawCircleRegionHalo,
                                                    .drawForPrinting = drawCircleRegionForOutput});
