@@ -9,6 +9,7 @@
 #include "draw/port/anti_aliased/drawing_utilities.h"
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/immediate_mode/device_context.h"
+#include "draw/regions/copy_filter.h"
 #include "draw/regions/owner_style_samples.h"
 #include "draw/regions/region_draw_context.h"
 #include "draw/render/band_render.h"
@@ -83,6 +84,7 @@ void drawStraights(DrawPort* port, GObj* object, const SampleSpan& samples, bool
                            installGdiPen(&c, gdiColour, gdiWidth);
     DeviceContext* dc = immediate ? port->deviceContext : nullptr;
     const int distance = effectiveHighlightOffset(&drawn);
+    CopyFilter filter(port);
     for (std::int32_t i = 0; i < samples.count; ++i) {
         const auto s = samples.recordAt<StraightSample>(i);
         if (!s.defined || !stepPortDrawThrottle(port)) {
@@ -90,6 +92,14 @@ void drawStraights(DrawPort* port, GObj* object, const SampleSpan& samples, bool
         }
         PointD p{s.x1, s.y1};
         PointD q{s.x2, s.y2};
+        const double key[] = {s.x1, s.y1, s.x2, s.y2};
+        const ColorRef colour = c.perCopyColours ? recordColour(samples, samples.at(i)) : 0;
+        if (filter.repeats(key, 4, colour, i == samples.count - 1)) {
+            continue;
+        }
+        if (filter.misses(p, q)) {
+            continue;
+        }
         if (halo) {
             drawOffsetLinePair(&c.scope.shapes, distance, *c.pen, p, q);
             continue;
@@ -114,13 +124,27 @@ struct ShapeRestore {
     bool halo;
     bool interior;
     bool perCopy;
+    CopyFilter filter;
 };
 
+// Whether a copy of a circle or an arc about (x, y) of radius r is passed over.
+bool passesOverRound(ShapeRestore& r, const std::byte* record, const double* key, int count,
+                     double x, double y, double radius) {
+    const bool last = record == r.samples->at(r.samples->count - 1);
+    const ColorRef colour = r.perCopy ? recordColour(*r.samples, record) : 0;
+    return r.filter.repeats(key, count, colour, last) ||
+           r.filter.outside(x - radius, y - radius, x + radius, y + radius);
+}
+
 bool restoreCircle(GObj* drawn, const std::byte* record, void* context) {
-    const auto& r = *static_cast<ShapeRestore*>(context);
+    auto& r = *static_cast<ShapeRestore*>(context);
     const auto s = sampleRecordAt<CircleSample>(record);
     drawn->defined = s.defined;
     if (!s.defined) {
+        return true;
+    }
+    const double key[] = {s.centreX, s.centreY, s.radius};
+    if (passesOverRound(r, record, key, 3, s.centreX, s.centreY, s.radius)) {
         return true;
     }
     if (r.perCopy) {
@@ -139,7 +163,8 @@ bool restoreCircle(GObj* drawn, const std::byte* record, void* context) {
 
 void drawCircles(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
     const bool interior = samples.traced != nullptr && samples.traced->kind == kind::CircleInterior;
-    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
+    ShapeRestore restore{
+        port, &samples, halo, interior, usesSampleColours(object, samples, halo), CopyFilter(port)};
     if (halo) {
         armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
     }
@@ -208,6 +233,8 @@ void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool 
                           halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&drawn));
     RegionDrawContext& c = drawing.context();
     bool originSet = false;
+    CopyFilter filter(port);
+    std::vector<double> key(std::size_t(std::max(n, 0)) * 2);
     for (std::int32_t i = 0; n >= 3 && i < samples.count; ++i) {
         const std::byte* record = samples.at(i);
         if (!samples.recordAt<PolygonSampleHead>(i).defined) {
@@ -221,11 +248,17 @@ void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool 
                                      vertices[0].y - port->origin.y);
             originSet = true;
         }
-        if (outsidePass(port, vertices, n)) {
+        for (int v = 0; v < n; ++v) {
+            key[std::size_t(2 * v)] = vertices[v].x;
+            key[std::size_t(2 * v + 1)] = vertices[v].y;
+        }
+        const ColorRef colour = c.perCopyColours ? recordColour(samples, record) : 0;
+        if (filter.repeats(key.data(), 2 * n, colour, i == samples.count - 1) ||
+            outsidePass(port, vertices, n)) {
             continue;
         }
         if (c.perCopyColours) {
-            regionFillColor(&c, recordColour(samples, record));
+            regionFillColor(&c, colour);
         }
         if (!coversNothing(vertices, n)) {
             fillPolygonS(vertices, n, &c.scope.shapes, *c.brush);
@@ -246,16 +279,25 @@ ArcShape arcShapeOf(const ArcSample& s) {
 }
 
 bool restoreArc(GObj* drawn, const std::byte* record, void* context) {
-    const auto& r = *static_cast<ShapeRestore*>(context);
+    auto& r = *static_cast<ShapeRestore*>(context);
     const auto s = sampleRecordAt<ArcSample>(record);
     drawn->defined = s.valid;
     if (!s.valid) {
         return true;
     }
+    // An arc that is not proper is drawn between its ends; a proper one lies
+    // on its circle.
+    const double key[] = {s.centreX, s.centreY, s.radius, s.startX, s.startY, s.endX, s.endY};
+    const ArcShape arc = arcShapeOf(s);
+    if (arc.proper ? passesOverRound(r, record, key, 7, s.centreX, s.centreY, s.radius)
+                   : r.filter.repeats(key, 7, r.perCopy ? recordColour(*r.samples, record) : 0,
+                                      record == r.samples->at(r.samples->count - 1)) ||
+                         r.filter.misses(arc.ends[0], arc.ends[1])) {
+        return true;
+    }
     if (r.perCopy) {
         drawn->color = recordColour(*r.samples, record);
     }
-    const ArcShape arc = arcShapeOf(s);
     if (r.halo) {
         r.interior ? drawArcInteriorHaloShape(r.port, drawn, arc)
                    : drawArcHaloShape(r.port, drawn, arc);
@@ -267,7 +309,8 @@ bool restoreArc(GObj* drawn, const std::byte* record, void* context) {
 
 void drawArcs(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
     const bool interior = samples.traced != nullptr && samples.traced->kind == kind::ArcInterior;
-    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
+    ShapeRestore restore{
+        port, &samples, halo, interior, usesSampleColours(object, samples, halo), CopyFilter(port)};
     // Interiors are drawn whole: a thinned-out hatch would show its gaps.
     const bool throttled = halo && !interior;
     if (throttled) {

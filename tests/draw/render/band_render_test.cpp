@@ -131,6 +131,32 @@ void buildIteratedStrips(double x, double y, double n) {
     ASSERT_EQ(mapRecord(map).imageCount, n);
 }
 
+// A segment, a circle, its interior and an arc about (x, y), iterated n times
+// down and to the right, 2 / n cm a step.
+void buildIteratedRounds(double x, double y, double n) {
+    GObj* down = newParameterFromValue(-60);
+    GObj* slant = newParameterFromValue(60);
+    GObj* across = newParameterFromValue(20);
+    GObj* length = newParameterFromValue(0.6);
+    GObj* step = newParameterFromValue(2 / n);
+    GObj* a = freePointInSketch(x, y);
+    GObj* b = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, down, step});
+    GObj* top = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, slant, length});
+    GObj* side =
+        constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, across, length});
+    constructInSketch(constraint::Segment, {a, top});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {a, top});
+    setGObjOpacity(constructInSketch(constraint::CircleInterior, {circle}), 0.3f);
+    constructInSketch(constraint::Arc3Points, {side, a, top});
+    GObj* pairs[] = {a, b};
+    IterationOptions options;
+    options.recordUndo = false;
+    GObj* map = makeIteration(1, 1, pairs, nullptr, static_cast<std::int32_t>(n), options);
+    ASSERT_NE(map, nullptr);
+    recomputeDependents(map);
+    ASSERT_EQ(mapRecord(map).imageCount, n);
+}
+
 // What the last passes recorded for each sampler of the sketch: its records'
 // bytes, or nothing.
 std::vector<std::vector<std::byte>> recordedRegions(const Sketch* sketch) {
@@ -209,6 +235,15 @@ const std::vector<BandCase>& bandCases() {
          [](std::vector<GObj*>&) {
              for (int i = 0; i < 15; ++i) {
                  buildIteratedStrips(20 + 12 * i, 130 + 8 * i, 400);
+             }
+         }},
+        // Segments, circles, discs and arcs a tenth of a pixel apart, whose
+        // copies go down across the bands' edges: the copies each band passes
+        // over as repeats are those one pass passes over.
+        {"IteratedRounds",
+         [](std::vector<GObj*>&) {
+             for (int i = 0; i < 6; ++i) {
+                 buildIteratedRounds(40 + 30 * i, 60 + 30 * i, 800);
              }
          }},
     };
