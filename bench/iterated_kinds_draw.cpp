@@ -2,7 +2,8 @@
 // right, each copy 8/n cm beyond the last: a fraction of a pixel apart, so
 // hundreds of copies fall on each pixel. One case per kind an iteration can
 // image many times (a slanted segment, a line, a ray, a circle, a circle's
-// interior, an arc, a polygon's interior). The view is drawn whole into a
+// interior, an arc, a polygon's interior, a point with its label shown).
+// The view is drawn whole into a
 // 1920 x 1080 buffer at ratio 2, on one thread and in three bands. Goal:
 // each kind well under a second, so that an edit of n does not leave the
 // window drawing for seconds.
@@ -20,6 +21,7 @@
 #include "core/memory/list_arena.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"
@@ -33,7 +35,16 @@ using namespace trellion;
 
 constexpr std::int32_t kCopies = 100000;
 
-enum Kind { kSegment, kLine, kRay, kCircle, kCircleInterior, kArc, kPolygonInterior };
+enum Kind {
+    kSegment,
+    kLine,
+    kRay,
+    kCircle,
+    kCircleInterior,
+    kArc,
+    kPolygonInterior,
+    kLabelledPoint
+};
 
 class KindPage {
   public:
@@ -87,6 +98,9 @@ class KindPage {
             case kPolygonInterior:
                 buildInSketch(constraint::PolygonFromPoints, {a, side, top});
                 break;
+            case kLabelledPoint:
+                showObjectLabel(top, true, nullptr, false);
+                break;
         }
         GObj* pairs[] = {a, b};
         IterationOptions options;
@@ -138,7 +152,8 @@ void drawKindView(benchmark::State& state) {
 
 BENCHMARK(drawKindView)
     ->ArgNames({"kind", "ratio", "bands"})
-    ->ArgsProduct({{kSegment, kLine, kRay, kCircle, kCircleInterior, kArc, kPolygonInterior},
+    ->ArgsProduct({{kSegment, kLine, kRay, kCircle, kCircleInterior, kArc, kPolygonInterior,
+                    kLabelledPoint},
                    {2},
                    {1, 3}})
     ->UseRealTime()
