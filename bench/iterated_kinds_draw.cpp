@@ -2,11 +2,12 @@
 // right, each copy 8/n cm beyond the last: a fraction of a pixel apart, so
 // hundreds of copies fall on each pixel. One case per kind an iteration can
 // image many times (a slanted segment, a line, a ray, a circle, a circle's
-// interior, an arc, a polygon's interior, a point with its label shown).
-// The view is drawn whole into a
-// 1920 x 1080 buffer at ratio 2, on one thread and in three bands. Goal:
-// each kind well under a second, so that an edit of n does not leave the
-// window drawing for seconds.
+// interior, an arc, a polygon's interior, a point with its label shown), and
+// a triangle mapped onto its three corner triangles ten levels deep, whose
+// copies lie apart. The view is drawn whole into a 1920 x 1080 buffer at
+// ratio 2, on one thread and in three bands. Goal: each kind well under a
+// second, so that an edit of n does not leave the window drawing for
+// seconds.
 #include <benchmark/benchmark.h>
 
 // Before the painting library, whose keyword macros clash with their names.
@@ -43,7 +44,8 @@ enum Kind {
     kCircleInterior,
     kArc,
     kPolygonInterior,
-    kLabelledPoint
+    kLabelledPoint,
+    kTriangleOfTriangles
 };
 
 class KindPage {
@@ -101,6 +103,9 @@ class KindPage {
             case kLabelledPoint:
                 showObjectLabel(top, true, nullptr, false);
                 break;
+            case kTriangleOfTriangles:
+                buildTriangleOfTriangles();
+                return;
         }
         GObj* pairs[] = {a, b};
         IterationOptions options;
@@ -119,14 +124,46 @@ class KindPage {
     KindPage(const KindPage&) = delete;
     KindPage& operator=(const KindPage&) = delete;
 
-    bool complete() const { return map_ != nullptr && mapRecord(map_).imageCount == kCopies; }
+    bool complete() const { return map_ != nullptr && mapRecord(map_).imageCount == copies_; }
     Sketch* sketch() const { return sketch_; }
 
   private:
+    // A triangle 15 cm wide with its circle about the first midpoint through
+    // a corner, mapped by three maps onto its corner triangles, ten levels
+    // deep: 88,572 copies of each, the smallest about a pixel wide, one
+    // after another in no order of place, with the points' copies.
+    void buildTriangleOfTriangles() {
+        using testing::buildInSketch;
+        GObj* zero = newParameterFromValue(0);
+        GObj* sixty = newParameterFromValue(60);
+        GObj* side = newParameterFromValue(15);
+        GObj* a = testing::freePointInSketch(100, 950);
+        GObj* b = buildInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, zero, side});
+        GObj* c = buildInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, sixty, side});
+        GObj* ab =
+            buildInSketch(constraint::Midpoint, {buildInSketch(constraint::Segment, {a, b})});
+        GObj* bc =
+            buildInSketch(constraint::Midpoint, {buildInSketch(constraint::Segment, {b, c})});
+        GObj* ca =
+            buildInSketch(constraint::Midpoint, {buildInSketch(constraint::Segment, {c, a})});
+        buildInSketch(constraint::PolygonFromPoints, {a, b, c});
+        buildInSketch(constraint::CircleFromTwoPoints, {ab, a});
+        GObj* pairs[] = {a, b, c, a, ab, ca, ab, b, bc, ca, bc, c};
+        IterationOptions options;
+        options.recordUndo = false;
+        map_ = makeIteration(3, 3, pairs, n_, 1, options);
+        copies_ = 88572;
+        if (map_ != nullptr) {
+            setParameterValue(n_, 10, false);
+            recomputeDependents(n_);
+        }
+    }
+
     InstalledFontSource fonts_;
     Sketch* sketch_ = nullptr;
     GObj* n_ = nullptr;
     GObj* map_ = nullptr;
+    std::int32_t copies_ = kCopies;
 };
 
 void drawKindView(benchmark::State& state) {
@@ -153,7 +190,7 @@ void drawKindView(benchmark::State& state) {
 BENCHMARK(drawKindView)
     ->ArgNames({"kind", "ratio", "bands"})
     ->ArgsProduct({{kSegment, kLine, kRay, kCircle, kCircleInterior, kArc, kPolygonInterior,
-                    kLabelledPoint},
+                    kLabelledPoint, kTriangleOfTriangles},
                    {2},
                    {1, 3}})
     ->UseRealTime()
