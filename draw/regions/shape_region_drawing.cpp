@@ -286,11 +286,21 @@ bool restoreArc(GObj* drawn, const std::byte* record, void* context) {
         return true;
     }
     // An arc that is not proper is drawn between its ends; a proper one lies
-    // on its circle.
-    const double key[] = {s.centreX, s.centreY, s.radius, s.startX, s.startY, s.endX, s.endY};
+    // on its circle, its angles weighed by the radius, in pixels along it.
+    const double key[] = {s.centreX,
+                          s.centreY,
+                          s.radius,
+                          s.startX,
+                          s.startY,
+                          s.endX,
+                          s.endY,
+                          s.startAngle * s.radius,
+                          s.endAngle * s.radius,
+                          s.direction != 0 ? 1.0 : 0.0};
+    constexpr int kKeys = static_cast<int>(sizeof key / sizeof key[0]);
     const ArcShape arc = arcShapeOf(s);
-    if (arc.proper ? passesOverRound(r, record, key, 7, s.centreX, s.centreY, s.radius)
-                   : r.filter.repeats(key, 7, r.perCopy ? recordColour(*r.samples, record) : 0,
+    if (arc.proper ? passesOverRound(r, record, key, kKeys, s.centreX, s.centreY, s.radius)
+                   : r.filter.repeats(key, kKeys, r.perCopy ? recordColour(*r.samples, record) : 0,
                                       record == r.samples->at(r.samples->count - 1)) ||
                          r.filter.misses(arc.ends[0], arc.ends[1])) {
         return true;
