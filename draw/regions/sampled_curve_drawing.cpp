@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "draw/port/anti_aliased/drawing_utilities.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/drawing_pass/drawing_state.h"
-#include "draw/port/anti_aliased/drawing_utilities.h"
-#include "draw/render/band_render.h"
-#include "draw/shapes/primitives/gdiplus_shapes.h"
-#include "draw/shapes/gobj_draw_scope.h"
 #include "draw/port/drawing_pass/style_metrics.h"
+#include "draw/render/band_render.h"
+#include "draw/shapes/gobj_draw_scope.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -20,6 +21,10 @@ namespace {
 // Samples are dropped this far beyond the visible rectangle.
 constexpr int kOutcodeMargin = 5;
 constexpr double kHaloDotRadius = 4.5;
+// Dots whose centres fall in the same eighth of a pixel one after another
+// are drawn once: the copies of a point iterated a hundred thousand times
+// may lie hundreds to a pixel, and each drawn again only darkens the rim.
+constexpr double kDotGrid = 8;
 constexpr double kMiterLimit = 7.0;
 
 class PortStrokes final : public CurveStrokes {
@@ -37,6 +42,47 @@ class PortStrokes final : public CurveStrokes {
 
   private:
     GdiplusModeScope* shapes_;
+};
+
+// Which dots of a walk are drawn: not those in the same grid cell, of the
+// same colour, as the dot before them, drawn or not (so every band keeps or
+// drops the same ones), nor those whose discs miss the pass's frame cut to a
+// band's rows. On paper every dot is drawn.
+class DotFilter {
+  public:
+    DotFilter(const DrawPort* port, double radius) : reach_(radius + 1) {
+        area_ = port->frameRect;
+        cut_ = !area_.isEmpty();
+        if (!port->bandRows.isEmpty()) {
+            area_.top = std::max(area_.top, port->bandRows.top);
+            area_.bottom = std::min(area_.bottom, port->bandRows.bottom);
+        }
+        all_ = drawingState().print.printing;
+    }
+    bool draws(double x, double y, ColorRef colour) {
+        if (all_) {
+            return true;
+        }
+        const double cellX = std::floor(x * kDotGrid);
+        const double cellY = std::floor(y * kDotGrid);
+        const bool repeated = seen_ && cellX == cellX_ && cellY == cellY_ && colour == colour_;
+        seen_ = true;
+        cellX_ = cellX;
+        cellY_ = cellY;
+        colour_ = colour;
+        return !repeated && !(cut_ && (x + reach_ < area_.left || x - reach_ > area_.right ||
+                                       y + reach_ < area_.top || y - reach_ > area_.bottom));
+    }
+
+  private:
+    DeviceRect area_;
+    double reach_;
+    bool cut_ = false;
+    bool all_ = false;
+    bool seen_ = false;
+    double cellX_ = 0;
+    double cellY_ = 0;
+    ColorRef colour_ = 0;
 };
 
 double roundHalfUp(double v) {
@@ -63,6 +109,7 @@ struct SampleDrawContext {
     bool highlighted = false;
     bool dots = false;
     DeviceRect visible;
+    std::optional<DotFilter> dotFilter;
     int previousOutcode = 0;
     // The first sample of the walk, which a closed curve's last piece joins,
     // and the first one drawn: redundant samples before it lie in line with
@@ -93,8 +140,9 @@ void strokeRun(SampleDrawContext& c, ColorRef colour) {
     const int count = static_cast<int>(c.buffer.size());
     if (c.halo) {
         const float extra = c.highlighted ? 1.0f : 0.0f;
-        c.strokes->polyline(c.buffer.data(), count,
-                            curvePen(c, c.port->selectionOutlineColor, width + 4 + extra, kSolidLine));
+        c.strokes->polyline(
+            c.buffer.data(), count,
+            curvePen(c, c.port->selectionOutlineColor, width + 4 + extra, kSolidLine));
         c.strokes->polyline(c.buffer.data(), count,
                             curvePen(c, c.port->backgroundColor, width + 2 + extra, kSolidLine));
         return;
@@ -128,8 +176,11 @@ bool visitDot(const CurveSample& sample, void* context) {
         return true;
     }
     const ColorRef colour = c.perSampleColours ? sample.colour : c.colour;
-    c.strokes->fillDisc(QPointF(sample.x, sample.y), pointStyleMetric(c.pointStyle).dotRadius,
-                        argbColour(colour, c.opacity));
+    const double radius = pointStyleMetric(c.pointStyle).dotRadius;
+    if (!c.dotFilter->draws(sample.x, sample.y, colour)) {
+        return true;
+    }
+    c.strokes->fillDisc(QPointF(sample.x, sample.y), radius, argbColour(colour, c.opacity));
     return true;
 }
 
@@ -158,8 +209,9 @@ bool visitCurveSample(const CurveSample& sample, void* context) {
     // Whole pixels on screen; on paper the samples, taken as densely as its
     // pixels are fine, keep their fractions, or the curve zigzags between
     // neighbouring pixels.
-    const QPointF p = drawingState().print.printing ? QPointF(sample.x, sample.y)
-                                                    : QPointF(roundHalfUp(sample.x), roundHalfUp(sample.y));
+    const QPointF p = drawingState().print.printing
+                          ? QPointF(sample.x, sample.y)
+                          : QPointF(roundHalfUp(sample.x), roundHalfUp(sample.y));
     const int code = outcodeOf(c, p);
     if (sample.state != 1) {
         c.buffer.push_back(p);
@@ -233,11 +285,16 @@ struct HaloDots {
     QColor colour;
     double step;
     double counter;
+    // A point's images, each of which has its halo dot.
+    std::optional<DotFilter> filter;
 };
 bool visitHaloDot(const CurveSample& sample, void* context) {
     auto& h = *static_cast<HaloDots*>(context);
     h.counter += 1;
     if (sample.state != 0 && h.counter > h.step) {
+        if (h.filter && !h.filter->draws(sample.x, sample.y, 0)) {
+            return true;
+        }
         h.strokes->fillDisc(QPointF(sample.x, sample.y), kHaloDotRadius, h.colour);
         h.counter -= h.step;
     }
@@ -264,7 +321,8 @@ void drawSampledRegion(DrawPort* port, GObj* obj, const SampledCurve& curve, boo
     c.colour = c.highlighted ? port->emphasisColor : obj->color;
     c.opacity = gobjFillOpacity(obj);
     c.lineWeight = obj->lineWidth;
-    c.pointStyle = c.highlighted ? pointStyleMetric(obj->pointSize).highlightedStyle : obj->pointSize;
+    c.pointStyle =
+        c.highlighted ? pointStyleMetric(obj->pointSize).highlightedStyle : obj->pointSize;
     c.lineStyle = halo || c.perSampleColours ? kSolidLine : obj->linePattern;
     c.visible = c.lineStyle == kSolidLine ? port->frameRect : port->pageRect;
     // A band strokes only the stretches near its own rows, not a curve across
@@ -275,6 +333,7 @@ void drawSampledRegion(DrawPort* port, GObj* obj, const SampledCurve& curve, boo
     }
     c.previousOutcode = 0;
     if (c.dots) {
+        c.dotFilter.emplace(port, pointStyleMetric(c.pointStyle).dotRadius);
         curve.walk(curve.data, visitDot, &c);
         return;
     }
@@ -320,7 +379,13 @@ void drawPointRegionHalo(DrawPort* port, GObj* obj, const SampledCurve& curve,
     const int span = curve.closed ? curve.count - 1 : curve.count;
     const double step = curve.pointImages ? 0.0 : static_cast<double>(span) / d;
     HaloDots dots{strokes != nullptr ? strokes : &portStrokes,
-                  colorFromArgb(opaqueArgb(port->selectionOutlineColor)), step, step + 0.5};
+                  colorFromArgb(opaqueArgb(port->selectionOutlineColor)),
+                  step,
+                  step + 0.5,
+                  {}};
+    if (curve.pointImages) {
+        dots.filter.emplace(port, kHaloDotRadius);
+    }
     curve.walk(curve.data, visitHaloDot, &dots);
 }
 

@@ -6,14 +6,16 @@
 #include <optional>
 #include <vector>
 
-#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/anti_aliased/drawing_utilities.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/immediate_mode/device_context.h"
-#include "draw/shapes/primitives/gdiplus_shapes.h"
-#include "draw/shapes/gobj_draw_scope.h"
-#include "draw/shapes/geometric_kinds/object_shapes.h"
+#include "draw/regions/copy_filter.h"
 #include "draw/regions/owner_style_samples.h"
 #include "draw/regions/region_draw_context.h"
+#include "draw/render/band_render.h"
+#include "draw/shapes/geometric_kinds/object_shapes.h"
+#include "draw/shapes/gobj_draw_scope.h"
+#include "draw/shapes/primitives/gdiplus_shapes.h"
 #include "model/kinds/shapes/shape_sample_placement.h"
 #include "model/kinds/shapes/shape_samples.h"
 #include "model/objects/color_ref.h"
@@ -82,6 +84,7 @@ void drawStraights(DrawPort* port, GObj* object, const SampleSpan& samples, bool
                            installGdiPen(&c, gdiColour, gdiWidth);
     DeviceContext* dc = immediate ? port->deviceContext : nullptr;
     const int distance = effectiveHighlightOffset(&drawn);
+    CopyFilter filter(port);
     for (std::int32_t i = 0; i < samples.count; ++i) {
         const auto s = samples.recordAt<StraightSample>(i);
         if (!s.defined || !stepPortDrawThrottle(port)) {
@@ -89,6 +92,14 @@ void drawStraights(DrawPort* port, GObj* object, const SampleSpan& samples, bool
         }
         PointD p{s.x1, s.y1};
         PointD q{s.x2, s.y2};
+        const double key[] = {s.x1, s.y1, s.x2, s.y2};
+        const ColorRef colour = c.perCopyColours ? recordColour(samples, samples.at(i)) : 0;
+        if (filter.repeats(key, 4, colour, i == samples.count - 1)) {
+            continue;
+        }
+        if (filter.misses(p, q)) {
+            continue;
+        }
         if (halo) {
             drawOffsetLinePair(&c.scope.shapes, distance, *c.pen, p, q);
             continue;
@@ -113,13 +124,27 @@ struct ShapeRestore {
     bool halo;
     bool interior;
     bool perCopy;
+    CopyFilter filter;
 };
 
+// Whether a copy of a circle or an arc about (x, y) of radius r is passed over.
+bool passesOverRound(ShapeRestore& r, const std::byte* record, const double* key, int count,
+                     double x, double y, double radius) {
+    const bool last = record == r.samples->at(r.samples->count - 1);
+    const ColorRef colour = r.perCopy ? recordColour(*r.samples, record) : 0;
+    return r.filter.repeats(key, count, colour, last) ||
+           r.filter.outside(x - radius, y - radius, x + radius, y + radius);
+}
+
 bool restoreCircle(GObj* drawn, const std::byte* record, void* context) {
-    const auto& r = *static_cast<ShapeRestore*>(context);
+    auto& r = *static_cast<ShapeRestore*>(context);
     const auto s = sampleRecordAt<CircleSample>(record);
     drawn->defined = s.defined;
     if (!s.defined) {
+        return true;
+    }
+    const double key[] = {s.centreX, s.centreY, s.radius};
+    if (passesOverRound(r, record, key, 3, s.centreX, s.centreY, s.radius)) {
         return true;
     }
     if (r.perCopy) {
@@ -138,7 +163,8 @@ bool restoreCircle(GObj* drawn, const std::byte* record, void* context) {
 
 void drawCircles(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
     const bool interior = samples.traced != nullptr && samples.traced->kind == kind::CircleInterior;
-    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
+    ShapeRestore restore{
+        port, &samples, halo, interior, usesSampleColours(object, samples, halo), CopyFilter(port)};
     if (halo) {
         armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
     }
@@ -149,6 +175,53 @@ void drawCircles(DrawPort* port, GObj* object, const SampleSpan& samples, bool h
     }
 }
 
+// Whether the polygon's vertices all lie on one line: it covers no pixel,
+// which a polygon a fraction of a pixel wide, its corners rounded to whole
+// units, often does.
+bool coversNothing(const Point16* vertices, int count) {
+    int i = 1;
+    while (i < count && vertices[i] == vertices[0]) {
+        ++i;
+    }
+    if (i == count) {
+        return true;
+    }
+    const std::int64_t dx = vertices[i].x - vertices[0].x;
+    const std::int64_t dy = vertices[i].y - vertices[0].y;
+    for (int j = i + 1; j < count; ++j) {
+        if (dx * (vertices[j].y - vertices[0].y) != dy * (vertices[j].x - vertices[0].x)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the polygon's box misses the pass's frame cut to a band's rows,
+// widened by what an outline may reach (nothing is missed in a pass with no
+// frame, or on paper).
+bool outsidePass(const DrawPort* port, const Point16* vertices, int count) {
+    if (port->frameRect.isEmpty() || drawingState().print.printing) {
+        return false;
+    }
+    DeviceRect area = port->frameRect;
+    if (!port->bandRows.isEmpty()) {
+        area.top = std::max(area.top, port->bandRows.top);
+        area.bottom = std::min(area.bottom, port->bandRows.bottom);
+    }
+    int left = vertices[0].x;
+    int right = left;
+    int top = vertices[0].y;
+    int bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min<int>(left, vertices[i].x);
+        right = std::max<int>(right, vertices[i].x);
+        top = std::min<int>(top, vertices[i].y);
+        bottom = std::max<int>(bottom, vertices[i].y);
+    }
+    return right + kDrawnBeyondBox < area.left || left - kDrawnBeyondBox > area.right ||
+           bottom + kDrawnBeyondBox < area.top || top - kDrawnBeyondBox > area.bottom;
+}
+
 void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
     const GObj drawn = ownerStyledRecord(object, samples.traced);
     const int n = polygonSampleVertexCount(samples);
@@ -156,25 +229,40 @@ void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool 
     if (!halo && isDrawnHighlighted(object)) {
         pen = makeHighlightOutlinePen(port);
     }
-    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, false,
-                          pen, halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&drawn));
+    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, false, pen,
+                          halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&drawn));
     RegionDrawContext& c = drawing.context();
     bool originSet = false;
+    CopyFilter filter(port);
+    std::vector<double> key(std::size_t(std::max(n, 0)) * 2);
     for (std::int32_t i = 0; n >= 3 && i < samples.count; ++i) {
         const std::byte* record = samples.at(i);
         if (!samples.recordAt<PolygonSampleHead>(i).defined) {
             continue;
         }
         const Point16* vertices = polygonSampleVertices(record);
+        // The first polygon places the fill's pattern, drawn or not, so that
+        // every band lays it alike.
         if (!originSet) {
             setRenderingOriginInPort(&c.scope.shapes, vertices[0].x - port->origin.x,
                                      vertices[0].y - port->origin.y);
             originSet = true;
         }
-        if (c.perCopyColours) {
-            regionFillColor(&c, recordColour(samples, record));
+        for (int v = 0; v < n; ++v) {
+            key[std::size_t(2 * v)] = vertices[v].x;
+            key[std::size_t(2 * v + 1)] = vertices[v].y;
         }
-        fillPolygonS(vertices, n, &c.scope.shapes, *c.brush);
+        const ColorRef colour = c.perCopyColours ? recordColour(samples, record) : 0;
+        if (filter.repeats(key.data(), 2 * n, colour, i == samples.count - 1) ||
+            outsidePass(port, vertices, n)) {
+            continue;
+        }
+        if (c.perCopyColours) {
+            regionFillColor(&c, colour);
+        }
+        if (!coversNothing(vertices, n)) {
+            fillPolygonS(vertices, n, &c.scope.shapes, *c.brush);
+        }
         if (c.pen) {
             drawPolygonS(vertices, n, &c.scope.shapes, *c.pen);
         }
@@ -191,16 +279,35 @@ ArcShape arcShapeOf(const ArcSample& s) {
 }
 
 bool restoreArc(GObj* drawn, const std::byte* record, void* context) {
-    const auto& r = *static_cast<ShapeRestore*>(context);
+    auto& r = *static_cast<ShapeRestore*>(context);
     const auto s = sampleRecordAt<ArcSample>(record);
     drawn->defined = s.valid;
     if (!s.valid) {
         return true;
     }
+    // An arc that is not proper is drawn between its ends; a proper one lies
+    // on its circle, its angles weighed by the radius, in pixels along it.
+    const double key[] = {s.centreX,
+                          s.centreY,
+                          s.radius,
+                          s.startX,
+                          s.startY,
+                          s.endX,
+                          s.endY,
+                          s.startAngle * s.radius,
+                          s.endAngle * s.radius,
+                          s.direction != 0 ? 1.0 : 0.0};
+    constexpr int kKeys = static_cast<int>(sizeof key / sizeof key[0]);
+    const ArcShape arc = arcShapeOf(s);
+    if (arc.proper ? passesOverRound(r, record, key, kKeys, s.centreX, s.centreY, s.radius)
+                   : r.filter.repeats(key, kKeys, r.perCopy ? recordColour(*r.samples, record) : 0,
+                                      record == r.samples->at(r.samples->count - 1)) ||
+                         r.filter.misses(arc.ends[0], arc.ends[1])) {
+        return true;
+    }
     if (r.perCopy) {
         drawn->color = recordColour(*r.samples, record);
     }
-    const ArcShape arc = arcShapeOf(s);
     if (r.halo) {
         r.interior ? drawArcInteriorHaloShape(r.port, drawn, arc)
                    : drawArcHaloShape(r.port, drawn, arc);
@@ -212,7 +319,8 @@ bool restoreArc(GObj* drawn, const std::byte* record, void* context) {
 
 void drawArcs(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
     const bool interior = samples.traced != nullptr && samples.traced->kind == kind::ArcInterior;
-    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
+    ShapeRestore restore{
+        port, &samples, halo, interior, usesSampleColours(object, samples, halo), CopyFilter(port)};
     // Interiors are drawn whole: a thinned-out hatch would show its gaps.
     const bool throttled = halo && !interior;
     if (throttled) {
@@ -233,8 +341,8 @@ void drawPlacedFamily(int shapeClass, DrawPort* port, GObj* object, const Sample
     if (samples.records == nullptr || samples.count <= 0 || samples.stride <= 0) {
         return;
     }
-    std::vector<std::byte> copy(samples.records,
-                                samples.records + std::size_t(samples.count) * std::size_t(samples.stride));
+    std::vector<std::byte> copy(samples.records, samples.records + std::size_t(samples.count) *
+                                                                       std::size_t(samples.stride));
     placeShapeSamples(shapeClass, copy.data(), samples, placement);
     SampleSpan placed = samples;
     placed.records = copy.data();
@@ -299,9 +407,10 @@ void drawArcRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samp
 }
 
 void installShapeRegionDrawing() {
-    installShapeDrawing(kShapeStraight, ShapeDrawing{.draw = drawStraightRegion,
-                                                     .drawHighlight = drawStraightRegionHalo,
-                                                     .drawForPrinting = drawStraightRegionForOutput});
+    installShapeDrawing(kShapeStraight,
+                        ShapeDrawing{.draw = drawStraightRegion,
+                                     .drawHighlight = drawStraightRegionHalo,
+                                     .drawForPrinting = drawStraightRegionForOutput});
     installShapeDrawing(kShapeCircle, ShapeDrawing{.draw = drawCircleRegion,
                                                    .drawHighlight = drawCircleRegionHalo,
                                                    .drawForPrinting = drawCircleRegionForOutput});

@@ -3,6 +3,7 @@
 // end decorations and the halo dots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -228,6 +229,47 @@ TEST_F(SampledCurveTest, TheHaloOfAHundredDotsMarksEveryTenthSample) {
     EXPECT_EQ(strokes.lines[0].colour, QColor(255, 0, 255));
     EXPECT_EQ(strokes.lines[1].colour, QColor(255, 255, 255));
     EXPECT_GT(strokes.lines[0].width, strokes.lines[1].width);
+}
+
+// A point iterated a hundred thousand times along a short way leaves
+// hundreds of copies to a pixel: each eighth of a pixel that copies fall in
+// one after another is drawn once, and a band draws no copy beyond its rows.
+// Its selection halo the same.
+TEST_F(SampledCurveTest, CopiesOfAPointInOneEighthOfAPixelAreDrawnOnceAndOnlyNearTheRows) {
+    std::vector<CurveSample> samples;
+    // 8,000 copies across 10 pixels of row 100, then 8,000 of row 190.
+    for (int row : {100, 190}) {
+        for (int i = 0; i < 8000; ++i) {
+            samples.push_back({50 + i / 800.0, double(row), 1, 0});
+        }
+    }
+    SampledCurve curve = curveOf(samples);
+    curve.pointImages = true;
+    const auto countNear = [&](double row) {
+        return std::count_if(strokes.discs.begin(), strokes.discs.end(),
+                             [row](QPointF p) { return p.y() == row; });
+    };
+    struct Case {
+        const char* name;
+        bool halo;
+    };
+    for (const Case c : {Case{"dots", false}, Case{"halo", true}}) {
+        SCOPED_TRACE(c.name);
+        port.bandRows = {};
+        strokes = {};
+        c.halo ? drawPointRegionHalo(&port, &sampler, curve, &strokes)
+               : drawSampledRegion(&port, &sampler, curve, false, &strokes);
+        EXPECT_EQ(countNear(100), 80) << "one a cell of the ten pixels";
+        EXPECT_EQ(countNear(190), 80);
+        EXPECT_EQ(strokes.discs.front(), QPointF(50, 100));
+
+        port.bandRows = {0, 80, 200, 120};
+        strokes = {};
+        c.halo ? drawPointRegionHalo(&port, &sampler, curve, &strokes)
+               : drawSampledRegion(&port, &sampler, curve, false, &strokes);
+        EXPECT_EQ(countNear(100), 80);
+        EXPECT_EQ(countNear(190), 0) << "beyond the band's rows";
+    }
 }
 
 }  // namespace

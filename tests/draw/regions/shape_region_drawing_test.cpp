@@ -410,5 +410,89 @@ TEST_F(PrintedLocusTest, CurvesArePlacedAndScaled) {
     freeGObjRecord(plot);
 }
 
+// A shape iterated many times may repeat itself hundreds of times to a
+// pixel: copies within an eighth of a pixel of the last one drawn draw only
+// the first and the last, and a band draws no copy beyond its rows.
+Family oneCopy(int shapeClass, bool interior, double shift) {
+    constexpr double kX = 40;
+    constexpr double kY = 120;
+    switch (shapeClass) {
+        case kShapeStraight: {
+            Family f = slantedSegments(kX, kY);
+            f.records.clear();
+            f.count = 0;
+            f.add(straight(kX - 20 + shift, kY + 20, kX + 10 + shift, kY - 20));
+            return f;
+        }
+        case kShapeCircle: {
+            Family f = circles(kX, kY, interior);
+            f.records.clear();
+            f.count = 0;
+            f.add(CircleSample{kX + shift, kY, 14, boxAround(kX, kY, 14), 1});
+            return f;
+        }
+        case kShapeArc: {
+            Family f = arcs(kX + shift, kY - 12, interior);
+            f.records.erase(f.records.begin(), f.records.begin() + f.stride);
+            f.records.resize(std::size_t(f.stride));
+            f.count = 1;
+            return f;
+        }
+        default: {
+            Family f = triangles(kX + shift, kY);
+            f.records.resize(std::size_t(f.stride));
+            f.count = 1;
+            return f;
+        }
+    }
+}
+
+TEST_F(ShapeRegionDrawingTest, CopiesInAnEighthOfAPixelDrawAsTheirEndsAndOnlyNearTheRows) {
+    struct Case {
+        const char* name;
+        int shapeClass;
+        bool interior;
+    };
+    const Case cases[] = {{"segments", kShapeStraight, false}, {"circles", kShapeCircle, false},
+                          {"interiors", kShapeCircle, true},   {"arcs", kShapeArc, false},
+                          {"sectors", kShapeArc, true},        {"triangles", kShapePolygon, true}};
+    const auto render = [](const Family& family, DeviceRect band) {
+        TestCanvas canvas(kCell, 2 * kCell);
+        DrawPort port;
+        openPortOnDC(&port, canvas.dc.get());
+        port.pageRect = {0, 0, kCell, 2 * kCell};
+        port.frameRect = port.pageRect;
+        port.bandRows = band;
+        GObj locus = locusObject(family, kNormal);
+        shapeOpsRow(family.shapeClass)->draw(&port, &locus, family.span());
+        closePortGraphics(&port);
+        canvas.surface->finish();
+        return canvas.image.convertToFormat(QImage::Format_ARGB32);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 2,000 copies across a tenth of a pixel.
+        Family many = oneCopy(c.shapeClass, c.interior, 0);
+        for (int i = 1; i < 2000; ++i) {
+            const Family next = oneCopy(c.shapeClass, c.interior, i / 20000.0);
+            many.records.insert(many.records.end(), next.records.begin(), next.records.end());
+            ++many.count;
+        }
+        Family ends = oneCopy(c.shapeClass, c.interior, 0);
+        const Family last = oneCopy(c.shapeClass, c.interior, 1999 / 20000.0);
+        ends.records.insert(ends.records.end(), last.records.begin(), last.records.end());
+        ++ends.count;
+        Family none = ends;
+        none.count = 0;
+        const QImage blank = render(none, {});
+        const QImage drawn = render(many, {});
+        EXPECT_TRUE(drawn == render(ends, {}));
+        EXPECT_FALSE(drawn == blank);
+        // The copies lie in rows 90 to 150; a band of rows 0 to 60 draws none.
+        const DeviceRect band{0, 0, kCell, 60};
+        EXPECT_TRUE(render(many, band) == blank);
+    }
+}
+
 }  // namespace
 }  // namespace trellion::testing

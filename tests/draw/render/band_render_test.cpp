@@ -15,25 +15,30 @@
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 
+#include "../draw_test_support.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/iteration/iteration.h"
+#include "compute/iteration/iteration_map.h"
+#include "compute/parameters/parameters.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/memory/list_arena.h"
 #include "core/tasks/worker_pool.h"
-#include "draw/render/band_render.h"
 #include "draw/regions/pick_region_recording.h"
+#include "draw/render/band_render.h"
 #include "draw/render/view_render.h"
 #include "draw/spans/span_fill.h"
 #include "draw/spans/span_pages.h"
-#include "../draw_test_support.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
-#include "model/creation/object_chain.h"
 #include "model/creation/new_gobj.h"
+#include "model/creation/object_chain.h"
 #include "model/kinds/geometric_kinds.h"
-#include "model/objects/queries/gobj_queries.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_tables/kind_class.h"
-#include "model/objects/opacity.h"
 #include "model/objects/kind_tables/shape_ops.h"
+#include "model/objects/opacity.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/band_rows.h"
@@ -94,6 +99,62 @@ void buildShapeLoci(double cx, double cy, double fx, double fy) {
         ASSERT_NE(locus, nullptr);
         recomputeGObj(locus, nullptr, true);
     }
+}
+
+// A translucent rectangle 3 cm high and 4 / n cm wide from (x, y) up, with
+// its corners, iterated n times to the right.
+void buildIteratedStrips(double x, double y, double n) {
+    GObj* count = newParameterFromValue(n);
+    GObj* zero = newParameterFromValue(0);
+    GObj* up = newParameterFromValue(90);
+    GObj* height = newParameterFromValue(3);
+    ExprToken row[] = {4, kOpDivide, referenceToken(0)};
+    StagedExpression staged;
+    staged.tokens = {kFormPlainCalculation, 3, row};
+    ListRef parents = 0;
+    listAppendPointer(&parents, count);
+    GObj* width =
+        createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
+    ASSERT_NE(width, nullptr);
+    recomputeGObj(width, nullptr, false);
+    GObj* a = freePointInSketch(x, y);
+    GObj* b = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, zero, width});
+    GObj* aTop = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, up, height});
+    GObj* bTop = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {b, up, height});
+    setGObjOpacity(constructInSketch(constraint::PolygonFromPoints, {a, b, bTop, aTop}), 0.4f);
+    GObj* pairs[] = {a, b};
+    IterationOptions options;
+    options.recordUndo = false;
+    GObj* map = makeIteration(1, 1, pairs, nullptr, static_cast<std::int32_t>(n), options);
+    ASSERT_NE(map, nullptr);
+    recomputeDependents(map);
+    ASSERT_EQ(mapRecord(map).imageCount, n);
+}
+
+// A segment, a circle, its interior and an arc about (x, y), iterated n times
+// down and to the right, 2 / n cm a step.
+void buildIteratedRounds(double x, double y, double n) {
+    GObj* down = newParameterFromValue(-60);
+    GObj* slant = newParameterFromValue(60);
+    GObj* across = newParameterFromValue(20);
+    GObj* length = newParameterFromValue(0.6);
+    GObj* step = newParameterFromValue(2 / n);
+    GObj* a = freePointInSketch(x, y);
+    GObj* b = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, down, step});
+    GObj* top = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, slant, length});
+    GObj* side =
+        constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, across, length});
+    constructInSketch(constraint::Segment, {a, top});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {a, top});
+    setGObjOpacity(constructInSketch(constraint::CircleInterior, {circle}), 0.3f);
+    constructInSketch(constraint::Arc3Points, {side, a, top});
+    GObj* pairs[] = {a, b};
+    IterationOptions options;
+    options.recordUndo = false;
+    GObj* map = makeIteration(1, 1, pairs, nullptr, static_cast<std::int32_t>(n), options);
+    ASSERT_NE(map, nullptr);
+    recomputeDependents(map);
+    ASSERT_EQ(mapRecord(map).imageCount, n);
 }
 
 // What the last passes recorded for each sampler of the sketch: its records'
@@ -165,6 +226,25 @@ const std::vector<BandCase>& bandCases() {
              buildShapeLoci(120, 130, 60, 250);
              buildShapeLoci(200, 300, 150, 380);
              buildShapeLoci(120, -30, 60, -24);
+         }},
+        // Strips a third of a pixel wide, some narrowed to no pixel by their
+        // rounded corners, which lie several to a pixel, in rows every 8
+        // pixels down the view, so that some meet a band's edge: the copies
+        // each band passes over are those one pass passes over.
+        {"IteratedStrips",
+         [](std::vector<GObj*>&) {
+             for (int i = 0; i < 15; ++i) {
+                 buildIteratedStrips(20 + 12 * i, 130 + 8 * i, 400);
+             }
+         }},
+        // Segments, circles, discs and arcs a tenth of a pixel apart, whose
+        // copies go down across the bands' edges: the copies each band passes
+        // over as repeats are those one pass passes over.
+        {"IteratedRounds",
+         [](std::vector<GObj*>&) {
+             for (int i = 0; i < 6; ++i) {
+                 buildIteratedRounds(40 + 30 * i, 60 + 30 * i, 800);
+             }
          }},
     };
     return cases;
@@ -323,11 +403,11 @@ TEST_F(BandRowsTest, BandsVisitTheirOwnObjectsUntilTheSketchChanges) {
          [this] {
              constructInSketch(constraint::CircleFromTwoPoints, {points[7], points[1]});
          }},
-        {"a point hidden",
-         [this] { setGObjHidden(points[5], kHiddenByUser, false); }},
+        {"a point hidden", [this] { setGObjHidden(points[5], kHiddenByUser, false); }},
         {"the interior sent to the back of its ring",
          [this] {
-             GObj* entry = currentSketch()->layerRings[static_cast<std::size_t>(gobjLayer(interior))];
+             GObj* entry =
+                 currentSketch()->layerRings[static_cast<std::size_t>(gobjLayer(interior))];
              ASSERT_NE(entry, nullptr);
              removeFromLayerRing(interior);
              interior->layerOrder = entry->layerOrder - 1;
@@ -416,11 +496,12 @@ TEST_F(BandRowsTest, BandsAreCutWhereTheWorkIsSharedEqually) {
         DrawContext context;
         context.port = &view.port;
         std::vector<QRect> rows(kBands);
-        EXPECT_EQ(runInBands(
-                      rect, &context, kBands,
-                      [&rows](Band& band) { rows[static_cast<std::size_t>(band.number)] = band.rows; },
-                      cost),
-                  kBands);
+        EXPECT_EQ(
+            runInBands(
+                rect, &context, kBands,
+                [&rows](Band& band) { rows[static_cast<std::size_t>(band.number)] = band.rows; },
+                cost),
+            kBands);
         endViewRender(&view.port);
         view.memoryDC->surface()->finish();
         return rows;
