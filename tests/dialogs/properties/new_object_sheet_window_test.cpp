@@ -117,15 +117,17 @@ bool isWindowOf(const Command& command, QWidget* widget) {
     return false;
 }
 
+// Two objects where the command takes several, so that a selection put
+// back is seen to keep its order.
 const Command kCommands[] = {
-    {"&Hide/Show", Selection::PointA},
-    {"&Animation…", Selection::PointA},
+    {"&Hide/Show", Selection::PointsAB},
+    {"&Animation…", Selection::PointsAB},
     {"&Movement…", Selection::PointsAB},
     {"&Scroll…", Selection::PointA},
     {"Sound", Selection::Function},
     {"&Link…", Selection::Nothing},
     {"&Presentation…", Selection::HideButton},
-    {"&Iterate…", Selection::PointA, Window::Iterate},
+    {"&Iterate…", Selection::PointsAB, Window::Iterate},
     // A parameter and a plot that depends on it: the family's sheet.
     {"Family of F&unctions…", Selection::ParameterAndPlot},
     {"Plot &Value on", Selection::Parameter, Window::PlotValue},
@@ -403,14 +405,11 @@ TEST_F(NewObjectSheetWindowTest,
                 EXPECT_EQ(undoText().toStdString(), undoBefore.toStdString());
                 EXPECT_EQ(part(shotAfter, madeBox), part(shotBefore, madeBox))
                     << "and nothing of it left on the screen";
-                // Closed without a click in the sketch, the selection is as it was.
+                // In its order too: commands take the selected objects in turn.
+                EXPECT_EQ(selection(), selectedBefore) << "the selection is kept, in order";
+                // Closed without a click in the sketch, the window is as it was.
                 if (closing != Closing::OtherObjectThenCancel &&
                     closing != Closing::EmptyPlaceThenCancel) {
-                    std::vector<GObj*> selected = selection();
-                    std::vector<GObj*> selectedFirst = selectedBefore;
-                    std::sort(selected.begin(), selected.end());
-                    std::sort(selectedFirst.begin(), selectedFirst.end());
-                    EXPECT_EQ(selected, selectedFirst) << "the selection is kept";
                     EXPECT_EQ(shotAfter, shotBefore) << "the window shows what it showed before";
                 }
             }
