@@ -90,7 +90,16 @@ bool keeps(Closing closing) {
 // A command of the table: its menu item, what it is chosen on and the window
 // it opens: a sheet on what it made, Iterate's dialog over its preview, or a
 // dialog that asks before anything is made.
-enum class Selection { PointA, PointsAB, Function, Nothing, HideButton, ParameterAndPlot, Parameter };
+enum class Selection {
+    PointA,
+    PointsAB,
+    Function,
+    FunctionPlot,
+    Nothing,
+    HideButton,
+    ParameterAndPlot,
+    Parameter
+};
 enum class Window { Sheet, Iterate, PlotValue, Calculator };
 struct Command {
     const char* item;
@@ -125,6 +134,8 @@ const Command kCommands[] = {
     {"&Movement…", Selection::PointsAB},
     {"&Scroll…", Selection::PointA},
     {"Sound", Selection::Function},
+    // A plot stands for its function; cancelled, the plot is selected again.
+    {"Sound", Selection::FunctionPlot},
     {"&Link…", Selection::Nothing},
     {"&Presentation…", Selection::HideButton},
     {"&Iterate…", Selection::PointsAB, Window::Iterate},
@@ -156,7 +167,7 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
         tone = testing::functionInSketch("sin(2*pi*440*x)");
         GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
         ASSERT_NE(system, nullptr);
-        testing::constructInSketch(constraint::FunctionPlot, {tone, system});
+        tonePlot = testing::constructInSketch(constraint::FunctionPlot, {tone, system});
         // A family of lines through the origin, flat enough to stay off the
         // places the table clicks.
         slope = newParameterFromValue(0.01);
@@ -184,6 +195,9 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
                 break;
             case Selection::Function:
                 selectGObj(tone);
+                break;
+            case Selection::FunctionPlot:
+                selectGObj(tonePlot);
                 break;
             case Selection::HideButton:
                 selectGObj(hide);
@@ -294,6 +308,7 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
     GObj* b = nullptr;
     GObj* c = nullptr;
     GObj* tone = nullptr;
+    GObj* tonePlot = nullptr;
     GObj* hide = nullptr;
     GObj* slope = nullptr;
     GObj* linePlot = nullptr;
