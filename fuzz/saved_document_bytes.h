@@ -69,8 +69,10 @@ inline std::string bytesLessViewState(DocumentRecord* document, const ViewState&
         Sketch* page = document->pages[i];
         page->window = now.pageWindows[i];
         const CurrentSketchScope scope(page);
-        for (GObj* obj : selections[i]) {
-            selectGObj(obj);
+        // The chain holds the latest first: select again from the earliest,
+        // so that commands that take the selection in turn see it unchanged.
+        for (auto obj = selections[i].rbegin(); obj != selections[i].rend(); ++obj) {
+            selectGObj(*obj);
         }
     }
     return code == 0 ? std::string(bytes.begin(), bytes.end()) : std::string("?");

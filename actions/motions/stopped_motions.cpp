@@ -87,8 +87,9 @@ bool stopMotionsOfStoppedWork(Sketch* sketch) {
         services.takeBackStoppedChange(sketch, before);
         if (selectionOf(sketch) != selected) {
             deselectAll();
-            for (GObj* obj : selected) {
-                selectGObj(obj);
+            // The chain holds the latest first: select again from the earliest.
+            for (auto obj = selected.rbegin(); obj != selected.rend(); ++obj) {
+                selectGObj(*obj);
             }
         }
     }

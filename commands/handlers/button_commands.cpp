@@ -33,6 +33,13 @@ std::vector<GObj*> selectionInOrder() {
     return out;
 }
 
+void selectInOrder(const std::vector<GObj*>& earliestFirst) {
+    deselectAll();
+    for (GObj* obj : earliestFirst) {
+        selectGObj(obj);
+    }
+}
+
 ListRef listOf(const std::vector<GObj*>& objects) {
     ListRef list = 0;
     for (GObj* obj : objects) {
@@ -82,10 +89,7 @@ bool settleSoundFunctions(std::vector<GObj*>& functions, std::int32_t* type) {
             return false;
         }
     }
-    deselectAll();
-    for (GObj* function : functions) {
-        selectGObj(function);
-    }
+    selectInOrder(functions);
     return true;
 }
 
@@ -125,13 +129,19 @@ std::int32_t actionButtonCommand(std::int32_t argument) {
             return 0;
         }
     }
+    // A sound's plots give way to their functions in the selection; a
+    // button not made leaves the selection it was chosen on.
+    const std::vector<GObj*> chosen = selection;
     if ((type == button_type::Sound || type == button_type::SoundOfTwo) &&
         !settleSoundFunctions(selection, &type)) {
         return 0;
     }
     const bool targeted = type != button_type::LinkToPage;
     if (type != kHideAndShow) {
-        makeButton(type, targeted ? selection : std::vector<GObj*>{}, true);
+        if (makeButton(type, targeted ? selection : std::vector<GObj*>{}, true) == nullptr &&
+            selection != chosen) {
+            selectInOrder(chosen);
+        }
         return 0;
     }
     GObj* hide = makeButton(button_type::Hide, selection, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/motions/motion_starts.h"
+#include "actions/motions/stopped_motions.h"
 #include "commands/undo/undo_list.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
@@ -75,6 +76,32 @@ TEST_F(MotionUndoTest, UndoWhileRunningStopsTheMotionsOfTheObjectsItPutsBack) {
     EXPECT_EQ(sketchMotions(sketch).first, nullptr);
     tick();
     EXPECT_EQ(at(free), (DPoint{120, 330}));
+}
+
+// A start whose first tick's work the user stopped is taken back as though
+// never made: the selection stays, in the order it was made, since commands
+// take the selected objects in turn.
+TEST_F(MotionUndoTest, AStoppedStartTakenBackKeepsTheSelectionInItsOrder) {
+    GObj* first = freePointInSketch(120, 330);
+    GObj* second = freePointInSketch(220, 130);
+    select({first, second});
+    ASSERT_TRUE(animateSelection());
+    tick();
+    ModelServices& services = modelServices();
+    const ModelServices kept = services;
+    services.changeWorkStopped = [] { return true; };
+    // The take-back's Undo selects what it puts back, its own way.
+    services.takeBackStoppedChange = [](Sketch*, UndoRecord*) {
+        replayUndoRecord(1);
+        deselectAll();
+    };
+    const bool stopped = stopMotionsOfStoppedWork(sketch);
+    services = kept;
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(at(first), (DPoint{120, 330}));
+    EXPECT_EQ(sketch->firstSelected, second) << "the latest selected leads the chain";
+    EXPECT_EQ(second->nextSelected, first);
+    EXPECT_EQ(first->nextSelected, nullptr);
 }
 
 }  // namespace

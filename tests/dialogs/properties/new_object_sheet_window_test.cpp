@@ -90,7 +90,16 @@ bool keeps(Closing closing) {
 // A command of the table: its menu item, what it is chosen on and the window
 // it opens: a sheet on what it made, Iterate's dialog over its preview, or a
 // dialog that asks before anything is made.
-enum class Selection { PointA, PointsAB, Function, Nothing, HideButton, ParameterAndPlot, Parameter };
+enum class Selection {
+    PointA,
+    PointsAB,
+    Function,
+    FunctionPlot,
+    Nothing,
+    HideButton,
+    ParameterAndPlot,
+    Parameter
+};
 enum class Window { Sheet, Iterate, PlotValue, Calculator };
 struct Command {
     const char* item;
@@ -117,15 +126,19 @@ bool isWindowOf(const Command& command, QWidget* widget) {
     return false;
 }
 
+// Two objects where the command takes several, so that a selection put
+// back is seen to keep its order.
 const Command kCommands[] = {
-    {"&Hide/Show", Selection::PointA},
-    {"&Animation…", Selection::PointA},
+    {"&Hide/Show", Selection::PointsAB},
+    {"&Animation…", Selection::PointsAB},
     {"&Movement…", Selection::PointsAB},
     {"&Scroll…", Selection::PointA},
     {"Sound", Selection::Function},
+    // A plot stands for its function; cancelled, the plot is selected again.
+    {"Sound", Selection::FunctionPlot},
     {"&Link…", Selection::Nothing},
     {"&Presentation…", Selection::HideButton},
-    {"&Iterate…", Selection::PointA, Window::Iterate},
+    {"&Iterate…", Selection::PointsAB, Window::Iterate},
     // A parameter and a plot that depends on it: the family's sheet.
     {"Family of F&unctions…", Selection::ParameterAndPlot},
     {"Plot &Value on", Selection::Parameter, Window::PlotValue},
@@ -154,7 +167,7 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
         tone = testing::functionInSketch("sin(2*pi*440*x)");
         GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
         ASSERT_NE(system, nullptr);
-        testing::constructInSketch(constraint::FunctionPlot, {tone, system});
+        tonePlot = testing::constructInSketch(constraint::FunctionPlot, {tone, system});
         // A family of lines through the origin, flat enough to stay off the
         // places the table clicks.
         slope = newParameterFromValue(0.01);
@@ -182,6 +195,9 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
                 break;
             case Selection::Function:
                 selectGObj(tone);
+                break;
+            case Selection::FunctionPlot:
+                selectGObj(tonePlot);
                 break;
             case Selection::HideButton:
                 selectGObj(hide);
@@ -292,6 +308,7 @@ class NewObjectSheetWindowTest : public testing::DialogsProgramTest {
     GObj* b = nullptr;
     GObj* c = nullptr;
     GObj* tone = nullptr;
+    GObj* tonePlot = nullptr;
     GObj* hide = nullptr;
     GObj* slope = nullptr;
     GObj* linePlot = nullptr;
@@ -403,14 +420,11 @@ TEST_F(NewObjectSheetWindowTest,
                 EXPECT_EQ(undoText().toStdString(), undoBefore.toStdString());
                 EXPECT_EQ(part(shotAfter, madeBox), part(shotBefore, madeBox))
                     << "and nothing of it left on the screen";
-                // Closed without a click in the sketch, the selection is as it was.
+                // In its order too: commands take the selected objects in turn.
+                EXPECT_EQ(selection(), selectedBefore) << "the selection is kept, in order";
+                // Closed without a click in the sketch, the window is as it was.
                 if (closing != Closing::OtherObjectThenCancel &&
                     closing != Closing::EmptyPlaceThenCancel) {
-                    std::vector<GObj*> selected = selection();
-                    std::vector<GObj*> selectedFirst = selectedBefore;
-                    std::sort(selected.begin(), selected.end());
-                    std::sort(selectedFirst.begin(), selectedFirst.end());
-                    EXPECT_EQ(selected, selectedFirst) << "the selection is kept";
                     EXPECT_EQ(shotAfter, shotBefore) << "the window shows what it showed before";
                 }
             }
