@@ -420,6 +420,11 @@ void trackedDragFramePresented(Sketch* sketch) {
         return;
     }
     gDrag.framePending = false;
+    // A step's work lasts until its frame is drawn, its busy window up all
+    // the while: an Escape pressed as the frame was drawn stops it too.
+    if (takeBackStoppedDrag()) {
+        return;
+    }
     queueFrameStep();
 }
 

@@ -52,7 +52,8 @@ struct DragPointerFilter {
     void* data = nullptr;
 };
 void setTrackedDragPointerFilter(const DragPointerFilter& filter);
-// The view shows what the drag's last step drew: the next step may run.
+// The view shows what the drag's last step drew: the next step may run,
+// unless an Escape came while it was drawn, which takes the drag back.
 void trackedDragFramePresented(Sketch* sketch);
 // While Shift is held, a dragged free point at the end of its one segment
 // keeps that segment at a multiple of 15 degrees.

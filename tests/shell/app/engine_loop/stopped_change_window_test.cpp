@@ -26,7 +26,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "../../shell_test_support.h"
 #include "../../stepped_progress.h"
@@ -50,12 +53,14 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/app/vqd_app.h"
 #include "shell/bars/motion_controller/motion_controller_bar.h"
 #include "shell/documents/shell_texts.h"
@@ -103,13 +108,15 @@ QString statusText() {
 }
 
 // When in the work Escape is pressed: at the first step at or after
-// `afterMs` of work, `afterShown` steps after the busy window showed, or
-// after the last step has read the input, while the work goes on to its end.
+// `afterMs` of work, `afterShown` steps after the busy window showed, after
+// the last step has read the input, while the work goes on to its end, or
+// as the view paints what a drag's step changed, its busy window still up.
 struct EscapeMoment {
     const char* name;
     int afterMs = -1;
     int afterShown = -1;
     bool afterLastStep = false;
+    bool asFramePainted = false;
 };
 constexpr EscapeMoment kMoments[] = {
     {"before the wait cursor", 60},
@@ -117,6 +124,30 @@ constexpr EscapeMoment kMoments[] = {
     {"as the busy window shows", -1, 0},
     {"well into the work", -1, 8},
     {"after the last progress step", -1, -1, true},
+};
+// A drag's step draws its frame once its work has looked at the input for
+// the last time, its busy window still up.
+constexpr EscapeMoment kAsTheFrameIsPainted{"as the step's frame is painted", -1, -1, false, true};
+
+// Calls `paint` as the widget paints (the event is not taken).
+class PaintWatch : public QObject {
+  public:
+    PaintWatch(QWidget* widget, std::function<void()> paint)
+        : widget_(widget), paint_(std::move(paint)) {
+        widget_->installEventFilter(this);
+    }
+    ~PaintWatch() override { widget_->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            paint_();
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+    std::function<void()> paint_;
 };
 
 class StoppedChangeWindowTest : public testing::ProgramTest {
@@ -245,7 +276,7 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         progress.eachStep = [&](int step) {
             if (shownProgressWindow() != nullptr && shownAt < 0 && !pressed)
                 shownAt = step;
-            if (moment == nullptr || pressed || moment->afterLastStep)
+            if (moment == nullptr || pressed || moment->afterLastStep || moment->asFramePainted)
                 return;
             if (moment->afterMs >= 0 ? (step + 1) * 100 >= moment->afterMs
                                      : shownAt >= 0 && step >= shownAt + moment->afterShown)
@@ -257,6 +288,17 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             if (moment != nullptr && moment->afterLastStep && !pressed && step == lastStep)
                 press();
         };
+        // The frame of a drag's step is painted out of the work's own loop.
+        const PaintWatch painted(placed.view->viewport(), [&] {
+            if (moment != nullptr && moment->asFramePainted && !pressed && isTrackedDragActive() &&
+                !engineWorkRunsEvents() && shownProgressWindow() != nullptr) {
+                // To the busy window, which holds the keyboard; the work
+                // that drew the frame is to heed it.
+                pressed = true;
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(shownProgressWindow(), &escape);
+            }
+        });
         {
             const SteppedProgressScope scope(&progress);
             change();
@@ -321,14 +363,14 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         const QString redo = redoText();
         const double value = road.measure();
 
-        for (const EscapeMoment& moment : kMoments) {
+        for (const EscapeMoment& moment : moments) {
             SCOPED_TRACE(moment.name);
             select(selected);
             placed.view->activateWindow();
             testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
             const Work stopped = escapeDuring(&moment, whole.steps - 1, change);
             // After the last step the stop comes from the work's last look.
-            if (!moment.afterLastStep) {
+            if (!moment.afterLastStep && !moment.asFramePainted) {
                 EXPECT_GE(stopped.stoppedAt, 0) << "Escape stopped the work";
             }
             EXPECT_EQ(road.measure(), value);
@@ -397,6 +439,7 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         bool keepsRedo = true;
     };
     RoadTraits traits;
+    std::vector<EscapeMoment> moments{std::begin(kMoments), std::end(kMoments)};
 
     // n at its deepest, as a user leaves it; no undo step.
     void deepen() {
@@ -605,6 +648,7 @@ TEST_F(StoppedChangeWindowTest, EscapeAfterAPlusOrMinusOnAnIterationTakesTheDept
 TEST_F(StoppedChangeWindowTest, EscapeDuringADragTakesTheDragBackWhole) {
     deepen();
     traits.statusSays = false;
+    moments.push_back(kAsTheFrameIsPainted);
     expectEscapeTakesBack(a, [this] { dragA(); });
 }
 
