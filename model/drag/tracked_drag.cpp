@@ -72,6 +72,8 @@ struct TrackedDrag {
     bool framePending = false;
     // The page's newest undo step before the drag's own.
     UndoRecord* undoBefore = nullptr;
+    // The work of a step showed the busy window.
+    bool workShown = false;
 };
 
 TrackedDrag gDrag;
@@ -553,6 +555,19 @@ void endTrackedDrag() {
 
 bool isTrackedDragActive() {
     return gDrag.active;
+}
+
+void noteTrackedDragWorkShown() {
+    gDrag.workShown = gDrag.active;
+}
+
+bool takeBackShownTrackedDrag() {
+    const auto stop = modelServices().stopChangeWork;
+    if (!gDrag.active || !gDrag.workShown || stop == nullptr) {
+        return false;
+    }
+    stop();
+    return takeBackStoppedDrag();
 }
 
 bool trackedDragTakenBack() {

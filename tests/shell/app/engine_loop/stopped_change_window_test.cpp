@@ -109,14 +109,18 @@ QString statusText() {
 
 // When in the work Escape is pressed: at the first step at or after
 // `afterMs` of work, `afterShown` steps after the busy window showed, after
-// the last step has read the input, while the work goes on to its end, or
-// as the view paints what a drag's step changed, its busy window still up.
+// the last step has read the input, while the work goes on to its end, as
+// the view paints what a drag's step changed, its busy window still up, or
+// between two steps of a drag, the first one's window gone.
 struct EscapeMoment {
     const char* name;
     int afterMs = -1;
     int afterShown = -1;
     bool afterLastStep = false;
     bool asFramePainted = false;
+    bool betweenSteps = false;
+    // Pressed out of the work's progress steps.
+    bool outOfSteps() const { return asFramePainted || betweenSteps; }
 };
 constexpr EscapeMoment kMoments[] = {
     {"before the wait cursor", 60},
@@ -128,6 +132,8 @@ constexpr EscapeMoment kMoments[] = {
 // A drag's step draws its frame once its work has looked at the input for
 // the last time, its busy window still up.
 constexpr EscapeMoment kAsTheFrameIsPainted{"as the step's frame is painted", -1, -1, false, true};
+constexpr EscapeMoment kBetweenSteps{
+    "between two steps, the pointer held", -1, -1, false, false, true};
 
 // Calls `paint` as the widget paints (the event is not taken).
 class PaintWatch : public QObject {
@@ -276,7 +282,7 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         progress.eachStep = [&](int step) {
             if (shownProgressWindow() != nullptr && shownAt < 0 && !pressed)
                 shownAt = step;
-            if (moment == nullptr || pressed || moment->afterLastStep || moment->asFramePainted)
+            if (moment == nullptr || pressed || moment->afterLastStep || moment->outOfSteps())
                 return;
             if (moment->afterMs >= 0 ? (step + 1) * 100 >= moment->afterMs
                                      : shownAt >= 0 && step >= shownAt + moment->afterShown)
@@ -299,11 +305,21 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
                 QApplication::sendEvent(shownProgressWindow(), &escape);
             }
         });
+        // To the view, as a user presses it once the window has gone.
+        pressBetweenSteps = [&] {
+            if (moment == nullptr || !moment->betweenSteps || pressed)
+                return;
+            pressed = true;
+            placed.view->setFocus(Qt::OtherFocusReason);
+            WindowSystemInput(frame).key(Qt::Key_Escape);
+            settle();
+        };
         {
             const SteppedProgressScope scope(&progress);
             change();
             settle();
         }
+        pressBetweenSteps = nullptr;
         if (moment != nullptr) {
             EXPECT_TRUE(pressed) << "the work was long enough for the moment";
             // Taking back a change made on a deep page computes it whole
@@ -370,7 +386,7 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
             const Work stopped = escapeDuring(&moment, whole.steps - 1, change);
             // After the last step the stop comes from the work's last look.
-            if (!moment.afterLastStep && !moment.asFramePainted) {
+            if (!moment.afterLastStep && !moment.outOfSteps()) {
                 EXPECT_GE(stopped.stoppedAt, 0) << "Escape stopped the work";
             }
             EXPECT_EQ(road.measure(), value);
@@ -440,6 +456,8 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
     };
     RoadTraits traits;
     std::vector<EscapeMoment> moments{std::begin(kMoments), std::end(kMoments)};
+    // Presses Escape at a moment between a drag's steps.
+    std::function<void()> pressBetweenSteps;
 
     // n at its deepest, as a user leaves it; no undo step.
     void deepen() {
@@ -464,7 +482,8 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
     }
 
     // The point a pressed, dragged 40 pixels right and 30 up in two moves,
-    // and let go.
+    // and let go; with the pointer at rest after the first, when the moment
+    // is between the steps.
     void dragA() {
         QWidget* viewport = placed.view->viewport();
         const DPoint at = pointData(a).location;
@@ -473,6 +492,10 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         WindowSystemInput input(frame);
         input.press(viewport, from);
         input.move(viewport, from + QPoint(20, -10));
+        if (pressBetweenSteps) {
+            settle();
+            pressBetweenSteps();
+        }
         input.move(viewport, from + QPoint(40, -30));
         input.release(viewport, from + QPoint(40, -30));
         QApplication::processEvents();
@@ -649,6 +672,7 @@ TEST_F(StoppedChangeWindowTest, EscapeDuringADragTakesTheDragBackWhole) {
     deepen();
     traits.statusSays = false;
     moments.push_back(kAsTheFrameIsPainted);
+    moments.push_back(kBetweenSteps);
     expectEscapeTakesBack(a, [this] { dragA(); });
 }
 
