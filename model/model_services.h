@@ -66,6 +66,8 @@ struct ModelServices {
     // waiting after its last progress step counts): a drag step or a motion
     // tick whose work was stopped is taken back.
     bool (*changeWorkStopped)();
+    // Stops the work of what runs now, as Escape during it would.
+    void (*stopChangeWork)();
     void (*sketchNameChanged)(Sketch* sketch);
     // The undo record of a drag or motion: it saves the state of the objects
     // that will move. 0 on success.

@@ -6,6 +6,7 @@
 #include "document/open_document/document_record.h"
 #include "document/open_document/page_switching.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "model/drag/tracked_drag.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -47,6 +48,11 @@ void afterRelativeSwitch(VqdErrTag, std::intptr_t pageBefore) {
 }  // namespace
 
 void onEscapeKey() {
+    // A drag whose work showed the busy window is taken back whole while the
+    // pointer holds it, between its steps too, as that window says.
+    if (takeBackShownTrackedDrag()) {
+        return;
+    }
     Sketch* front = frontSketch();
     if (isTextEditActive()) {
         if (front != nullptr && front->activeTextEdit != nullptr) {

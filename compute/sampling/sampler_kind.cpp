@@ -412,6 +412,7 @@ void installSamplers() {
     c.meetsRect = samplerMeetsRect;
     modelServices().samplerLayer = samplerLayerOf;
     modelServices().changeWorkStopped = samplingWorkStoppedAtLastLook;
+    modelServices().stopChangeWork = stopSamplingWork;
     // Captions and names of function plots read the plot's form.
     ObjectTextServices texts = objectTextServices();
     texts.plotForm = [](const GObj* obj) -> std::int32_t {

@@ -76,6 +76,8 @@ struct TrackedDrag {
     // From the press on: the Redo steps the drag's step would free come
     // back with its take-back.
     TakeBackHold hold;
+    // The work of a step showed the busy window.
+    bool workShown = false;
 };
 
 TrackedDrag gDrag;
@@ -427,6 +429,11 @@ void trackedDragFramePresented(Sketch* sketch) {
         return;
     }
     gDrag.framePending = false;
+    // A step's work lasts until its frame is drawn, its busy window up all
+    // the while: an Escape pressed as the frame was drawn stops it too.
+    if (takeBackStoppedDrag()) {
+        return;
+    }
     queueFrameStep();
 }
 
@@ -555,6 +562,19 @@ void endTrackedDrag() {
 
 bool isTrackedDragActive() {
     return gDrag.active;
+}
+
+void noteTrackedDragWorkShown() {
+    gDrag.workShown = gDrag.active;
+}
+
+bool takeBackShownTrackedDrag() {
+    const auto stop = modelServices().stopChangeWork;
+    if (!gDrag.active || !gDrag.workShown || stop == nullptr) {
+        return false;
+    }
+    stop();
+    return takeBackStoppedDrag();
 }
 
 bool trackedDragTakenBack() {

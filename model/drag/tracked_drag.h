@@ -52,7 +52,8 @@ struct DragPointerFilter {
     void* data = nullptr;
 };
 void setTrackedDragPointerFilter(const DragPointerFilter& filter);
-// The view shows what the drag's last step drew: the next step may run.
+// The view shows what the drag's last step drew: the next step may run,
+// unless an Escape came while it was drawn, which takes the drag back.
 void trackedDragFramePresented(Sketch* sketch);
 // While Shift is held, a dragged free point at the end of its one segment
 // keeps that segment at a multiple of 15 degrees.
@@ -81,6 +82,13 @@ bool isTrackedDragActive();
 // The last drag ended because the work of one of its steps was stopped, and
 // was taken back whole; the pointer that made it moves and lets go in vain.
 bool trackedDragTakenBack();
+// The work of one of the drag's steps showed the busy window, which tells
+// that Escape takes back the change that started it.
+void noteTrackedDragWorkShown();
+// Escape while the pointer still holds such a drag, between two of its
+// steps too: the work is stopped and the drag taken back whole, as a stop
+// during a step takes it. False, with nothing done, for any other drag.
+bool takeBackShownTrackedDrag();
 // Destroying an object, or taking it out of its sketch, stops the drag that
 // moves it: the drag ends before the object goes.
 void forgetTrackedDragObject(const GObj* obj);

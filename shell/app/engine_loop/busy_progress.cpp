@@ -18,6 +18,7 @@
 #include "document/files/busy_period.h"
 #include "document/open_document/document_record.h"
 #include "document/online/remote_download.h"
+#include "model/drag/tracked_drag.h"
 #include "shell/app/engine_loop/held_input.h"
 #include "shell/app/engine_loop/input_polling.h"
 #include "shell/app/shell_state.h"
@@ -314,6 +315,10 @@ void installDocumentBusyProgress() {
         return stepBusyProgress(samplingPeriod, 0);
     };
     compute.endSamplingProgress = [] {
+        // A drag whose step showed the window is taken back by Escape
+        // until it ends, the window gone too.
+        if (samplingPeriod && samplingPeriod->dialog && isTrackedDragActive())
+            noteTrackedDragWorkShown();
         if (samplingPeriod) endBusyProgress(samplingPeriod);
         samplingPeriod = nullptr;
     };

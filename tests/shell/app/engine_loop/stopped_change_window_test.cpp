@@ -26,7 +26,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "../../shell_test_support.h"
 #include "../../stepped_progress.h"
@@ -50,12 +53,14 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "shell/app/engine_loop/held_input.h"
 #include "shell/app/vqd_app.h"
 #include "shell/bars/motion_controller/motion_controller_bar.h"
 #include "shell/documents/shell_texts.h"
@@ -103,13 +108,19 @@ QString statusText() {
 }
 
 // When in the work Escape is pressed: at the first step at or after
-// `afterMs` of work, `afterShown` steps after the busy window showed, or
-// after the last step has read the input, while the work goes on to its end.
+// `afterMs` of work, `afterShown` steps after the busy window showed, after
+// the last step has read the input, while the work goes on to its end, as
+// the view paints what a drag's step changed, its busy window still up, or
+// between two steps of a drag, the first one's window gone.
 struct EscapeMoment {
     const char* name;
     int afterMs = -1;
     int afterShown = -1;
     bool afterLastStep = false;
+    bool asFramePainted = false;
+    bool betweenSteps = false;
+    // Pressed out of the work's progress steps.
+    bool outOfSteps() const { return asFramePainted || betweenSteps; }
 };
 constexpr EscapeMoment kMoments[] = {
     {"before the wait cursor", 60},
@@ -117,6 +128,32 @@ constexpr EscapeMoment kMoments[] = {
     {"as the busy window shows", -1, 0},
     {"well into the work", -1, 8},
     {"after the last progress step", -1, -1, true},
+};
+// A drag's step draws its frame once its work has looked at the input for
+// the last time, its busy window still up.
+constexpr EscapeMoment kAsTheFrameIsPainted{"as the step's frame is painted", -1, -1, false, true};
+constexpr EscapeMoment kBetweenSteps{
+    "between two steps, the pointer held", -1, -1, false, false, true};
+
+// Calls `paint` as the widget paints (the event is not taken).
+class PaintWatch : public QObject {
+  public:
+    PaintWatch(QWidget* widget, std::function<void()> paint)
+        : widget_(widget), paint_(std::move(paint)) {
+        widget_->installEventFilter(this);
+    }
+    ~PaintWatch() override { widget_->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            paint_();
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+    std::function<void()> paint_;
 };
 
 class StoppedChangeWindowTest : public testing::ProgramTest {
@@ -245,7 +282,7 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         progress.eachStep = [&](int step) {
             if (shownProgressWindow() != nullptr && shownAt < 0 && !pressed)
                 shownAt = step;
-            if (moment == nullptr || pressed || moment->afterLastStep)
+            if (moment == nullptr || pressed || moment->afterLastStep || moment->outOfSteps())
                 return;
             if (moment->afterMs >= 0 ? (step + 1) * 100 >= moment->afterMs
                                      : shownAt >= 0 && step >= shownAt + moment->afterShown)
@@ -257,11 +294,32 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
             if (moment != nullptr && moment->afterLastStep && !pressed && step == lastStep)
                 press();
         };
+        // The frame of a drag's step is painted out of the work's own loop.
+        const PaintWatch painted(placed.view->viewport(), [&] {
+            if (moment != nullptr && moment->asFramePainted && !pressed && isTrackedDragActive() &&
+                !engineWorkRunsEvents() && shownProgressWindow() != nullptr) {
+                // To the busy window, which holds the keyboard; the work
+                // that drew the frame is to heed it.
+                pressed = true;
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(shownProgressWindow(), &escape);
+            }
+        });
+        // To the view, as a user presses it once the window has gone.
+        pressBetweenSteps = [&] {
+            if (moment == nullptr || !moment->betweenSteps || pressed)
+                return;
+            pressed = true;
+            placed.view->setFocus(Qt::OtherFocusReason);
+            WindowSystemInput(frame).key(Qt::Key_Escape);
+            settle();
+        };
         {
             const SteppedProgressScope scope(&progress);
             change();
             settle();
         }
+        pressBetweenSteps = nullptr;
         if (moment != nullptr) {
             EXPECT_TRUE(pressed) << "the work was long enough for the moment";
             // Taking back a change made on a deep page computes it whole
@@ -322,14 +380,14 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         const QString redo = redoText();
         const double value = road.measure();
 
-        for (const EscapeMoment& moment : kMoments) {
+        for (const EscapeMoment& moment : moments) {
             SCOPED_TRACE(moment.name);
             select(selected);
             placed.view->activateWindow();
             testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow(); }, 2000);
             const Work stopped = escapeDuring(&moment, whole.steps - 1, change);
             // After the last step the stop comes from the work's last look.
-            if (!moment.afterLastStep) {
+            if (!moment.afterLastStep && !moment.outOfSteps()) {
                 EXPECT_GE(stopped.stoppedAt, 0) << "Escape stopped the work";
             }
             EXPECT_EQ(road.measure(), value);
@@ -392,6 +450,9 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         bool statusSays = true;
     };
     RoadTraits traits;
+    std::vector<EscapeMoment> moments{std::begin(kMoments), std::end(kMoments)};
+    // Presses Escape at a moment between a drag's steps.
+    std::function<void()> pressBetweenSteps;
 
     // n at its deepest, as a user leaves it; no undo step.
     void deepen() {
@@ -415,7 +476,8 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
     }
 
     // The point a pressed, dragged 40 pixels right and 30 up in two moves,
-    // and let go.
+    // and let go; with the pointer at rest after the first, when the moment
+    // is between the steps.
     void dragA() {
         QWidget* viewport = placed.view->viewport();
         const DPoint at = pointData(a).location;
@@ -424,6 +486,10 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
         WindowSystemInput input(frame);
         input.press(viewport, from);
         input.move(viewport, from + QPoint(20, -10));
+        if (pressBetweenSteps) {
+            settle();
+            pressBetweenSteps();
+        }
         input.move(viewport, from + QPoint(40, -30));
         input.release(viewport, from + QPoint(40, -30));
         QApplication::processEvents();
@@ -599,6 +665,8 @@ TEST_F(StoppedChangeWindowTest, EscapeAfterAPlusOrMinusOnAnIterationTakesTheDept
 TEST_F(StoppedChangeWindowTest, EscapeDuringADragTakesTheDragBackWhole) {
     deepen();
     traits.statusSays = false;
+    moments.push_back(kAsTheFrameIsPainted);
+    moments.push_back(kBetweenSteps);
     expectEscapeTakesBack(a, [this] { dragA(); });
 }
 
