@@ -305,15 +305,19 @@ class StoppedChangeWindowTest : public testing::ProgramTest {
                 QApplication::sendEvent(shownProgressWindow(), &escape);
             }
         });
-        // To the view, as a user presses it once the window has gone.
-        pressBetweenSteps = [&] {
-            if (moment == nullptr || !moment->betweenSteps || pressed)
-                return;
-            pressed = true;
-            placed.view->setFocus(Qt::OtherFocusReason);
-            WindowSystemInput(frame).key(Qt::Key_Escape);
-            settle();
-        };
+        // To the view, as a user presses it once the window has gone. Only
+        // this moment waits between the moves: the whole change runs as a
+        // hand moves it.
+        if (moment != nullptr && moment->betweenSteps) {
+            pressBetweenSteps = [&] {
+                if (pressed)
+                    return;
+                pressed = true;
+                placed.view->setFocus(Qt::OtherFocusReason);
+                WindowSystemInput(frame).key(Qt::Key_Escape);
+                settle();
+            };
+        }
         {
             const SteppedProgressScope scope(&progress);
             change();
