@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
-#include <QUrl>
+#include <QFontMetrics>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QResizeEvent>
 #include <QStatusBar>
+#include <QUrl>
 
 #include "draw/backbuffer/back_buffer_renderers.h"
 #include "shell/app/subscript_text.h"
@@ -86,6 +88,22 @@ void CMainFrame::setStatusText(const QString& text) {
     const bool rich = hasSubscript(text);
     prompt_->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
     prompt_->setText(rich ? subscriptRichText(text) : text);
+    fitPrompt();
+}
+
+// A prompt wider than the bar (a narrow window, a large scale) goes on over
+// more lines rather than running off its edge. Only then: a wrapping label
+// sizes the bar by a guess of its own, on some screens taller than one line.
+void CMainFrame::fitPrompt() {
+    const bool wide = QFontMetrics(prompt_->font()).horizontalAdvance(promptText_) >
+                      prompt_->contentsRect().width();
+    if (prompt_->wordWrap() != wide)
+        prompt_->setWordWrap(wide);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitPrompt();
 }
 
 void CMainFrame::buildMenus() {

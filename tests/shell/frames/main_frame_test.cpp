@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QStyle>
-#include <QStyleFactory>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "core/alerts/status_prompt.h"
 #include "core/text/wide_text.h"
@@ -73,6 +75,43 @@ TEST_F(MainFrameTest, StatusLineShowsTheCurrentPrompt) {
 
     clearStatusPrompt(1);
     EXPECT_TRUE(frame.statusText().isEmpty());
+}
+
+// A prompt longer than the window is wide (a narrow window, a large scale)
+// goes on over more lines of the status bar instead of running off its edge,
+// and the bar is one line again for a short one.
+TEST_F(MainFrameTest, APromptWiderThanTheWindowIsShownWhole) {
+    CMainFrame frame({});
+    frame.resize(640, 400);
+    frame.show();
+    QLabel* prompt = frame.promptLabel();
+    const auto settle = [&frame] {
+        for (int i = 0; i < 3; ++i) {
+            frame.layout()->activate();
+            QApplication::processEvents();
+        }
+    };
+    frame.setStatusText(QStringLiteral("Selected: 3 Points"));
+    settle();
+    const int oneLine = frame.statusBar()->height();
+
+    const QString text = QStringLiteral(
+        "Computing was stopped: some loci, plots and iterations may be drawn in part or stay "
+        "undefined until they change.");
+    frame.setStatusText(text);
+    settle();
+    const QRect room = prompt->contentsRect();
+    const QRect needed = QFontMetrics(prompt->font())
+                             .boundingRect(QRect(0, 0, room.width(), 10000),
+                                           prompt->wordWrap() ? Qt::TextWordWrap : 0, text);
+    EXPECT_LE(needed.width(), room.width());
+    EXPECT_LE(needed.height(), room.height());
+    EXPECT_LE(prompt->mapTo(&frame, room.topRight()).x(), frame.width());
+    EXPECT_LE(frame.statusBar()->geometry().bottom(), frame.height());
+
+    frame.setStatusText(QStringLiteral("Selected: 3 Points"));
+    settle();
+    EXPECT_EQ(frame.statusBar()->height(), oneLine);
 }
 
 TEST_F(MainFrameTest, LooksLikeItsReference) {
