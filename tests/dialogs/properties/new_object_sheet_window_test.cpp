@@ -413,7 +413,8 @@ TEST_F(NewObjectSheetWindowTest,
                 EXPECT_NE(undoText(), undoBefore) << "with its undo step";
                 EXPECT_NE(part(shotAfter, madeBox), part(shotBefore, madeBox)) << "and drawn";
                 // Undo gives back the document as saved, names and counters
-                // alike; Redo the one kept, marked.
+                // alike, and unmarked (a store on another object is held by
+                // no undo step, and stays marked); Redo the one kept, marked.
                 choose(QStringLiteral("&Undo"));
                 QApplication::processEvents();
                 {
@@ -422,6 +423,8 @@ TEST_F(NewObjectSheetWindowTest,
                                 saved.bytes)
                         << "undone, a save writes what was saved";
                 }
+                if (closing != Closing::OtherObjectThenOk)
+                    EXPECT_FALSE(isDocumentModified(document)) << "undone";
                 const std::string keptBytes = [&] {
                     choose(QStringLiteral("&Redo"));
                     QApplication::processEvents();
