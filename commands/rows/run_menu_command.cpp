@@ -2,6 +2,7 @@
 
 #include "commands/command_services.h"
 #include "commands/edit/blink_objects.h"
+#include "commands/labels/label_undo_scope.h"
 #include "commands/menus/arc_interior_menu.h"
 #include "commands/menus/menu_builder.h"
 #include "commands/rows/command_entries.h"
@@ -40,8 +41,11 @@ void runEntry(int entry) {
     CurrentSketchScope scope(frontSketch());
     endModesBeforeCommand(kModesKeptByMenuCommands);
     flushCommandStates();
-    if (hasHandler(entry))
+    if (hasHandler(entry)) {
+        // As from a key: the step keeps the names and counters it advanced.
+        LabelUndoScope labels;
         runCommandEntry(entry);
+    }
     if (Sketch* sketch = currentSketch(); sketch != nullptr &&
                                           sketch->invalidRect != kEmptyRect16 &&
                                           sketch->invalidRect.right >= sketch->invalidRect.left)

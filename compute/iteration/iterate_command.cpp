@@ -11,6 +11,7 @@
 #include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_text.h"
+#include "mathtext/labels/label_undo.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
 #include "model/marks/mark_slots.h"
@@ -102,6 +103,9 @@ std::int32_t iterateCommand(std::int32_t argument) {
     // iteration numbers its labels as if made at once.
     const auto labelCounters = sketch->labelCounters;
     const std::vector<KeptLabel> labels = unsettledLabels(sketch);
+    // A cancelled command also gives back the texts that show the names
+    // (a button's caption), as they read before.
+    LabelStates namesBefore = takeLabelStates(sketch);
     IterateSetup setup;
     if (!beginIterateSetup(setup, (argument & kIterateToDepth) != 0)) return 0;
     initialRecords(setup);
@@ -141,6 +145,7 @@ std::int32_t iterateCommand(std::int32_t argument) {
     endIterateSetup(setup);
     restoreLabels(labels);
     sketch->labelCounters = labelCounters;
+    takeBackLabelChanges(namesBefore, sketch);
     restoreSelection(selection);
     return 0;
 }

@@ -235,6 +235,8 @@ int switchPropertiesObject(void* data) {
     deselectAll();
     state.nothingStored = false;
     GObj* left = state.objects.current;
+    if (left != state.explicitObject)
+        state.storedOnOther = true;
     finishPropertyRecords(true);
     // What was stored on the object left stays; the names the sheet gives
     // only to show objects are still taken back by Cancel.
@@ -264,6 +266,7 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
     } scope(open);
     state.sketch = currentSketch();
     state.explicitObject = justCreated ? obj : nullptr;
+    state.storedOnOther = false;
     bool ok = false;
     // The sheet names the objects it shows; cancelled, it takes back the
     // names it gave only to show them (what a switch stored on the object it
@@ -293,12 +296,16 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
         if (picking) endObjectPick();
         invalidateCommandGroups(kSelectionCommandGroups);
         state.reopenRow = state.records.pageToShow;
+        if (ok && state.objects.current != state.explicitObject)
+            state.storedOnOther = true;
         finishPropertyRecords(ok);
         freePropertyRecords();
         if (!ok && state.sketch != nullptr && state.sketch->changeCount == state.stepsAtStore)
             takeBackLabelChanges(state.namesAtStore, state.sketch);
         state.namesAtStore = {};
-        if (ok)
+        // What the sheet stored on the object just made is part of the
+        // command's undo step: the mark follows the undo position.
+        if (ok && (state.explicitObject == nullptr || state.storedOnOther))
             if (DocumentRecord* document = currentDocument()) {
                 setDocumentModified(document, true);
                 invalidateCommandGroups(kDocumentCommandGroup);

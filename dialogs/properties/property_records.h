@@ -43,6 +43,9 @@ struct PropertiesState {
     // The object the opener marked as just made: its hidden state and a
     // plot's domain change without undo, and its Hidden box is disabled.
     GObj* explicitObject = nullptr;
+    // Whether the sheet stored on an object other than the one just made:
+    // such a store is held by no undo step, so it marks the document.
+    bool storedOnOther = false;
     Sketch* sketch = nullptr;
     int reopenRow = 0;
     bool nothingStored = true;

@@ -412,6 +412,27 @@ TEST_F(NewObjectSheetWindowTest,
                 EXPECT_GT(after.size(), before.size()) << "kept";
                 EXPECT_NE(undoText(), undoBefore) << "with its undo step";
                 EXPECT_NE(part(shotAfter, madeBox), part(shotBefore, madeBox)) << "and drawn";
+                // Undo gives back the document as saved, names and counters
+                // alike, and unmarked (a store on another object is held by
+                // no undo step, and stays marked); Redo the one kept, marked.
+                choose(QStringLiteral("&Undo"));
+                QApplication::processEvents();
+                {
+                    CurrentSketchScope scope(sketch);
+                    EXPECT_TRUE(command_sequences::bytesLessViewState(document, saved.view) ==
+                                saved.bytes)
+                        << "undone, a save writes what was saved";
+                }
+                if (closing != Closing::OtherObjectThenOk)
+                    EXPECT_FALSE(isDocumentModified(document)) << "undone";
+                const std::string keptBytes = [&] {
+                    choose(QStringLiteral("&Redo"));
+                    QApplication::processEvents();
+                    CurrentSketchScope scope(sketch);
+                    return command_sequences::bytesLessViewState(document, saved.view);
+                }();
+                EXPECT_TRUE(keptBytes != saved.bytes) << "redone";
+                EXPECT_TRUE(isDocumentModified(document)) << "redone";
                 // Back to the sketch before the command, for the next row.
                 choose(QStringLiteral("&Undo"));
                 QApplication::processEvents();
