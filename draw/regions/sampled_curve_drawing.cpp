@@ -34,6 +34,11 @@ class PortStrokes final : public CurveStrokes {
         drawLinesF(points, count, shapes_, pen);
     }
     void fillDisc(QPointF c, double r, const QColor& colour) override {
+        // On screen a dot, of which an iterated point may have hundreds of
+        // thousands, is stamped; on paper each is a path.
+        if (!drawingState().print.printing && stampDiscInBox(shapes_, colour, c, r)) {
+            return;
+        }
         fillEllipseInBox(shapes_, QBrush(colour), c.x() - r, c.y() - r, c.x() + r, c.y() + r);
     }
     void fillPolygon(const QPointF* points, int count, const QColor& colour) override {

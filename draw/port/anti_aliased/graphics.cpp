@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/port/anti_aliased/disc_stamp.h"
 #include "draw/port/surface_pixel_ratio.h"
 
 namespace trellion {
@@ -296,11 +297,27 @@ bool Graphics::circleOutlineMissesClip(const QPen& pen, const QRectF& box) const
     return std::hypot(dx, dy) > radius + reach || std::hypot(farX, farY) < radius - reach;
 }
 
+bool Graphics::stampsCircle(const QPen& pen, const QRectF& box) {
+    // A circle no wider than its pen has no hole: its outline is the disc
+    // half a pen beyond it, as the ring the spans fill would be.
+    const double size = (box.width() + box.height()) / 2;
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.isCosmetic() || !(size > 0) || std::fabs(box.width() - box.height()) > size * 1e-9 ||
+        size > pen.widthF()) {
+        return false;
+    }
+    const double scale = std::fabs(state_.world.m11() * deviceBase_.m11());
+    if (!(pen.widthF() * scale > 1.0)) {
+        return false;
+    }
+    return stampDisc(pen.color(), box.center(), (size + pen.widthF()) / 2);
+}
+
 void Graphics::drawEllipse(const QPen& pen, const QRectF& box) {
     if (circleOutlineMissesClip(pen, box)) {
         return;
     }
-    if (strokeCircleArcBySpans(pen, box, 0, 360)) {
+    if (stampsCircle(pen, box) || strokeCircleArcBySpans(pen, box, 0, 360)) {
         return;
     }
     QPainterPath path;
@@ -326,6 +343,30 @@ void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {
             p->fillPath(path, brush);
         }
     }
+}
+
+bool Graphics::stampDisc(const QColor& color, QPointF centre, double radius) {
+    if (color.alpha() == 0 || (state_.clip && !state_.clipRect)) {
+        return false;
+    }
+    QPainter* p = painter(kVectorVariant);
+    if (p == nullptr || !p->testRenderHint(QPainter::Antialiasing) ||
+        p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0 ||
+        p->viewTransformEnabled() || p->device() == nullptr ||
+        p->device()->devType() != QInternal::Image ||
+        static_cast<const QImage*>(p->device())->format() != QImage::Format_ARGB32_Premultiplied ||
+        FillTileMask::active() != nullptr) {
+        return false;
+    }
+    const QTransform transform = p->transform();
+    const double scale = std::fabs(transform.m11());
+    if (transform.type() > QTransform::TxScale || scale != std::fabs(transform.m22())) {
+        return false;
+    }
+    auto* image = static_cast<QImage*>(p->device());
+    return trellion::stampDisc(*image, transform.map(centre), radius * scale,
+                               qPremultiply(color.rgba()),
+                               state_.clipRect ? *state_.clipRect : image->rect());
 }
 
 void Graphics::drawImage(QPointF target, const QImage& image, const QRect& source) {

@@ -74,6 +74,10 @@ class Graphics : public PainterState {
     // drawn nothing, when the pen or the view is not one it takes.
     bool strokeCircleArcBySpans(const QPen& pen, const QRectF& box, double start, double sweep);
     void fillPath(const QBrush& brush, const QPainterPath& path);
+    // The disc of `radius` about `centre` filled with `color`, smoothed,
+    // from a kept coverage mask; false, having drawn nothing, when the disc,
+    // the view or the clip is not one it takes (the caller fills a path).
+    bool stampDisc(const QColor& color, QPointF centre, double radius);
     // One image pixel to one pixel, its top-left pixel at `target`.
     void drawImage(QPointF target, const QImage& image, const QRect& source);
     void clear(const QColor& color);
@@ -82,6 +86,8 @@ class Graphics : public PainterState {
 
   private:
     Graphics(SurfaceRef surface, DeviceContext* dc);
+    // Strokes a circle no wider than its solid pen by stamping its disc.
+    bool stampsCircle(const QPen& pen, const QRectF& box);
     bool circleOutlineMissesClip(const QPen& pen, const QRectF& box) const;
     // Whether a fill with `brush` through `painter` goes to the span fill.
     static bool fillsBySpans(const QPainter& painter, const QBrush& brush);

@@ -197,6 +197,11 @@ void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, d
     fill(scope, brush, path);
 }
 
+bool stampDiscInBox(GdiplusModeScope* scope, const QColor& color, QPointF centre, double radius) {
+    Graphics* graphics = graphicsOf(scope);
+    return graphics != nullptr && graphics->stampDisc(color, centre, radius);
+}
+
 void drawArcByAngles(GdiplusModeScope* scope, const QPen& pen, const QRectF& box, double start,
                      double end) {
     Graphics* graphics = graphicsOf(scope);

@@ -42,6 +42,9 @@ void drawEllipseInBox(GdiplusModeScope* scope, const QPen& pen, double x1, doubl
 void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, double y1, double x2,
                       double y2);
 // Angles in radians, clockwise on screen.
+// A small smoothed disc from a kept coverage mask, on screen; false, having
+// drawn nothing, where it must be filled as a path.
+bool stampDiscInBox(GdiplusModeScope* scope, const QColor& color, QPointF centre, double radius);
 void drawArcByAngles(GdiplusModeScope* scope, const QPen& pen, const QRectF& box, double start,
                      double end);
 void drawPieByAngles(GdiplusModeScope* scope, const QPen& pen, const QRectF& box, double start,
