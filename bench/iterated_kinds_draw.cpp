@@ -4,7 +4,9 @@
 // image many times (a slanted segment, a line, a ray, a circle, a circle's
 // interior, an arc, a polygon's interior, a point with its label shown), and
 // a triangle mapped onto its three corner triangles ten levels deep, whose
-// copies lie apart. The view is drawn whole into a 1920 x 1080 buffer at
+// copies lie apart, and strips: a rectangle 3 cm high and 8/n cm wide with
+// its four corners, 100,000 strips side by side whose 400,000 corners all
+// fall on the strips' top and bottom edges. The view is drawn whole into a 1920 x 1080 buffer at
 // ratio 2, on one thread and in three bands. Goal: each kind well under a
 // second, so that an edit of n does not leave the window drawing for
 // seconds.
@@ -45,7 +47,8 @@ enum Kind {
     kArc,
     kPolygonInterior,
     kLabelledPoint,
-    kTriangleOfTriangles
+    kTriangleOfTriangles,
+    kStrips
 };
 
 class KindPage {
@@ -106,6 +109,16 @@ class KindPage {
             case kTriangleOfTriangles:
                 buildTriangleOfTriangles();
                 return;
+            case kStrips: {
+                GObj* up = newParameterFromValue(90);
+                GObj* bTop =
+                    buildInSketch(constraint::TranslateMeasureDistMeasureAngle, {b, up, length});
+                buildInSketch(
+                    constraint::PolygonFromPoints,
+                    {a, b, bTop,
+                     buildInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, up, length})});
+                break;
+            }
         }
         GObj* pairs[] = {a, b};
         IterationOptions options;
@@ -190,7 +203,7 @@ void drawKindView(benchmark::State& state) {
 BENCHMARK(drawKindView)
     ->ArgNames({"kind", "ratio", "bands"})
     ->ArgsProduct({{kSegment, kLine, kRay, kCircle, kCircleInterior, kArc, kPolygonInterior,
-                    kLabelledPoint, kTriangleOfTriangles},
+                    kLabelledPoint, kTriangleOfTriangles, kStrips},
                    {2},
                    {1, 3}})
     ->UseRealTime()
