@@ -198,7 +198,11 @@ class InputHold : public QObject {
 
     void beginPeriod() { ++periods_; }
     void endPeriod() {
-        if (periods_ > 0 && --periods_ == 0 && !held_.empty()) askToHandOver();
+        if (periods_ == 0 || --periods_ > 0) return;
+        if (!held_.empty())
+            askToHandOver();
+        else
+            removeWhenIdle();
     }
 
   protected:
@@ -221,7 +225,12 @@ class InputHold : public QObject {
         if (handingOver_ && depth_ == handOverDepth_) return false;
         QWidget* top = topLevelOf(watched);
         if (takesInputDuringWork(top)) return false;
-        if (depth_ == 0) {
+        // The work has ended but its busy period has not (it closes at the
+        // next idle pass): its window still disables the program's, which
+        // would drop what comes now, a release among it. It goes as during
+        // the work.
+        const bool periodOutlastsWork = depth_ == 0 && periods_ > 0 && top != nullptr && !top->isEnabled();
+        if (depth_ == 0 && !periodOutlastsWork) {
             // Back in a loop outside the work with input still waiting: what
             // comes now goes after it.
             if (periods_ == 0) handOver();
@@ -247,7 +256,7 @@ class InputHold : public QObject {
             event->ignore();
             return true;
         }
-        if ((*take_)(event)) return true;
+        if (take_ != nullptr && depth_ > 0 && (*take_)(event)) return true;
         const std::optional<int> press = pressKey(event);
         if (kind == Input::start && top != nullptr && !top->isEnabled()) {
             if (press) dropped_.push_back(*press);
@@ -300,7 +309,8 @@ class InputHold : public QObject {
     }
 
     void removeWhenIdle() {
-        if (depth_ > 0 || !held_.empty() || !installed_) return;
+        // An open period keeps watching what comes until it closes.
+        if (depth_ > 0 || periods_ > 0 || !held_.empty() || !installed_) return;
         qApp->removeEventFilter(this);
         installed_ = false;
         dropped_.clear();
