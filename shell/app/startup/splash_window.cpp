@@ -377,8 +377,12 @@ void CSplashWnd::paintSplash() {
 }
 
 void CSplashWnd::showDrawn() {
-    // The native window first: its resolution is the one to draw at.
-    winId();
+    // The native window first: its resolution is the one to draw at. Made
+    // as any window's is, not asked for as a native one: that would give
+    // every pane of the owner a native window of its own, and at a
+    // fractional scale the window system leaves a pixel row or column at
+    // their rounded edges stale once a dialog over them goes.
+    create();
     if (devicePixelRatioF() != ratio_)
         paintSplash();
     // At start the documents open next, letting no event through for a

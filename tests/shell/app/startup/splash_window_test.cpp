@@ -219,6 +219,17 @@ TEST_F(SplashWindowTest, AClickOnTheLinkAreaClosesTheSplashAndAsksForTheLink) {
     }
 }
 
+// The splash's own native window leaves the main window's panes without
+// native windows: at a fractional scale the window system left a pixel row or
+// column at their rounded edges stale once a dialog over them went.
+TEST_F(SplashWindowTest, TheSplashGivesTheMainWindowsPanesNoNativeWindows) {
+    openSplash(frame, kSplashStartup);
+    ASSERT_NE(openSplashWindow(), nullptr);
+    for (const QWidget* pane : frame->findChildren<QWidget*>())
+        if (!pane->isWindow())
+            EXPECT_EQ(pane->internalWinId(), WId(0)) << pane->metaObject()->className();
+}
+
 // The page behind the link is opened only once the program is idle again,
 // after the click has closed the splash.
 TEST_F(SplashWindowTest, TheLinkOpensTheLearningCenterAtTheNextIdle) {
