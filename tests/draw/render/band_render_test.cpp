@@ -101,6 +101,17 @@ void buildShapeLoci(double cx, double cy, double fx, double fy) {
     }
 }
 
+// The figure of a, mapped by a to b, iterated n times.
+void iterateAToB(GObj* a, GObj* b, double n) {
+    GObj* pairs[] = {a, b};
+    IterationOptions options;
+    options.recordUndo = false;
+    GObj* map = makeIteration(1, 1, pairs, nullptr, static_cast<std::int32_t>(n), options);
+    ASSERT_NE(map, nullptr);
+    recomputeDependents(map);
+    ASSERT_EQ(mapRecord(map).imageCount, n);
+}
+
 // A translucent rectangle 3 cm high and 4 / n cm wide from (x, y) up, with
 // its corners, iterated n times to the right.
 void buildIteratedStrips(double x, double y, double n) {
@@ -122,13 +133,7 @@ void buildIteratedStrips(double x, double y, double n) {
     GObj* aTop = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {a, up, height});
     GObj* bTop = constructInSketch(constraint::TranslateMeasureDistMeasureAngle, {b, up, height});
     setGObjOpacity(constructInSketch(constraint::PolygonFromPoints, {a, b, bTop, aTop}), 0.4f);
-    GObj* pairs[] = {a, b};
-    IterationOptions options;
-    options.recordUndo = false;
-    GObj* map = makeIteration(1, 1, pairs, nullptr, static_cast<std::int32_t>(n), options);
-    ASSERT_NE(map, nullptr);
-    recomputeDependents(map);
-    ASSERT_EQ(mapRecord(map).imageCount, n);
+    iterateAToB(a, b, n);
 }
 
 // A segment, a circle, its interior and an arc about (x, y), iterated n times
@@ -148,13 +153,7 @@ void buildIteratedRounds(double x, double y, double n) {
     GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {a, top});
     setGObjOpacity(constructInSketch(constraint::CircleInterior, {circle}), 0.3f);
     constructInSketch(constraint::Arc3Points, {side, a, top});
-    GObj* pairs[] = {a, b};
-    IterationOptions options;
-    options.recordUndo = false;
-    GObj* map = makeIteration(1, 1, pairs, nullptr, static_cast<std::int32_t>(n), options);
-    ASSERT_NE(map, nullptr);
-    recomputeDependents(map);
-    ASSERT_EQ(mapRecord(map).imageCount, n);
+    iterateAToB(a, b, n);
 }
 
 // What the last passes recorded for each sampler of the sketch: its records'
