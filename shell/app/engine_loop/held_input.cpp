@@ -229,7 +229,8 @@ class InputHold : public QObject {
         // next idle pass): its window still disables the program's, which
         // would drop what comes now, a release among it. It goes as during
         // the work.
-        const bool periodOutlastsWork = depth_ == 0 && periods_ > 0 && top != nullptr && !top->isEnabled();
+        const bool periodOutlastsWork =
+            depth_ == 0 && periods_ > 0 && top != nullptr && !top->isEnabled();
         if (depth_ == 0 && !periodOutlastsWork) {
             // Back in a loop outside the work with input still waiting: what
             // comes now goes after it.
